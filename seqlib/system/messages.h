@@ -11,6 +11,7 @@ namespace orv::seqlib {
 struct Message {
   UINT text = 0;
   UINT caption = 0;
+  bool operator==(const Message&) const = default;
 };
 
 inline constexpr Message kNoMemoryForSong{31036, 31037};
