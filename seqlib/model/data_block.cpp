@@ -15,7 +15,7 @@ constexpr std::size_t kMaxSysEx = 0xFFFF;
 char* new_text(std::string_view text) {
   auto* block = static_cast<char*>(std::malloc(text.size() + 1));
   if (block == nullptr) return nullptr;
-  std::memcpy(block, text.data(), text.size());
+  if (!text.empty()) std::memcpy(block, text.data(), text.size());
   block[text.size()] = '\0';
   return block;
 }

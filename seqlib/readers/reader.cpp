@@ -9,7 +9,7 @@ namespace orv::seqlib {
 void set_text(char* field, std::size_t field_size, std::string_view text) {
   if (field_size == 0) return;
   const std::size_t n = std::min(text.size(), field_size - 1);
-  std::memcpy(field, text.data(), n);
+  if (n > 0) std::memcpy(field, text.data(), n);
   std::memset(field + n, 0, field_size - n);
 }
 

@@ -36,18 +36,18 @@ TEST(AddEvent, NewTrackDefaultsAndChannelRules) {
   const TMidiTrack* track = song->Tracks[5];
   ASSERT_NE(track, nullptr);
   EXPECT_EQ(track->Channel, 0xFF);
-  EXPECT_EQ(track->Volume, 100);
+  EXPECT_EQ(+track->Volume, 100);
   EXPECT_EQ(track->Program, 0);
   EXPECT_EQ(track->Mute, 0);
   EXPECT_EQ(track->Name[0], '\0');
-  EXPECT_EQ(track->Used, kEvent);
-  EXPECT_EQ(track->Allocated, kStep);
+  EXPECT_EQ(+track->Used, kEvent);
+  EXPECT_EQ(+track->Allocated, kStep);
   EXPECT_EQ(song->TrackCount, 0) << "appending does not count tracks";
 
   ASSERT_TRUE(MIDI_ADDEVENT(song.get(), 5, 3, &note));
   EXPECT_EQ(song->Tracks[5]->Channel, 3);
   EXPECT_FALSE(MIDI_ADDEVENT(song.get(), 5, 4, &note));
-  EXPECT_EQ(song->Tracks[5]->Used, 2 * kEvent) << "a refused event changes nothing";
+  EXPECT_EQ(+song->Tracks[5]->Used, 2 * kEvent) << "a refused event changes nothing";
   EXPECT_EQ(song->Tracks[5]->Channel, 3);
   EXPECT_TRUE(MIDI_ADDEVENT(song.get(), 5, MIDI_NOCHANNEL, &note)) << "channel 255 is never refused";
 }
@@ -56,12 +56,12 @@ TEST(AddEvent, BlockGrowsOneStepWhenTheNextEventWouldFillIt) {
   Song song;
   const TMidiEvent note = event(0, 0x90, 60, 100);
   for (DWORD i = 0; i < MIDI_BLOCKSTEP - 1; ++i) ASSERT_TRUE(MIDI_ADDEVENT(song.get(), 0, 0, &note));
-  EXPECT_EQ(song->Tracks[0]->Allocated, kStep);
+  EXPECT_EQ(+song->Tracks[0]->Allocated, kStep);
   ASSERT_TRUE(MIDI_ADDEVENT(song.get(), 0, 0, &note));
-  EXPECT_EQ(song->Tracks[0]->Allocated, 2 * kStep) << "a block always keeps one free place";
+  EXPECT_EQ(+song->Tracks[0]->Allocated, 2 * kStep) << "a block always keeps one free place";
   for (DWORD i = 0; i < 3 * MIDI_BLOCKSTEP; ++i) ASSERT_TRUE(MIDI_ADDEVENT(song.get(), 0, 0, &note));
-  EXPECT_EQ(song->Tracks[0]->Used, 4 * MIDI_BLOCKSTEP * kEvent);
-  EXPECT_EQ(song->Tracks[0]->Allocated, 5 * kStep);
+  EXPECT_EQ(+song->Tracks[0]->Used, 4 * MIDI_BLOCKSTEP * kEvent);
+  EXPECT_EQ(+song->Tracks[0]->Allocated, 5 * kStep);
 }
 
 TEST(DeleteEvent, ShrinksInStepsWhileAWholeStepStaysFree) {
@@ -73,21 +73,21 @@ TEST(DeleteEvent, ShrinksInStepsWhileAWholeStepStaysFree) {
   const TMidiEvent end = event(MIDI_ENDTIME, 0);
   ASSERT_TRUE(MIDI_ADDEVENT(song.get(), 0, 0, &end));
   TMidiTrack* track = song->Tracks[0];
-  ASSERT_EQ(track->Allocated, 2 * kStep);
+  ASSERT_EQ(+track->Allocated, 2 * kStep);
   // Remove from the front until the block would keep a whole step free.
   int deletes = 0;
   while (track->Allocated == 2 * kStep) {
     const DWORD before = track->Used;
     MIDI_DELETEEVENT(song.get(), 0, 0);
     ++deletes;
-    ASSERT_EQ(track->Used, before - kEvent);
+    ASSERT_EQ(+track->Used, before - kEvent);
   }
-  EXPECT_EQ(track->Allocated, kStep);
-  EXPECT_EQ(track->Used, kStep - kEvent) << "the shrink came when the old Used fitted the smaller block";
+  EXPECT_EQ(+track->Allocated, kStep);
+  EXPECT_EQ(+track->Used, kStep - kEvent) << "the shrink came when the old Used fitted the smaller block";
   EXPECT_EQ(deletes, 12);
   const auto events = events_of(track);
-  EXPECT_EQ(events.front().Time, 12u) << "the events behind the removed ones moved down";
-  EXPECT_EQ(events.back().Time, MIDI_ENDTIME);
+  EXPECT_EQ(+events.front().Time, 12u) << "the events behind the removed ones moved down";
+  EXPECT_EQ(+events.back().Time, MIDI_ENDTIME);
 }
 
 TEST(DeleteEvent, AtTheEndMarkerReleasesTheWholeBlockAndItsData) {
@@ -106,9 +106,9 @@ TEST(DeleteEvent, AtTheEndMarkerReleasesTheWholeBlockAndItsData) {
   MIDI_DELETEEVENT(song.get(), 1, 3 * kEvent);
   TMidiTrack* track = song->Tracks[1];
   ASSERT_NE(track, nullptr) << "the track record stays";
-  EXPECT_EQ(track->Events, nullptr);
-  EXPECT_EQ(track->Used, 0u);
-  EXPECT_EQ(track->Allocated, 0u);
+  EXPECT_EQ(+track->Events, nullptr);
+  EXPECT_EQ(+track->Used, 0u);
+  EXPECT_EQ(+track->Allocated, 0u);
 
   // A released track takes events again in a fresh block.
   const TMidiEvent note = event(5, 0x90, 60, 1);
@@ -119,7 +119,7 @@ TEST(DeleteEvent, AtTheEndMarkerReleasesTheWholeBlockAndItsData) {
 
   MIDI_DELETEEVENT(song.get(), 7, 0);  // an empty slot is left alone
   MIDI_DELETEEVENT(song.get(), 1, 5);  // between two events: ignored
-  EXPECT_EQ(track->Used, 3 * kEvent);
+  EXPECT_EQ(+track->Used, 3 * kEvent);
 }
 
 struct InsertCase {
@@ -165,7 +165,7 @@ TEST(InsertEvent, IntoTheSlotAtTrackCountCreatesATrackOfTwoEvents) {
   EXPECT_EQ(describe(song->Tracks[0]), (std::vector<std::string>{"100 90 64 80", "end"}));
   EXPECT_EQ(song->Tracks[0]->Channel, 3);
   EXPECT_EQ(song->Tracks[1]->Channel, 0xFF);
-  EXPECT_EQ(song->Tracks[1]->Allocated, kStep);
+  EXPECT_EQ(+song->Tracks[1]->Allocated, kStep);
 }
 
 TEST(InsertEvent, GrowsLikeAppending) {
@@ -178,15 +178,15 @@ TEST(InsertEvent, GrowsLikeAppending) {
   }
   const auto events = events_of(song->Tracks[0]);
   ASSERT_EQ(events.size(), 2 * MIDI_BLOCKSTEP + 1);
-  for (std::size_t i = 1; i + 1 < events.size(); ++i) ASSERT_LE(events[i - 1].Time, events[i].Time) << i;
-  EXPECT_EQ(song->Tracks[0]->Allocated, 3 * kStep);
+  for (std::size_t i = 1; i + 1 < events.size(); ++i) ASSERT_LE(+events[i - 1].Time, +events[i].Time) << i;
+  EXPECT_EQ(+song->Tracks[0]->Allocated, 3 * kStep);
 }
 
 TEST(DeleteEventData, FreesOnlyPointerKindsWithABlock) {
   TMidiEvent e = event(0, 0x54);
   e.Block = std::malloc(5);
   MIDI_DELETEEVENTDATA(&e);  // freed: ASan would report a leak otherwise
-  EXPECT_NE(e.Block, nullptr) << "the pointer field stays as it was";
+  EXPECT_NE(+e.Block, nullptr) << "the pointer field stays as it was";
   TMidiEvent note = event(0, 0x90, 1, 2, 3, 4);
   MIDI_DELETEEVENTDATA(&note);  // Data bytes are not a pointer: must not be freed
   TMidiEvent nil = event(0, 0xF0);
@@ -208,9 +208,9 @@ TEST(DeleteFile, ReleasesEveryTrackAndLeavesTheRestOfTheRecord) {
   ASSERT_TRUE(MIDI_ADDEVENT(song.get(), 200, 0, &stray));  // outside the count: freed all the same
   MIDI_DELETEFILE(song.get());
   EXPECT_EQ(song->TrackCount, 0);
-  for (int slot = 0; slot < 256; ++slot) EXPECT_EQ(song->Tracks[slot], nullptr) << slot;
+  for (int slot = 0; slot < 256; ++slot) EXPECT_EQ(+song->Tracks[slot], nullptr) << slot;
   EXPECT_STREQ(song->Title, "kept");
-  EXPECT_EQ(song->Division, 96);
+  EXPECT_EQ(+song->Division, 96);
   MIDI_DELETEFILE(nullptr);
 }
 

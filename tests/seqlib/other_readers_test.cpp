@@ -85,10 +85,10 @@ TEST(SndReader, HeaderValuesEventsAndVolumes) {
   EXPECT_EQ(r.kind, MIDI_KIND_SND);
   EXPECT_STREQ(song->Title, "TUNE.SND");
   EXPECT_EQ(bank.asked, Lines{"C:\\MUSIC\\SONGS\\BANK.BNK@2056+1664"});
-  EXPECT_EQ(song->Division, 48);
-  EXPECT_EQ(song->Tempo, 60);
-  EXPECT_EQ(song->TimeSigA, 0x0302);
-  EXPECT_EQ(song->TimeSigB, 0x1808);
+  EXPECT_EQ(+song->Division, 48);
+  EXPECT_EQ(+song->Tempo, 60);
+  EXPECT_EQ(+song->TimeSigA, 0x0302);
+  EXPECT_EQ(+song->TimeSigB, 0x1808);
   // Slot 1 held only its initial program, which is no event, so it has no track.
   ASSERT_EQ(song->TrackCount, 3);
   EXPECT_EQ(describe(song->Tracks[1]), (Lines{"130 90 60 127", "156 90 60 0", "156 c0 7 0", "end"}));
@@ -120,8 +120,8 @@ TEST(SndReader, InitialProgramNamesTheTrackFromTheBank) {
     ASSERT_TRUE(read_with(image, song.get(), bank.origin(c.file)).ok) << c.file;
     EXPECT_EQ(bank.asked.at(0), std::string(c.bank_path) + "@2056+1664") << c.file;
     ASSERT_EQ(song->TrackCount, 3) << c.file;
-    EXPECT_EQ(song->Tempo, 1000) << c.file;
-    EXPECT_EQ(song->TimeSigA, 0x0402) << c.file;
+    EXPECT_EQ(+song->Tempo, 1000) << c.file;
+    EXPECT_EQ(+song->TimeSigA, 0x0402) << c.file;
     EXPECT_EQ(song->Tracks[1]->Program, 19) << c.file;
     EXPECT_STREQ(song->Tracks[1]->Name, c.name0) << c.file;
     EXPECT_EQ(song->Tracks[2]->Program, 5) << c.file;
@@ -134,8 +134,8 @@ TEST(SndReader, FromMemoryAndDamagedImages) {
   // In memory: no title, no bank. A divisor of 0 counts as 65536, as the PC timer takes it.
   ASSERT_TRUE(expand(snd_image(0, 0x40, "X", {{1, 3, 0, 60}}), song.get()).ok);
   EXPECT_STREQ(song->Title, "");
-  EXPECT_EQ(song->Tempo, 18);
-  EXPECT_EQ(song->TimeSigA, 0x0401) << "a beat note of 0 takes the smallest power";
+  EXPECT_EQ(+song->Tempo, 18);
+  EXPECT_EQ(+song->TimeSigA, 0x0401) << "a beat note of 0 takes the smallest power";
   MIDI_DELETEFILE(song.get());
 
   // Without its terminator the events end with the image, and a cut event is dropped.
@@ -208,9 +208,9 @@ TEST(RolReader, VoicesBecomeTracksOfNotesWithInstrumentNames) {
   EXPECT_EQ(r.kind, MIDI_KIND_ROL);
   EXPECT_TRUE(none.asked.empty());
   EXPECT_STREQ(song->Title, "DEMO.ROL");
-  EXPECT_EQ(song->Division, 48);
-  EXPECT_EQ(song->Tempo, 120);
-  EXPECT_EQ(song->TimeSigA, 0x0302);
+  EXPECT_EQ(+song->Division, 48);
+  EXPECT_EQ(+song->Tempo, 120);
+  EXPECT_EQ(+song->TimeSigA, 0x0302);
   ASSERT_EQ(song->TrackCount, 3);
   EXPECT_EQ(describe(song->Tracks[1]), (Lines{"48 90 60 100", "72 90 60 0", "72 90 62 100", "108 90 62 0", "end"}));
   EXPECT_EQ(song->Tracks[1]->Channel, 0);
@@ -225,8 +225,8 @@ TEST(RolReader, NineVoiceModeAndTruncatedImages) {
   Song song;
   ASSERT_TRUE(expand(rol_image(16, 4, true, 90.0f, voices, 11), song.get()).ok);
   EXPECT_EQ(song->TrackCount, 10) << "nine voices read; the rest of the image is not";
-  EXPECT_EQ(song->Division, 192);
-  EXPECT_EQ(song->TimeSigA, 0x0404);
+  EXPECT_EQ(+song->Division, 192);
+  EXPECT_EQ(+song->TimeSigA, 0x0404);
   MIDI_DELETEFILE(song.get());
 
   const Bytes whole = rol_image(4, 4, true, 120.0f, voices, 9);
@@ -240,7 +240,7 @@ TEST(RolReader, NineVoiceModeAndTruncatedImages) {
   EXPECT_EQ(cut_header.messages[0].text, 31040u);
 
   ASSERT_TRUE(expand(rol_image(4, 4, true, std::bit_cast<float>(0x7FC00000u), {}, 9), song.get()).ok);
-  EXPECT_EQ(song->Tempo, 120) << "a tempo that is no number";
+  EXPECT_EQ(+song->Tempo, 120) << "a tempo that is no number";
 }
 
 // ---- CMF
@@ -277,8 +277,8 @@ TEST(CmfReader, MusicByChannelWithTitleAndComposer) {
   EXPECT_EQ(r.kind, MIDI_KIND_CMF);
   EXPECT_STREQ(song->Title, "Cmf Tune");
   EXPECT_STREQ(song->Notice, "Composer");
-  EXPECT_EQ(song->Division, 120);
-  EXPECT_EQ(song->Tempo, 100);
+  EXPECT_EQ(+song->Division, 120);
+  EXPECT_EQ(+song->Tempo, 100);
   ASSERT_EQ(song->TrackCount, 3);
   EXPECT_EQ(describe(song->Tracks[1]), (Lines{"24 90 48 90", "24 51 7 161", "end"}));
   EXPECT_EQ(describe(song->Tracks[2]), (Lines{"0 90 60 100", "24 80 60 0", "end"}));

@@ -94,9 +94,9 @@ TEST_F(PeerTest, RoundTripKeepsNotesChannelsAndScaledTimes) {
   ASSERT_TRUE(expand(image, song.get()).ok);
   EXPECT_STREQ(song->Title, "Peer fixture");
   EXPECT_STREQ(song->Notice, "(c) Tests");
-  EXPECT_EQ(song->Tempo, 100);
-  EXPECT_EQ(song->TimeSigA, 0x0302);
-  EXPECT_EQ(song->Division, 240);
+  EXPECT_EQ(+song->Tempo, 100);
+  EXPECT_EQ(+song->TimeSigA, 0x0302);
+  EXPECT_EQ(+song->Division, 240);
   Bytes saved;
   ASSERT_TRUE(orv::seqlib::write_smf(song.record, [&](std::span<const std::uint8_t> b) {
     saved.insert(saved.end(), b.begin(), b.end());

@@ -26,10 +26,10 @@ TEST(SmfReader, Format0DistributesChannelsAndCompactsTheTracks) {
   EXPECT_EQ(result.kind, MIDI_KIND_SMF);
   EXPECT_TRUE(result.messages.empty());
   EXPECT_STREQ(song->Title, "Song");
-  EXPECT_EQ(song->Division, 96);
-  EXPECT_EQ(song->Tempo, 120);
-  EXPECT_EQ(song->TimeSigA, 0x0402);
-  EXPECT_EQ(song->TimeSigB, 0x1808);
+  EXPECT_EQ(+song->Division, 96);
+  EXPECT_EQ(+song->Tempo, 120);
+  EXPECT_EQ(+song->TimeSigA, 0x0402);
+  EXPECT_EQ(+song->TimeSigB, 0x1808);
   ASSERT_EQ(song->TrackCount, 4);
   EXPECT_EQ(describe(song->Tracks[0]), Lines{"end"});
   EXPECT_EQ(describe(song->Tracks[1]), (Lines{"0 90 60 100", "32 80 60 0", "end"}));
@@ -39,11 +39,11 @@ TEST(SmfReader, Format0DistributesChannelsAndCompactsTheTracks) {
   for (int slot = 0; slot < 4; ++slot) {
     const TMidiTrack* track = song->Tracks[slot];
     EXPECT_EQ(track->Channel, channels[slot]) << slot;
-    EXPECT_EQ(track->Allocated, track->Used) << slot << ": blocks are trimmed";
+    EXPECT_EQ(+track->Allocated, +track->Used) << slot << ": blocks are trimmed";
   }
   EXPECT_EQ(song->Tracks[2]->Program, 24) << "the program change at time 0 is the initial program";
   EXPECT_EQ(song->Tracks[1]->Program, 0);
-  for (int slot = 4; slot < 256; ++slot) EXPECT_EQ(song->Tracks[slot], nullptr);
+  for (int slot = 4; slot < 256; ++slot) EXPECT_EQ(+song->Tracks[slot], nullptr);
 }
 
 TEST(SmfReader, RunningStatusAcrossAProgramChangeAtTimeZero) {
@@ -72,7 +72,7 @@ TEST(SmfReader, Format1ChannelChangeInATrackSpillsToSlotNPlusChannel) {
                            smf_track(cat({{0x00, 0x99, 36, 100}, end_of_track()}))});
   Song song;
   ASSERT_TRUE(expand(image, song.get()).ok);
-  EXPECT_EQ(song->Tempo, 120);
+  EXPECT_EQ(+song->Tempo, 120);
   // Before compaction: 0 conductor, 1 channel 2, 2 channel 9, 3 = N + 0 (tempo), 8 = N + 5.
   ASSERT_EQ(song->TrackCount, 5);
   EXPECT_EQ(describe(song->Tracks[0]), Lines{"end"});
@@ -102,9 +102,9 @@ TEST(SmfReader, SongHeaderMetaEventsOnlyAtTimeZeroOfTheFirstTrack) {
   EXPECT_STREQ(song->Title, "Title");
   EXPECT_STREQ(song->Notice, "(c) Someone");
   EXPECT_STREQ(song->WavetableName, "ORCHESTRA.WT") << "cut to the field's 12 characters";
-  EXPECT_EQ(song->Tempo, 100);
-  EXPECT_EQ(song->TimeSigA, 0x0603);
-  EXPECT_EQ(song->TimeSigB, 0x2408);
+  EXPECT_EQ(+song->Tempo, 100);
+  EXPECT_EQ(+song->TimeSigA, 0x0603);
+  EXPECT_EQ(+song->TimeSigB, 0x2408);
   ASSERT_EQ(song->TrackCount, 2);
   const auto conductor = events_of(song->Tracks[0]);
   EXPECT_EQ(describe(song->Tracks[0]),
@@ -125,7 +125,7 @@ TEST(SmfReader, LongMetaEventsAreSkippedWhole) {
   ASSERT_TRUE(expand(image, song.get()).ok);
   const auto events = events_of(song->Tracks[0]);
   ASSERT_EQ(events.size(), 2u);
-  EXPECT_EQ(events[0].Time, 3u) << "the delta of the skipped event still counts";
+  EXPECT_EQ(+events[0].Time, 3u) << "the delta of the skipped event still counts";
   EXPECT_EQ(events[0].Kind, 0x05);
   EXPECT_EQ(text_of(events[0]), lyric20);
 }
@@ -135,9 +135,9 @@ TEST(SmfReader, DivisionAbove240IsHalvedWithEveryEventTime) {
       cat({smf_header(0, 1, 960), smf_track(cat({vlq(1000), {0x90, 60, 100}, vlq(3), {0x80, 60, 0}, end_of_track()}))});
   Song song;
   ASSERT_TRUE(expand(image, song.get()).ok);
-  EXPECT_EQ(song->Division, 240);
+  EXPECT_EQ(+song->Division, 240);
   EXPECT_EQ(describe(song->Tracks[1]), (Lines{"250 90 60 100", "250 80 60 0", "end"})) << "1003 / 4 rounds down";
-  EXPECT_EQ(events_of(song->Tracks[1]).back().Time, MIDI_ENDTIME);
+  EXPECT_EQ(+events_of(song->Tracks[1]).back().Time, MIDI_ENDTIME);
 }
 
 TEST(SmfReader, SysExKeepsTheWholeMessageAndEscapesAreSkipped) {
@@ -205,12 +205,12 @@ TEST(SmfReader, UnknownFormatAndCorruptFilesReportAndLeaveNoTracks) {
     EXPECT_EQ(result.messages, c.messages) << c.name;
     if (!c.ok) {
       EXPECT_EQ(song->TrackCount, 0) << c.name;
-      for (int slot = 0; slot < 256; ++slot) ASSERT_EQ(song->Tracks[slot], nullptr) << c.name;
+      for (int slot = 0; slot < 256; ++slot) ASSERT_EQ(+song->Tracks[slot], nullptr) << c.name;
       EXPECT_STREQ(song->Title, "") << c.name << ": the record was zero-filled";
     } else {
       ASSERT_GE(song->TrackCount, 1) << c.name;
       const auto last = events_of(song->Tracks[song->TrackCount - 1]);
-      EXPECT_EQ(last.back().Time, MIDI_ENDTIME) << c.name;
+      EXPECT_EQ(+last.back().Time, MIDI_ENDTIME) << c.name;
     }
   }
 }

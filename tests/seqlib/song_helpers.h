@@ -1,4 +1,7 @@
 // Building song images byte by byte and looking into songs, for the seqlib tests.
+//
+// The song records are packed, so their wider fields may sit at odd addresses; assertions take
+// them as values (+song->Tempo), since gtest would bind a reference to the field.
 #pragma once
 
 #include <seqlib/seqlib.h>

@@ -150,8 +150,8 @@ TEST(SmfWriter, ReadsBackIntoTheSameSong) {
   Song second;
   ASSERT_TRUE(expand(file, second.get()).ok);
   EXPECT_STREQ(second->Title, "Round");
-  EXPECT_EQ(second->Tempo, first->Tempo);
-  EXPECT_EQ(second->Division, 240);
+  EXPECT_EQ(+second->Tempo, +first->Tempo);
+  EXPECT_EQ(+second->Division, 240);
   ASSERT_EQ(second->TrackCount, first->TrackCount);
   for (int slot = 0; slot < first->TrackCount; ++slot) {
     EXPECT_EQ(second->Tracks[slot]->Channel, first->Tracks[slot]->Channel) << slot;
