@@ -1,6 +1,6 @@
 #include "system/files.h"
 
-#include "system/pending_services.h"
+#include <platform/mmio.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -10,13 +10,7 @@ namespace orv::seqlib::files {
 
 namespace {
 
-bool have_mmio() {
-  return mmioOpen != nullptr && mmioRead != nullptr && mmioWrite != nullptr && mmioSeek != nullptr &&
-         mmioClose != nullptr;
-}
-
 HMMIO open(const std::string& name, DWORD flags) {
-  if (!have_mmio()) return nullptr;
   std::string copy = name;  // mmioOpen takes a non-const name
   return mmioOpen(copy.data(), nullptr, flags);
 }

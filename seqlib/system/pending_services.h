@@ -3,7 +3,6 @@
 // checks for a null address. Once the platform provides them, this header goes away.
 #pragma once
 
-#include <platform/mmio.h>
 #include <platform/resources.h>
 #include <platform/user.h>
 
@@ -13,11 +12,6 @@ extern int MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT style) __att
 extern BOOL MessageBeep(UINT type) __attribute__((weak));
 extern int LoadString(HINSTANCE instance, UINT id, LPSTR buffer, int size) __attribute__((weak));
 extern HWND GetFocus() __attribute__((weak));
-extern HMMIO mmioOpen(LPSTR filename, LPMMIOINFO info, DWORD flags) __attribute__((weak));
-extern LONG mmioRead(HMMIO file, char* buffer, LONG count) __attribute__((weak));
-extern LONG mmioWrite(HMMIO file, const char* buffer, LONG count) __attribute__((weak));
-extern LONG mmioSeek(HMMIO file, LONG offset, int origin) __attribute__((weak));
-extern UINT mmioClose(HMMIO file, UINT flags) __attribute__((weak));
 
 namespace orv::resources {
 extern HINSTANCE register_module(const char* name, std::span<const StringEntry> strings) __attribute__((weak));

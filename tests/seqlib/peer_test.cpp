@@ -1,17 +1,15 @@
 // Songs made and read by midicsv/csvmidi, an independent implementation of the file format.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "song_helpers.h"
-#include "writer/smf_writer.h"
+#include "support/scratch_dir.h"
 
 using namespace seqtest;
 namespace fs = std::filesystem;
@@ -35,26 +33,11 @@ void require_peer() {
       << "midicsv and csvmidi (Debian package midicsv) must be installed";
 }
 
-Bytes read_file(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return Bytes(std::istreambuf_iterator<char>(in), {});
-}
-
-void write_file(const fs::path& path, const Bytes& bytes) {
-  std::ofstream out(path, std::ios::binary);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-}
-
 class PeerTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    require_peer();
-    dir_ = fs::temp_directory_path() / ("seqlib_peer_" + std::to_string(::getpid()) + "_" +
-                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::create_directories(dir_);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-  fs::path dir_;
+  void SetUp() override { require_peer(); }
+  orv::testing::ScratchDir scratch_;
+  const fs::path& dir_ = scratch_.path();
 };
 
 struct Note {
@@ -89,20 +72,16 @@ TEST_F(PeerTest, RoundTripKeepsNotesChannelsAndScaledTimes) {
   const fs::path in = dir_ / "in.mid";
   const fs::path out = dir_ / "out.mid";
   run("csvmidi '" + std::string(ORVANE_TEST_DATA) + "/three_channels.csv' '" + in.string() + "'");
-  const Bytes image = read_file(in);
   Song song;
-  ASSERT_TRUE(expand(image, song.get()).ok);
+  BYTE kind = 0xEE;
+  ASSERT_TRUE(MIDI_EXPANDFILE(in.c_str(), 0, song.get(), &kind, TRUE));
+  EXPECT_EQ(kind, MIDI_KIND_SMF);
   EXPECT_STREQ(song->Title, "Peer fixture");
   EXPECT_STREQ(song->Notice, "(c) Tests");
   EXPECT_EQ(+song->Tempo, 100);
   EXPECT_EQ(+song->TimeSigA, 0x0302);
   EXPECT_EQ(+song->Division, 240);
-  Bytes saved;
-  ASSERT_TRUE(orv::seqlib::write_smf(song.record, [&](std::span<const std::uint8_t> b) {
-    saved.insert(saved.end(), b.begin(), b.end());
-    return true;
-  }));
-  write_file(out, saved);
+  ASSERT_TRUE(MIDI_SAVEFILE(out.c_str(), song.get(), 0));
 
   const std::string original = run("midicsv '" + in.string() + "'");
   const std::string copy = run("midicsv '" + out.string() + "'");
