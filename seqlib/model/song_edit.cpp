@@ -60,7 +60,7 @@ void release_event_data(TMidiTrack* track) {
   for (std::uint32_t i = 0; i < count; ++i) {
     TMidiEvent e = read_event(track, i);
     if (is_end_marker(e)) break;
-    MIDI_DELETEEVENTDATA(&e);
+    if (owns_block(e.Kind)) MIDI_DELETEEVENTDATA(&e);
   }
 }
 

@@ -1,4 +1,5 @@
 // The finishing steps every reader's song goes through.
+#include "model/append.h"
 #include "model/event_block.h"
 #include "model/kinds.h"
 #include "readers/readers.h"
@@ -23,7 +24,7 @@ bool starts_with_end_marker(const TMidiTrack* track) {
 
 void append_end_marker(TMidiSong& song, int slot) {
   const TMidiEvent end = end_marker();
-  MIDI_ADDEVENT(&song, static_cast<BYTE>(slot), MIDI_NOCHANNEL, &end);
+  append_event(song, static_cast<BYTE>(slot), MIDI_NOCHANNEL, end);
 }
 
 void halve_times(TMidiTrack* track) {

@@ -1,5 +1,6 @@
 // ROL songs: an FM composition format of 9 or 11 voices, each with its own note, instrument,
 // volume and pitch lists (little-endian, 32-bit IEEE floats).
+#include "model/append.h"
 #include "model/kinds.h"
 #include "readers/byte_reader.h"
 #include "readers/readers.h"
@@ -57,8 +58,8 @@ bool read_voice(ByteReader& in, TMidiSong& song, int voice) {
       const auto key = static_cast<BYTE>(*note);
       const TMidiEvent on = make_event(time * kTickScale, kind::kNoteOn, key, kVelocity);
       const TMidiEvent off = make_event((time + *duration) * kTickScale, kind::kNoteOn, key, 0);
-      MIDI_ADDEVENT(&song, slot, channel, &on);
-      MIDI_ADDEVENT(&song, slot, channel, &off);
+      append_event(song, slot, channel, on);
+      append_event(song, slot, channel, off);
     }
     time += *duration;
   }

@@ -1,6 +1,7 @@
 #include "readers/smf_events.h"
 
 #include "model/data_block.h"
+#include "model/append.h"
 #include "model/kinds.h"
 #include "readers/byte_reader.h"
 #include "readers/reader.h"
@@ -30,22 +31,23 @@ SmfEventParser::SmfEventParser(TMidiSong& song, Routing routing, std::uint8_t so
     : song_(song), routing_(routing), source_count_(source_count) {}
 
 void SmfEventParser::add_to_slot(TMidiEvent event, std::uint8_t slot) {
-  if (!MIDI_ADDEVENT(&song_, slot, MIDI_NOCHANNEL, &event)) MIDI_DELETEEVENTDATA(&event);
+  if (!append_event(song_, slot, MIDI_NOCHANNEL, event)) MIDI_DELETEEVENTDATA(&event);
 }
 
 void SmfEventParser::add_to_source(TMidiEvent event, std::uint8_t source) {
   add_to_slot(event, routing_ == Routing::by_channel ? 0 : source);
 }
 
-void SmfEventParser::route_channel_message(const TMidiEvent& event, std::uint8_t channel, std::uint8_t source) {
+void SmfEventParser::route_channel_message(std::uint32_t time, std::uint8_t kind, std::uint8_t d1, std::uint8_t d2,
+                                           std::uint8_t channel, std::uint8_t source) {
   if (routing_ == Routing::by_channel) {
-    MIDI_ADDEVENT(&song_, static_cast<BYTE>(channel + 1), channel, &event);
+    append_short_event(song_, static_cast<BYTE>(channel + 1), channel, time, kind, d1, d2);
     return;
   }
-  if (MIDI_ADDEVENT(&song_, source, channel, &event)) return;
+  if (append_short_event(song_, source, channel, time, kind, d1, d2)) return;
   // The slot numbers wrap: with more than 240 source tracks a spill slot may be taken by another
   // channel, and the message is then lost.
-  MIDI_ADDEVENT(&song_, static_cast<BYTE>(source_count_ + channel), channel, &event);
+  append_short_event(song_, static_cast<BYTE>(source_count_ + channel), channel, time, kind, d1, d2);
 }
 
 bool SmfEventParser::meta_event(std::uint8_t type, std::span<const std::uint8_t> data, std::uint32_t now,
@@ -149,7 +151,7 @@ void SmfEventParser::parse_track(std::span<const std::uint8_t> events, std::uint
         initial_program_[routing_ == Routing::by_channel ? channel + 1 : source] = d1;
         continue;
       }
-      route_channel_message(make_event(now, channel_kind, d1, d2), channel, source);
+      route_channel_message(now, channel_kind, d1, d2, channel, source);
       continue;
     }
 
@@ -203,7 +205,7 @@ void SmfEventParser::apply_programs_and_names() {
     if (track == nullptr) {
       if (!name) continue;
       const TMidiEvent end = end_marker();
-      if (!MIDI_ADDEVENT(&song_, static_cast<BYTE>(slot), 0, &end)) continue;
+      if (!append_event(song_, static_cast<BYTE>(slot), 0, end)) continue;
       track = song_.Tracks[slot];
     }
     track->Program = initial_program_[slot];

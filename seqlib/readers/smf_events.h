@@ -31,7 +31,8 @@ class SmfEventParser {
   void apply_programs_and_names();
 
  private:
-  void route_channel_message(const TMidiEvent& event, std::uint8_t channel, std::uint8_t source);
+  void route_channel_message(std::uint32_t time, std::uint8_t kind, std::uint8_t d1, std::uint8_t d2,
+                             std::uint8_t channel, std::uint8_t source);
   void add_to_source(TMidiEvent event, std::uint8_t source);
   void add_to_slot(TMidiEvent event, std::uint8_t slot);
   // Returns false at the end of the track.

@@ -1,4 +1,5 @@
 // The suite's own SND songs ("Z&QSND", little-endian) and the instrument bank file they name.
+#include "model/append.h"
 #include "model/kinds.h"
 #include "readers/byte_reader.h"
 #include "readers/readers.h"
@@ -105,7 +106,7 @@ ReadResult read_snd(std::span<const std::uint8_t> image, TMidiSong& song, const 
       default:
         continue;  // types 4..7 carry nothing
     }
-    MIDI_ADDEVENT(&song, slot, static_cast<BYTE>(channel % 16), &event);
+    append_event(song, slot, static_cast<BYTE>(channel % 16), event);
   }
 
   for (int slot = 1; slot < 256; ++slot) {
