@@ -73,7 +73,7 @@ SEQLIB_API BOOL MIDI_EXPANDFILE(const void* Source, DWORD Size, TMidiSong* Song,
       return expand_image({static_cast<const std::uint8_t*>(Source), Size}, *Song, Kind, show_errors, {});
     }
     const char* name = static_cast<const char*>(Source);
-    std::vector<std::uint8_t> image;
+    files::Image image;
     switch (files::load(name, image)) {
       case files::LoadError::none:
         break;
@@ -85,7 +85,7 @@ SEQLIB_API BOOL MIDI_EXPANDFILE(const void* Source, DWORD Size, TMidiSong* Song,
         if (show_errors) report(kReadError);
         return FALSE;
     }
-    return expand_image(image, *Song, Kind, show_errors, ImageOrigin{name, files::read_part});
+    return expand_image(image.view(), *Song, Kind, show_errors, ImageOrigin{name, files::read_part});
   } catch (...) {
     // Out of memory while building the song; nothing may cross the library boundary.
     MIDI_DELETEFILE(Song);

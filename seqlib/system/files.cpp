@@ -28,7 +28,7 @@ bool read_exact(HMMIO file, std::uint8_t* into, std::size_t count) {
 
 }  // namespace
 
-LoadError load(const char* name, std::vector<std::uint8_t>& image) {
+LoadError load(const char* name, Image& image) {
   HMMIO file = open(name, MMIO_READ | MMIO_DENYWRITE);
   if (file == nullptr) return LoadError::cannot_open;
   const LONG size = mmioSeek(file, 0, SEEK_END);
@@ -36,13 +36,13 @@ LoadError load(const char* name, std::vector<std::uint8_t>& image) {
     mmioClose(file, 0);
     return LoadError::cannot_read;
   }
-  try {
-    image.assign(static_cast<std::size_t>(size), 0);
-  } catch (const std::bad_alloc&) {
+  image.size = static_cast<std::size_t>(size);
+  image.bytes.reset(new (std::nothrow) std::uint8_t[std::max<std::size_t>(image.size, 1)]);
+  if (!image.bytes) {
     mmioClose(file, 0);
     return LoadError::no_memory;
   }
-  const bool ok = read_exact(file, image.data(), image.size());
+  const bool ok = read_exact(file, image.bytes.get(), image.size);
   mmioClose(file, 0);
   return ok ? LoadError::none : LoadError::cannot_read;
 }

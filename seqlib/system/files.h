@@ -4,6 +4,7 @@
 #include <platform/types.h>
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -13,8 +14,14 @@ namespace orv::seqlib::files {
 
 enum class LoadError { none, cannot_open, cannot_read, no_memory };
 
+struct Image {
+  std::unique_ptr<std::uint8_t[]> bytes;  // not zero-filled first: the read fills it
+  std::size_t size = 0;
+  std::span<const std::uint8_t> view() const { return {bytes.get(), size}; }
+};
+
 // Reads a whole file, opened for reading with other writers denied.
-LoadError load(const char* name, std::vector<std::uint8_t>& image);
+LoadError load(const char* name, Image& image);
 
 // Up to `length` bytes at `offset`; nothing when the file cannot be opened.
 std::optional<std::vector<std::uint8_t>> read_part(const std::string& name, std::uint32_t offset,
