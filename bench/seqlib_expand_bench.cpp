@@ -2,13 +2,18 @@
 //
 // The song: 16 tracks of notes, controllers, pitch bends and lyrics, with running status, about
 // 8 MB. Both sides read the file from disk (the page cache); midicsv also writes its text to
-// /dev/null, which is the cheapest it can do. The ratio is SEQLIB's MB/s over midicsv's.
+// /dev/null, which is the cheapest it can do. The ratio is SEQLIB's MB/s over midicsv's, by the
+// clock and by processor time (the latter is steadier on a shared machine).
 #include <benchmark/benchmark.h>
 #include <seqlib/seqlib.h>
+#include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -83,25 +88,42 @@ Fixture& fixture() {
   return f;
 }
 
-double g_seqlib_mb_per_s = 0;
-double g_midicsv_mb_per_s = 0;
+// Wall-clock and processor seconds of each side; the machine may be shared, so both ratios are
+// printed, each from the median run.
+struct Side {
+  std::vector<double> wall;
+  std::vector<double> cpu;
+};
+Side g_seqlib;
+Side g_midicsv;
+
+double thread_cpu_seconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
+}
+
+double median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v.empty() ? 0 : v[v.size() / 2];
+}
 
 void BM_ExpandFile(benchmark::State& state) {
   Fixture& f = fixture();
   TMidiSong song;
   std::memset(&song, 0, sizeof song);
-  double seconds = 0;
-  std::int64_t runs = 0;
   for (auto _ : state) {
     const auto start = std::chrono::steady_clock::now();
+    const double cpu_start = thread_cpu_seconds();
     const BOOL ok = MIDI_EXPANDFILE(f.path.c_str(), 0, &song, nullptr, FALSE);
-    seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    ++runs;
+    g_seqlib.cpu.push_back(thread_cpu_seconds() - cpu_start);
+    g_seqlib.wall.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
     if (!ok) state.SkipWithError("MIDI_EXPANDFILE failed");
+    state.PauseTiming();
     MIDI_DELETEFILE(&song);
+    state.ResumeTiming();
   }
-  state.SetBytesProcessed(runs * static_cast<std::int64_t>(f.image.size()));
-  g_seqlib_mb_per_s = static_cast<double>(f.image.size()) * static_cast<double>(runs) / seconds / 1e6;
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(f.image.size()));
 }
 BENCHMARK(BM_ExpandFile)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 
@@ -113,33 +135,39 @@ void BM_ExpandImage(benchmark::State& state) {
     if (!MIDI_EXPANDFILE(f.image.data(), static_cast<DWORD>(f.image.size()), &song, nullptr, FALSE)) {
       state.SkipWithError("MIDI_EXPANDFILE failed");
     }
+    state.PauseTiming();
     MIDI_DELETEFILE(&song);
+    state.ResumeTiming();
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(f.image.size()));
 }
 BENCHMARK(BM_ExpandImage)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 
-// The peer: the median of several runs of `midicsv big.mid /dev/null`.
+// The peer: `midicsv big.mid /dev/null`, spawned directly, several runs.
 void BM_Midicsv(benchmark::State& state) {
   Fixture& f = fixture();
-  if (std::system("command -v midicsv >/dev/null") != 0) {
-    state.SkipWithError("midicsv is not installed (Debian package midicsv)");
-    return;
-  }
-  const std::string command = "midicsv '" + f.path.string() + "' /dev/null";
-  std::vector<double> times;
+  std::string program = "midicsv";
+  std::string input = f.path.string();
+  std::string output = "/dev/null";
+  char* argv[] = {program.data(), input.data(), output.data(), nullptr};
   for (auto _ : state) {
     const auto start = std::chrono::steady_clock::now();
-    const int status = std::system(command.c_str());
-    times.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-    if (status != 0) state.SkipWithError("midicsv failed");
+    pid_t pid = 0;
+    if (posix_spawnp(&pid, "midicsv", nullptr, nullptr, argv, environ) != 0) {
+      state.SkipWithError("midicsv is not installed (Debian package midicsv)");
+      return;
+    }
+    int status = 0;
+    rusage usage{};
+    wait4(pid, &status, 0, &usage);
+    g_midicsv.wall.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    g_midicsv.cpu.push_back(static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+                            static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) state.SkipWithError("midicsv failed");
   }
-  std::sort(times.begin(), times.end());
-  const double median = times[times.size() / 2];
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(f.image.size()));
-  g_midicsv_mb_per_s = static_cast<double>(f.image.size()) / median / 1e6;
 }
-BENCHMARK(BM_Midicsv)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(BM_Midicsv)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(7);
 
 }  // namespace
 
@@ -147,9 +175,15 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
-  if (g_seqlib_mb_per_s > 0 && g_midicsv_mb_per_s > 0) {
-    std::printf("\nMIDI_EXPANDFILE %.1f MB/s, midicsv %.1f MB/s (median of 5): ratio %.1f (goal: 20)\n",
-                g_seqlib_mb_per_s, g_midicsv_mb_per_s, g_seqlib_mb_per_s / g_midicsv_mb_per_s);
+  if (!g_seqlib.wall.empty() && !g_midicsv.wall.empty()) {
+    const double mb = static_cast<double>(fixture().image.size()) / 1e6;
+    std::printf("\nsong file %.1f MB\n", mb);
+    std::printf("MIDI_EXPANDFILE  %7.1f MB/s wall, %7.1f MB/s cpu (median of %zu)\n", mb / median(g_seqlib.wall),
+                mb / median(g_seqlib.cpu), g_seqlib.wall.size());
+    std::printf("midicsv          %7.1f MB/s wall, %7.1f MB/s cpu (median of %zu)\n", mb / median(g_midicsv.wall),
+                mb / median(g_midicsv.cpu), g_midicsv.wall.size());
+    std::printf("ratio            %7.1f wall, %7.1f cpu (goal: 20)\n", median(g_midicsv.wall) / median(g_seqlib.wall),
+                median(g_midicsv.cpu) / median(g_seqlib.cpu));
   }
   return 0;
 }

@@ -3,6 +3,9 @@
 #include <sys/mman.h>
 
 #include <algorithm>
+#include <array>
+#include <mutex>
+#include <utility>
 #include <cstdlib>
 #include <cstring>
 
@@ -23,6 +26,7 @@ static_assert(sizeof(Header) <= kHeaderBytes);
 // millions of events is otherwise dominated by faulting in its memory 4 KB at a time.
 constexpr std::size_t kHugePage = std::size_t{2} << 20;
 constexpr std::size_t kMappedFrom = kHugePage / 2;
+constexpr std::size_t kPage = 4096;
 
 std::byte* base_of(TMidiEvent* block) { return reinterpret_cast<std::byte*>(block) - kHeaderBytes; }
 
@@ -38,6 +42,46 @@ TMidiEvent* finish(std::byte* base, Header h) {
 }
 
 std::size_t round_up(std::size_t n, std::size_t to) { return (n + to - 1) / to * to; }
+
+// Released mappings kept for the next song: a play list loads and releases song after song, and
+// a fresh mapping costs the kernel's zeroing and faulting of every page again.
+class MappingCache {
+ public:
+  // A kept mapping of `bytes` to 2 * `bytes`; nil when none fits.
+  std::pair<std::byte*, std::size_t> take(std::size_t bytes) {
+    std::lock_guard lock(mutex_);
+    for (std::size_t i = 0; i < count_; ++i) {
+      if (kept_[i].second >= bytes && kept_[i].second <= 2 * bytes) {
+        const auto found = kept_[i];
+        kept_[i] = kept_[--count_];
+        total_ -= found.second;
+        return found;
+      }
+    }
+    return {nullptr, 0};
+  }
+  // Keeps the mapping if there is room; false when the caller must unmap it.
+  bool keep(std::byte* base, std::size_t bytes) {
+    std::lock_guard lock(mutex_);
+    if (count_ == kMaxKept || total_ + bytes > kMaxBytes) return false;
+    kept_[count_++] = {base, bytes};
+    total_ += bytes;
+    return true;
+  }
+
+ private:
+  static constexpr std::size_t kMaxKept = 32;
+  static constexpr std::size_t kMaxBytes = std::size_t{64} << 20;
+  std::mutex mutex_;
+  std::array<std::pair<std::byte*, std::size_t>, kMaxKept> kept_{};
+  std::size_t count_ = 0;
+  std::size_t total_ = 0;
+};
+
+MappingCache& cache() {
+  static MappingCache* instance = new MappingCache;  // outlives every song, even at exit
+  return *instance;
+}
 
 // A mapping of at least `bytes`, starting on a 2 MB boundary so that its pages can be huge.
 std::byte* map(std::size_t bytes) {
@@ -57,7 +101,7 @@ std::byte* map(std::size_t bytes) {
 
 void release_base(std::byte* base, const Header& h) {
   if (h.mapped != 0) {
-    munmap(base, h.mapped);
+    if (!cache().keep(base, h.mapped)) munmap(base, h.mapped);
   } else {
     std::free(base);
   }
@@ -69,9 +113,12 @@ TMidiEvent* allocate_capacity(std::size_t capacity) {
     auto* base = static_cast<std::byte*>(std::malloc(total));
     return base ? finish(base, {capacity, 0}) : nullptr;
   }
-  const std::size_t mapped = round_up(total, kHugePage);
-  std::byte* base = map(mapped);
-  return base ? finish(base, {mapped - kHeaderBytes, mapped}) : nullptr;
+  if (auto [kept, size] = cache().take(round_up(total, kPage)); kept != nullptr) {
+    return finish(kept, {size - kHeaderBytes, size});
+  }
+  const std::size_t wanted = round_up(total, kHugePage);
+  std::byte* base = map(wanted);
+  return base ? finish(base, {wanted - kHeaderBytes, wanted}) : nullptr;
 }
 
 }  // namespace
@@ -86,6 +133,16 @@ TMidiEvent* reserve(TMidiEvent* block, std::uint32_t bytes) {
   if (h.mapped == 0 && kHeaderBytes + grown < kMappedFrom) {
     auto* base = static_cast<std::byte*>(std::realloc(base_of(block), kHeaderBytes + grown));
     return base ? finish(base, {grown, 0}) : nullptr;
+  }
+  if (h.mapped != 0) {
+    // The kernel moves the pages rather than the bytes, and only the new part is fresh memory.
+    const std::size_t mapped = round_up(kHeaderBytes + grown, kHugePage);
+    void* moved = mremap(base_of(block), h.mapped, mapped, MREMAP_MAYMOVE);
+    if (moved == MAP_FAILED) return nullptr;
+#ifdef MADV_HUGEPAGE
+    madvise(moved, mapped, MADV_HUGEPAGE);
+#endif
+    return finish(static_cast<std::byte*>(moved), {mapped - kHeaderBytes, mapped});
   }
   TMidiEvent* moved = allocate_capacity(grown);
   if (moved == nullptr) return nullptr;
@@ -103,7 +160,7 @@ TMidiEvent* shrink(TMidiEvent* block, std::uint32_t bytes) {
     return base ? finish(base, {bytes, 0}) : block;  // a failed shrink leaves the larger block, still valid
   }
   // A mapping gives back its whole pages past the end.
-  const std::size_t keep = round_up(kHeaderBytes + std::max<std::uint32_t>(bytes, 1), 4096);
+  const std::size_t keep = round_up(kHeaderBytes + std::max<std::uint32_t>(bytes, 1), kPage);
   if (keep >= h.mapped) return block;
   munmap(base_of(block) + keep, h.mapped - keep);
   return finish(base_of(block), {keep - kHeaderBytes, keep});

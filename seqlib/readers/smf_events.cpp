@@ -46,7 +46,7 @@ void SmfEventParser::add_to_source(TMidiEvent event, std::uint8_t source) {
   add_to_slot(event, routing_ == Routing::by_channel ? 0 : source);
 }
 
-bool SmfEventParser::append_channel_message(std::uint8_t slot, std::uint8_t channel, std::uint32_t time,
+inline bool SmfEventParser::append_channel_message(std::uint8_t slot, std::uint8_t channel, std::uint32_t time,
                                             std::uint8_t kind, std::uint8_t d1, std::uint8_t d2) {
   Cursor& c = cursors_[slot];
   if (!c.live) {
@@ -84,7 +84,7 @@ void SmfEventParser::flush() {
   live_count_ = 0;
 }
 
-void SmfEventParser::route_channel_message(std::uint32_t time, std::uint8_t kind, std::uint8_t d1, std::uint8_t d2,
+inline void SmfEventParser::route_channel_message(std::uint32_t time, std::uint8_t kind, std::uint8_t d1, std::uint8_t d2,
                                            std::uint8_t channel, std::uint8_t source) {
   if (routing_ == Routing::by_channel) {
     append_channel_message(static_cast<std::uint8_t>(channel + 1), channel, time, kind, d1, d2);

@@ -33,7 +33,7 @@ class SmfEventParser {
   void apply_programs_and_names();
 
  private:
-  void route_channel_message(std::uint32_t time, std::uint8_t kind, std::uint8_t d1, std::uint8_t d2,
+  [[gnu::always_inline]] void route_channel_message(std::uint32_t time, std::uint8_t kind, std::uint8_t d1, std::uint8_t d2,
                              std::uint8_t channel, std::uint8_t source);
   void add_to_source(TMidiEvent event, std::uint8_t source);
   void add_to_slot(TMidiEvent event, std::uint8_t slot);
@@ -51,7 +51,7 @@ class SmfEventParser {
     BYTE channel = 0;
     bool live = false;
   };
-  bool append_channel_message(std::uint8_t slot, std::uint8_t channel, std::uint32_t time, std::uint8_t kind,
+  [[gnu::always_inline]] bool append_channel_message(std::uint8_t slot, std::uint8_t channel, std::uint32_t time, std::uint8_t kind,
                               std::uint8_t d1, std::uint8_t d2);
   void flush();
 
