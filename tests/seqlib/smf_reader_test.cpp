@@ -234,3 +234,74 @@ TEST(ExpandFile, SilentWithoutShowErrorsAndKindWrittenBeforeFailing) {
 }
 
 }  // namespace
+
+namespace {
+
+// A format 1 song: an empty first track, then `notes` note pairs on channel 1 with a lyric every
+// 100 notes, then a note on channel 4 (which spills to slot N + 4) and one more on channel 1.
+Bytes long_track_song(int notes) {
+  Bytes events;
+  const Bytes lyric = meta(0, 0x05, text("x"));
+  for (int i = 0; i < notes; ++i) {
+    const auto key = static_cast<std::uint8_t>(i % 100);
+    events.insert(events.end(), {0x01, 0x91, key, 100, 0x01, key, 0});
+    if (i % 100 == 99) events.insert(events.end(), lyric.begin(), lyric.end());
+  }
+  events.insert(events.end(), {0x00, 0x94, 1, 2, 0x00, 0x91, 3, 4, 0x00, 0xFF, 0x2F, 0x00});
+  return cat({smf_header(1, 2, 96), smf_track(end_of_track()), smf_track(events)});
+}
+
+void expect_long_track(TMidiSong* song, int notes) {
+  ASSERT_EQ(song->TrackCount, 3);
+  const auto events = events_of(song->Tracks[1]);
+  ASSERT_EQ(events.size(), static_cast<std::size_t>(2 * notes + notes / 100 + 2));
+  std::size_t at = 0;
+  auto same = [](const TMidiEvent& e, DWORD time, BYTE kind, BYTE d1, BYTE d2) {
+    return e.Time == time && e.Kind == kind && (kind == 0x05 || (e.Data[0] == d1 && e.Data[1] == d2));
+  };
+  for (int i = 0; i < notes; ++i) {
+    const auto key = static_cast<BYTE>(i % 100);
+    const auto t = static_cast<DWORD>(2 * i);
+    ASSERT_TRUE(same(events[at], t + 1, 0x90, key, 100)) << i << ": " << describe(events[at]);
+    ASSERT_TRUE(same(events[at + 1], t + 2, 0x90, key, 0)) << i << ": " << describe(events[at + 1]);
+    at += 2;
+    if (i % 100 == 99) {
+      ASSERT_TRUE(same(events[at], t + 2, 0x05, 0, 0)) << i << ": " << describe(events[at]);
+      ++at;
+    }
+  }
+  EXPECT_EQ(describe(events[at++]), std::to_string(2 * notes) + " 90 3 4");
+  EXPECT_EQ(describe(events[at]), "end");
+  EXPECT_EQ(+song->Tracks[1]->Allocated, +song->Tracks[1]->Used);
+  EXPECT_EQ(song->Tracks[1]->Channel, 1);
+  EXPECT_EQ(describe(song->Tracks[2]), (Lines{std::to_string(2 * notes) + " 90 1 2", "end"}));
+  EXPECT_EQ(song->Tracks[2]->Channel, 4);
+}
+
+TEST(SmfReader, LongTracksKeepEveryEventInOrderAcrossBlockGrowth) {
+  // 1234 notes cross several growth steps; 100000 make a block of some megabytes.
+  for (const int notes : {1234, 100000}) {
+    const Bytes image = long_track_song(notes);
+    for (int load = 0; load < 2; ++load) {  // the second load reuses the first one's released memory
+      Song song;
+      ASSERT_TRUE(expand(image, song.get()).ok) << notes;
+      expect_long_track(song.get(), notes);
+    }
+  }
+}
+
+TEST(DeleteEvent, WorksOnLargeBlocks) {
+  Song song;
+  ASSERT_TRUE(expand(long_track_song(100000), song.get()).ok);
+  TMidiTrack* track = song->Tracks[1];
+  const DWORD used = track->Used;
+  MIDI_DELETEEVENT(song.get(), 1, 0);
+  EXPECT_EQ(+track->Used, used - sizeof(TMidiEvent));
+  EXPECT_EQ(describe(events_of(track).front()), "2 90 0 0");
+  const TMidiEvent note = event(0, 0x90, 9, 9);
+  MIDI_INSERTEVENT(song.get(), 1, MIDI_NOCHANNEL, &note);  // grows a trimmed large block
+  EXPECT_EQ(describe(events_of(track).front()), "0 90 9 9");
+  EXPECT_EQ(describe(events_of(track).back()), "end");
+}
+
+}  // namespace
