@@ -102,6 +102,16 @@ bool delete_file(std::string_view path) {
 }
 
 bool rename_file(std::string_view from, std::string_view to) {
+  // Drive letters are devices: a file cannot move from one to another by renaming.
+  const bool dos_names = !from.empty() && from.front() != '/' && !to.empty() && to.front() != '/';
+  if (dos_names) {
+    const std::string from_full = full_dos_path(from);
+    const std::string to_full = full_dos_path(to);
+    if (!from_full.empty() && !to_full.empty() && from_full[0] != to_full[0]) {
+      set_last_error(FileError::not_same_device);
+      return false;
+    }
+  }
   const auto source = host_of(from);
   if (!source) return false;
   auto target = host_of(to);

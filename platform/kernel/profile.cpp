@@ -13,6 +13,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstring>
+#include <ctime>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -43,6 +44,16 @@ Identity identify(const std::string& host) {
   return {true, info.st_dev, info.st_ino,
           static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec,
           static_cast<std::int64_t>(info.st_ctim.tv_sec) * 1000000000 + info.st_ctim.tv_nsec, info.st_size};
+}
+
+// File times move in steps of a clock tick, so a file changed twice within one tick can keep its
+// time and size. A file changed in the last two seconds is therefore always read again.
+bool recently_changed(const Identity& identity) {
+  timespec now{};
+  clock_gettime(CLOCK_REALTIME, &now);
+  const std::int64_t now_ns = static_cast<std::int64_t>(now.tv_sec) * 1000000000 + now.tv_nsec;
+  const std::int64_t newest = std::max(identity.mtime_ns, identity.ctime_ns);
+  return now_ns - newest < 2'000'000'000;
 }
 
 struct Cache {
@@ -89,7 +100,7 @@ std::shared_ptr<const Document> load(const std::string& host) {
   const Identity identity = identify(host);
   {
     std::lock_guard lock(c.mutex);
-    if (c.document && c.path == host && c.identity == identity) return c.document;
+    if (c.document && c.path == host && c.identity == identity && !recently_changed(identity)) return c.document;
   }
   std::string text;
   auto document = std::make_shared<const Document>(identity.exists && read_file(host, text) ? Document::parse(text)
@@ -151,7 +162,7 @@ int copy_list(const std::vector<std::string_view>& names, LPSTR buffer, int size
   std::size_t at = 0;
   for (const auto name : names) {
     if (at + name.size() + 1 > room - 1) {
-      const std::size_t part = room - 2 - at;
+      const std::size_t part = room - 2 > at ? room - 2 - at : 0;
       std::memcpy(buffer + at, name.data(), part);
       buffer[room - 2] = '\0';
       buffer[room - 1] = '\0';
@@ -162,6 +173,7 @@ int copy_list(const std::vector<std::string_view>& names, LPSTR buffer, int size
     buffer[at++] = '\0';
   }
   buffer[at] = '\0';
+  if (at == 0) buffer[1] = '\0';  // an empty list still ends in two NULs
   return static_cast<int>(at);
 }
 
