@@ -8,10 +8,11 @@ namespace orv::gdi {
 namespace {
 
 // Handle values are an ever-growing serial number with the kind in the low bits, so a deleted
-// handle is never given out again and a stale one is simply unknown.
+// handle is never given out again and a stale one is simply unknown. They start above the small
+// numbers that stand for system colour brushes (COLOR_* + 1) and resource numbers.
 struct Table {
   std::unordered_map<std::uintptr_t, std::unique_ptr<Object>> objects;
-  std::uintptr_t next_serial = 1;
+  std::uintptr_t next_serial = 0x10000;
   HGDIOBJ stock[17] = {};
 };
 

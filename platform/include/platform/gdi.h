@@ -20,6 +20,8 @@
 #include <platform/gdi_types.h>
 #include <platform/types.h>
 
+#include <type_traits>
+
 ORV_DECLARE_HANDLE(HRGN);
 
 #ifndef MAKEINTRESOURCE
@@ -339,6 +341,21 @@ int GetObject(HBRUSH brush, int size, LPVOID buffer);
 int GetObject(HFONT font, int size, LPVOID buffer);
 int GetObject(HPALETTE palette, int size, LPVOID buffer);
 BOOL UnrealizeObject(HGDIOBJ object);
+
+// The typed handles stand wherever the old calls take any object.
+namespace orv::gdi::detail {
+template <class H>
+concept TypedHandle = std::is_same_v<H, HPEN> || std::is_same_v<H, HBRUSH> || std::is_same_v<H, HFONT> ||
+                      std::is_same_v<H, HBITMAP> || std::is_same_v<H, HPALETTE> || std::is_same_v<H, HRGN>;
+}  // namespace orv::gdi::detail
+template <orv::gdi::detail::TypedHandle H>
+DWORD GetObjectType(H object) {
+  return GetObjectType(reinterpret_cast<HGDIOBJ>(object));
+}
+template <orv::gdi::detail::TypedHandle H>
+BOOL UnrealizeObject(H object) {
+  return UnrealizeObject(reinterpret_cast<HGDIOBJ>(object));
+}
 
 // ---- Device contexts
 // A memory context compatible with `dc` (null: the screen), with a 1 x 1 monochrome bitmap.
