@@ -84,6 +84,7 @@ class Surface {
   int height() const { return height_; }
   Rect bounds() const { return {0, 0, width_, height_}; }
   // Drawing through any context never leaves this rectangle (the whole surface by default).
+  // Contexts take it when they are made or given new geometry.
   const Rect& clip() const { return clip_; }
   void set_clip(const Rect& clip) { clip_ = clip.intersect(bounds()); }
 
