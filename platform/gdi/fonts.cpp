@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <strings.h>
@@ -64,6 +65,9 @@ struct Library {
   Library() {
     if (FT_Init_FreeType(&freetype) != 0) freetype = nullptr;
     fontconfig = FcInit() == FcTrue;
+    // fontconfig keeps its configuration until told to let go; release it at exit so that
+    // leak checkers see only our own allocations.
+    if (fontconfig) std::atexit([] { FcFini(); });
   }
 };
 
