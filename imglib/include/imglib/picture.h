@@ -36,6 +36,15 @@ struct DecodeOutcome {
 // Decodes a whole picture file's bytes. `picture` holds a picture only when the result is ok.
 IMGLIB_CXX_API DecodeOutcome decode_picture(std::span<const std::uint8_t> file, Picture& picture) noexcept;
 
+// A picture as plain colour: top row first, red, green, blue per pixel. 8-bit and smaller pixels go
+// through the colour table, 16-bit pixels are 5-5-5 words with each 5-bit value widened to 8 bits.
+struct RgbPixels {
+  int width = 0;
+  int height = 0;
+  std::vector<std::uint8_t> rgb;
+};
+IMGLIB_CXX_API RgbPixels picture_to_rgb(const Picture& picture);
+
 // The text that PIC_READPICTURE shows for a failed read ("This image file has an unknown file
 // format." ...); empty for ok.
 IMGLIB_CXX_API std::string read_result_message(ReadResult result);
