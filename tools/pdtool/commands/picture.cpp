@@ -3,7 +3,6 @@
 
 #include <cstdio>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -16,12 +15,15 @@ namespace {
 
 // Reads and decodes FILE; on failure prints the library's own message and returns false.
 bool load_picture(const std::string& path, orv::img::Picture& picture, std::string_view& reader, int& exit_code) {
-  std::ifstream in(path, std::ios::binary);
+  std::ifstream in(path, std::ios::binary | std::ios::ate);
   std::vector<std::uint8_t> bytes;
   orv::img::ReadResult result = orv::img::ReadResult::error;
-  if (in) {
-    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    if (!in.bad()) {
+  const std::streamoff size = in ? static_cast<std::streamoff>(in.tellg()) : -1;
+  if (size >= 0) {
+    bytes.resize(static_cast<std::size_t>(size));
+    in.seekg(0);
+    in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    if (in) {
       const auto outcome = orv::img::decode_picture(bytes, picture);
       result = outcome.result;
       reader = outcome.reader;
