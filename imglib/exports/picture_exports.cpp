@@ -107,6 +107,9 @@ DecodeOutcome decode_picture(std::span<const std::uint8_t> file, Picture& pictur
   } catch (const std::bad_alloc&) {
     picture = Picture{};
     return {ReadResult::no_memory, {}};
+  } catch (...) {
+    picture = Picture{};
+    return {ReadResult::error, {}};
   }
 }
 
@@ -133,6 +136,8 @@ BOOL PIC_READPICTURE(LPCSTR file_name, HGLOBAL* pixels, LPBITMAPINFO* header) {
     }
   } catch (const std::bad_alloc&) {
     result = ReadResult::no_memory;  // the file's bytes did not fit in memory
+  } catch (...) {
+    result = ReadResult::error;  // nothing may escape the library
   }
   orv::img::glue::show_stop_message(orv::img::message_id(result));
   return FALSE;

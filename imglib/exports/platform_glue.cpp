@@ -2,9 +2,11 @@
 
 #include "resources/imglib/strings.h"
 
+#include <platform/mmio.h>
 #include <platform/resources.h>
 #include <platform/user.h>
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <string>
@@ -13,9 +15,6 @@
 #include <platform/kernel.h>
 #define ORV_IMGLIB_HAVE_KERNEL 1
 #else
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <map>
 #include <memory>
 #include <mutex>
@@ -51,33 +50,34 @@ HINSTANCE library_instance() {
 
 }  // namespace
 
-#if ORV_IMGLIB_HAVE_KERNEL
-
 ReadResult load_file(LPCSTR name, std::vector<std::uint8_t>& bytes) {
-  const HFILE file = _lopen(name, OF_READ | OF_SHARE_DENY_WRITE);
-  if (file == HFILE_ERROR) return ReadResult::error;
+  // Opened for reading, denying other openers write access while the picture is read.
+  HMMIO file = mmioOpen(const_cast<LPSTR>(name), nullptr, MMIO_READ | MMIO_DENYWRITE);
+  if (!file) return ReadResult::error;
   ReadResult result = ReadResult::ok;
-  const LONG size = _llseek(file, 0, 2);
-  if (size < 0 || _llseek(file, 0, 0) != 0) {
+  const LONG size = mmioSeek(file, 0, SEEK_END);
+  if (size < 0 || mmioSeek(file, 0, SEEK_SET) != 0) {
     result = ReadResult::error;
   } else {
     bytes.resize(static_cast<std::size_t>(size));
     std::size_t done = 0;
     while (done < bytes.size()) {
-      const UINT want = static_cast<UINT>(std::min(kReadChunk, bytes.size() - done));
-      const UINT got = _lread(file, bytes.data() + done, want);
-      if (got == static_cast<UINT>(HFILE_ERROR)) {
+      const LONG want = static_cast<LONG>(std::min(kReadChunk, bytes.size() - done));
+      const LONG got = mmioRead(file, reinterpret_cast<char*>(bytes.data() + done), want);
+      if (got < 0) {
         result = ReadResult::error;
         break;
       }
       if (got == 0) break;  // the file shrank: keep what is there
-      done += got;
+      done += static_cast<std::size_t>(got);
     }
     bytes.resize(done);
   }
-  _lclose(file);
+  mmioClose(file, 0);
   return result;
 }
+
+#if ORV_IMGLIB_HAVE_KERNEL
 
 HGLOBAL global_alloc(std::size_t bytes) {
   if (bytes > 0xFFFFFFFFu) return nullptr;
@@ -90,27 +90,8 @@ HGLOBAL global_handle(const void* pointer) { return GlobalHandle(pointer); }
 
 #else
 
-// Until the kernel module provides files and global memory: host files by name, and blocks of
-// plain memory whose lock is their address.
-ReadResult load_file(LPCSTR name, std::vector<std::uint8_t>& bytes) {
-  const int fd = ::open(name, O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return ReadResult::error;
-  ReadResult result = ReadResult::ok;
-  bytes.clear();
-  std::vector<std::uint8_t> chunk(kReadChunk);
-  for (;;) {
-    const ssize_t got = ::read(fd, chunk.data(), chunk.size());
-    if (got < 0) {
-      result = ReadResult::error;
-      break;
-    }
-    if (got == 0) break;
-    bytes.insert(bytes.end(), chunk.begin(), chunk.begin() + got);
-  }
-  ::close(fd);
-  return result;
-}
-
+// Until the kernel module provides global memory: blocks of plain memory whose lock is their
+// address.
 namespace {
 struct Blocks {
   std::mutex mutex;

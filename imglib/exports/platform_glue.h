@@ -11,7 +11,8 @@
 
 namespace orv::img::glue {
 
-// Reads the whole file named by `name` (a DOS path). error when it cannot be opened or read.
+// Reads the whole file named by `name` (a DOS path, or a host path from "/"); error when it
+// cannot be opened or read.
 ReadResult load_file(LPCSTR name, std::vector<std::uint8_t>& bytes);
 
 // Movable global memory, under the platform's rules: allocate zero-filled, lock for a pointer.
