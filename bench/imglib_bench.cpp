@@ -107,6 +107,20 @@ void bench_peer(benchmark::State& state, const Format& format, const std::vector
                                               benchmark::Counter::kIsRate, benchmark::Counter::kIs1000);
 }
 
+// A CEL picture: 32-byte header, 6-bit palette, rows of bytes from the top.
+void write_cel(const fs::path& path, unsigned width, unsigned height) {
+  std::vector<std::uint8_t> bytes(32 + 768 + static_cast<std::size_t>(width) * height);
+  const std::uint32_t count = width * height;
+  const std::uint8_t head[16] = {0x19, 0x91, static_cast<std::uint8_t>(width), static_cast<std::uint8_t>(width >> 8),
+                                 static_cast<std::uint8_t>(height), static_cast<std::uint8_t>(height >> 8), 0, 0, 0, 0, 0, 0,
+                                 static_cast<std::uint8_t>(count), static_cast<std::uint8_t>(count >> 8),
+                                 static_cast<std::uint8_t>(count >> 16), static_cast<std::uint8_t>(count >> 24)};
+  std::copy(std::begin(head), std::end(head), bytes.begin());
+  for (std::size_t i = 0; i < 768; ++i) bytes[32 + i] = static_cast<std::uint8_t>(i % 64);
+  for (std::size_t i = 0; i < count; ++i) bytes[800 + i] = static_cast<std::uint8_t>((i * 31) ^ (i >> 9));
+  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -128,8 +142,15 @@ int main(int argc, char** argv) {
       {"TGA", "p.tga", convert + " SRC -flip TGA:OUT", "tgatoppm"},
       {"TGA-RLE", "pr.tga", convert + " SRC -flip -compress RLE TGA:OUT", "tgatoppm"},
       {"PCD", "p.pcd", convert + " SRC -resize 768x512! PCD:OUT", "", 768.0 * 512.0 / 1e6},
+      {"CEL", "p.cel", "", ""},  // no peer reads CEL: ours alone
   };
   for (const Format& f : formats) {
+    if (f.make.empty()) {
+      write_cel(g_dir / f.file, 1600, 1200);
+      benchmark::RegisterBenchmark(("ours/" + f.name).c_str(), [f](benchmark::State& s) { bench_ours(s, f); })
+          ->Unit(benchmark::kMillisecond)->MinTime(0.5);
+      continue;
+    }
     std::string make = f.make;
     make.replace(make.find("SRC"), 3, src);
     make.replace(make.find("OUT"), 3, (g_dir / f.file).string());
@@ -158,7 +179,11 @@ int main(int argc, char** argv) {
         best_name = key.substr(0, key.find('/'));
       }
     }
-    if (ours <= 0 || best <= 0) continue;
+    if (ours <= 0) continue;
+    if (best <= 0) {
+      std::printf("%-8s %12.1f %14s\n", f.name.c_str(), f.megapixels / ours, "(none)");
+      continue;
+    }
     std::printf("%-8s %12.1f %14s %10.1f %9.1fx\n", f.name.c_str(), f.megapixels / ours, best_name.c_str(),
                 f.megapixels / best, best / ours);
   }
