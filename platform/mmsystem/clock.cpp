@@ -71,6 +71,7 @@ class Scheduler {
   void set_listener(void (*listener)()) { listener_ = listener; }
 
   void cancel(EventId id) {
+    if (id == kNoEvent) return;  // else it would wait for the idle scheduler's "no event" to finish
     std::unique_lock lock(mutex_);
     if (auto it = due_by_id_.find(id); it != due_by_id_.end()) {
       queue_.erase(std::pair(it->second, id));

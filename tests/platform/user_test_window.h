@@ -5,6 +5,7 @@
 
 #include "support/manual_clock.h"
 
+#include <algorithm>
 #include <functional>
 #include <optional>
 #include <string>
@@ -38,6 +39,15 @@ struct WindowLog {
 inline WindowLog& window_log() {
   static WindowLog log;
   return log;
+}
+
+// The old platform's text copy, for reactions that answer WM_GETTEXT.
+inline LRESULT copy_for_test(const std::string& text, char* buffer, int size) {
+  if (buffer == nullptr || size <= 0) return 0;
+  std::size_t n = std::min(text.size(), static_cast<std::size_t>(size - 1));
+  text.copy(buffer, n);
+  buffer[n] = '\0';
+  return static_cast<LRESULT>(n);
 }
 
 inline LRESULT CALLBACK logging_proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
