@@ -64,6 +64,8 @@ class Scheduler {
   }
 
   void cancel(EventId id) {
+    // kNoEvent is never scheduled; it also equals running_ while nothing runs.
+    if (id == kNoEvent) return;
     std::unique_lock lock(mutex_);
     if (auto it = due_by_id_.find(id); it != due_by_id_.end()) {
       queue_.erase(std::pair(it->second, id));

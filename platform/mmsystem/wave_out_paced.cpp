@@ -172,7 +172,7 @@ class PacedStream final : public WaveOutStream {
       state_->event = orv::clock::kNoEvent;
     }
     // Safe here: the destructor runs outside every lock the event takes.
-    orv::clock::cancel(id);
+    if (id != orv::clock::kNoEvent) orv::clock::cancel(id);
   }
 
   std::shared_ptr<State> state_;
