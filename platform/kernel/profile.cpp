@@ -47,13 +47,12 @@ Identity identify(const std::string& host) {
 }
 
 // File times move in steps of a clock tick, so a file changed twice within one tick can keep its
-// time and size. A file changed in the last two seconds is therefore always read again.
+// time and size. A file modified in the last two seconds is therefore always read again.
 bool recently_changed(const Identity& identity) {
   timespec now{};
   clock_gettime(CLOCK_REALTIME, &now);
   const std::int64_t now_ns = static_cast<std::int64_t>(now.tv_sec) * 1000000000 + now.tv_nsec;
-  const std::int64_t newest = std::max(identity.mtime_ns, identity.ctime_ns);
-  return now_ns - newest < 2'000'000'000;
+  return now_ns - identity.mtime_ns < 2'000'000'000;
 }
 
 struct Cache {

@@ -63,6 +63,7 @@ TEST_F(ProfileTest, ValueLookupRules) {
       {"a line without '=' is no key", "[a]\nk\nk=2\n", "a", "k", 256, "2"},
       {"an unclosed bracket is no section", "[a]\n[b\nj=2\n", "a", "j", 256, "2"},
       {"CRLF line ends are not part of values", "[a]\r\nk=v\r\n", "a", "k", 256, "v"},
+      {"a stray carriage return is a blank", "[a]\nk=v\r\r\n", "a", "k", 256, "v"},
       {"the last line needs no line end", "[a]\nk=v", "a", "k", 256, "v"},
       {"the value keeps later '=' signs", "[a]\nk=x=y\n", "a", "k", 256, "x=y"},
       {"a value is cut to size - 1", "[a]\nk=abcdef\n", "a", "k", 4, "abc"},
