@@ -249,6 +249,9 @@ BOOL WritePrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR 
 
   const std::string host = profile_host_path(file_name);
   if (host.empty()) return FALSE;
+  // Two writers in this process must not both start from the same old text.
+  static std::mutex write_mutex;
+  std::lock_guard lock(write_mutex);
   Document document = *load(host);
   if (key == nullptr) {
     if (!document.remove_section(section_name)) return TRUE;  // nothing to delete, nothing to write
