@@ -4,7 +4,10 @@
 
 #include <climits>
 #include <filesystem>
+#include <cstring>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "support/kernel_fixture.h"
 
@@ -207,6 +210,24 @@ TEST_F(ProfileTest, ReadsSeeEveryChangeOfTheFile) {
   EXPECT_STREQ(buffer, "2");
   ASSERT_TRUE(WritePrivateProfileString("a", "k", "3", "PROFILE.INI"));
   EXPECT_EQ(GetPrivateProfileInt("a", "k", 0, "PROFILE.INI"), 3u);
+}
+
+TEST_F(ProfileTest, WritersInSeveralThreadsLoseNothing) {
+  std::vector<std::thread> writers;
+  for (int t = 0; t < 4; ++t) {
+    writers.emplace_back([t] {
+      for (int k = 0; k < 25; ++k) {
+        const std::string key = "k" + std::to_string(t) + "_" + std::to_string(k);
+        WritePrivateProfileString("s", key.c_str(), "1", "PROFILE.INI");
+      }
+    });
+  }
+  for (auto& writer : writers) writer.join();
+  std::vector<char> keys(4096);
+  GetPrivateProfileString("s", nullptr, "", keys.data(), static_cast<int>(keys.size()), "PROFILE.INI");
+  int count = 0;
+  for (const char* name = keys.data(); *name != '\0'; name += std::strlen(name) + 1) ++count;
+  EXPECT_EQ(count, 100);
 }
 
 TEST_F(ProfileTest, FileNamesWithAPathAreDosPaths) {
