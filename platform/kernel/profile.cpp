@@ -128,15 +128,18 @@ bool store(const std::string& host, const Document& document) {
   const int fd = mkstemp(temporary.data());
   if (fd < 0) return false;
   const std::string text = document.serialize();
+  // Tests can make the disk fill up part-way; the old file must survive that.
+  const auto fault = orv::kernel::consult_fault(orv::testing_hooks::FileOperation::write, text.size());
+  const std::size_t wanted = fault.error_number != 0 ? static_cast<std::size_t>(fault.allowed) : text.size();
   std::size_t done = 0;
   bool ok = true;
-  while (ok && done < text.size()) {
-    const ssize_t put = ::write(fd, text.data() + done, text.size() - done);
+  while (ok && done < wanted) {
+    const ssize_t put = ::write(fd, text.data() + done, wanted - done);
     if (put < 0 && errno == EINTR) continue;
     ok = put > 0;
     if (ok) done += static_cast<std::size_t>(put);
   }
-  ok = ok && fchmod(fd, mode) == 0 && fdatasync(fd) == 0;
+  ok = ok && fault.error_number == 0 && fchmod(fd, mode) == 0 && fdatasync(fd) == 0;
   ok = (::close(fd) == 0) && ok;
   if (!ok || rename(temporary.c_str(), target.c_str()) != 0) {
     unlink(temporary.c_str());

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <climits>
 #include <filesystem>
 #include <cstring>
@@ -191,6 +192,15 @@ TEST_F(ProfileTest, WriteLeavesNoTemporaryFileAndKeepsPermissions) {
   }
   EXPECT_EQ(entries, 1);
   EXPECT_EQ(std::filesystem::status(win("PROFILE.INI")).permissions(), std::filesystem::perms(0640));
+}
+
+TEST_F(ProfileTest, AWriteThatFailsPartWayLeavesTheOldFile) {
+  profile("[a]\nx=1\n");
+  orv::testing_hooks::set_file_fault({orv::testing_hooks::FileOperation::write, ENOSPC, 5, 1});
+  EXPECT_EQ(WritePrivateProfileString("a", "y", "2", "PROFILE.INI"), FALSE);
+  EXPECT_EQ(profile_text(), "[a]\nx=1\n");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(win()), std::filesystem::directory_iterator()), 1);
+  EXPECT_EQ(GetPrivateProfileInt("a", "y", 0, "PROFILE.INI"), 0u);
 }
 
 TEST_F(ProfileTest, ReadOnlyProfileIsNotWritten) {
