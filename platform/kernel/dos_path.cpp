@@ -130,6 +130,8 @@ Folders build_folders(const MapSource& source) {
     if (const auto value = doc.value("drives", key)) {
       if (value->empty()) {
         folders[i].reset();
+      } else if (value->size() >= 2 && (*value)[0] == '~' && (*value)[1] == '/') {
+        folders[i] = absolute_host(home_folder() + std::string(value->substr(1)));
       } else {
         folders[i] = absolute_host(*value);
       }

@@ -219,7 +219,15 @@ HFILE _lcreat(LPCSTR path, int attribute) {
   const auto host = orv::kernel::host_for(path);
   if (!host) return HFILE_ERROR;
   const mode_t mode = (attribute & FA_RDONLY) ? 0444 : 0666;
-  return orv::kernel::open_host(*host, O_RDWR | O_CREAT | O_TRUNC, mode, OF_READWRITE, OF_SHARE_COMPAT);
+  const HFILE file = orv::kernel::open_host(*host, O_RDWR | O_CREAT | O_TRUNC, mode, OF_READWRITE, OF_SHARE_COMPAT);
+  if (file != HFILE_ERROR && (attribute & FA_RDONLY)) {
+    // An existing file takes the attribute too; this handle can still write it.
+    orv::kernel::with_descriptor(file, [](int fd) {
+      struct stat info {};
+      if (fstat(fd, &info) == 0) fchmod(fd, info.st_mode & 07555);
+    });
+  }
+  return file;
 }
 
 UINT _lread(HFILE handle, LPVOID buffer, UINT count) {

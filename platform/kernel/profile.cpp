@@ -47,13 +47,12 @@ Identity identify(const std::string& host) {
 }
 
 // File times move in steps of a clock tick, so a file changed twice within one tick can keep its
-// time and size. A file changed in the last two seconds is therefore always read again.
+// time and size. A file modified in the last two seconds is therefore always read again.
 bool recently_changed(const Identity& identity) {
   timespec now{};
   clock_gettime(CLOCK_REALTIME, &now);
   const std::int64_t now_ns = static_cast<std::int64_t>(now.tv_sec) * 1000000000 + now.tv_nsec;
-  const std::int64_t newest = std::max(identity.mtime_ns, identity.ctime_ns);
-  return now_ns - newest < 2'000'000'000;
+  return now_ns - identity.mtime_ns < 2'000'000'000;
 }
 
 struct Cache {
@@ -129,15 +128,18 @@ bool store(const std::string& host, const Document& document) {
   const int fd = mkstemp(temporary.data());
   if (fd < 0) return false;
   const std::string text = document.serialize();
+  // Tests can make the disk fill up part-way; the old file must survive that.
+  const auto fault = orv::kernel::consult_fault(orv::testing_hooks::FileOperation::write, text.size());
+  const std::size_t wanted = fault.error_number != 0 ? static_cast<std::size_t>(fault.allowed) : text.size();
   std::size_t done = 0;
   bool ok = true;
-  while (ok && done < text.size()) {
-    const ssize_t put = ::write(fd, text.data() + done, text.size() - done);
+  while (ok && done < wanted) {
+    const ssize_t put = ::write(fd, text.data() + done, wanted - done);
     if (put < 0 && errno == EINTR) continue;
     ok = put > 0;
     if (ok) done += static_cast<std::size_t>(put);
   }
-  ok = ok && fchmod(fd, mode) == 0 && fdatasync(fd) == 0;
+  ok = ok && fault.error_number == 0 && fchmod(fd, mode) == 0 && fdatasync(fd) == 0;
   ok = (::close(fd) == 0) && ok;
   if (!ok || rename(temporary.c_str(), target.c_str()) != 0) {
     unlink(temporary.c_str());
@@ -250,6 +252,9 @@ BOOL WritePrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR 
 
   const std::string host = profile_host_path(file_name);
   if (host.empty()) return FALSE;
+  // Two writers in this process must not both start from the same old text.
+  static std::mutex write_mutex;
+  std::lock_guard lock(write_mutex);
   Document document = *load(host);
   if (key == nullptr) {
     if (!document.remove_section(section_name)) return TRUE;  // nothing to delete, nothing to write

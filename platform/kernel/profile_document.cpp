@@ -7,7 +7,9 @@ namespace orv::kernel::profile {
 namespace {
 
 char upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
-bool is_blank(char c) { return c == ' ' || c == '\t'; }
+// A stray carriage return (a line ending in "\r\r\n") counts as a blank, so it never ends up in
+// a name or a value.
+bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
 
 }  // namespace
 

@@ -16,7 +16,7 @@ namespace orv::kernel::profile {
 
 // Case-insensitive (ASCII) equality, as the old platform compared names.
 bool equal_ignoring_case(std::string_view a, std::string_view b);
-// Drops blanks (spaces, tabs) at both ends.
+// Drops blanks (spaces, tabs, carriage returns) at both ends.
 std::string_view trim_blanks(std::string_view text);
 
 class Document {

@@ -117,12 +117,13 @@ TEST_F(DosPathTest, DriveMapComesFromThePlatformProfile) {
   EXPECT_FALSE(orv::dos::drive_folder('D').has_value());
 
   EXPECT_EQ(orv::dos::platform_profile_path(), win("ORVANE.INI"));
-  temp_.write("c/WINDOWS/orvane.ini", "[Drives]\nd = " + d() + "\nH=\nc=" + c() + "/\n");
+  temp_.write("c/WINDOWS/orvane.ini", "[Drives]\nd = " + d() + "\nH=\nc=" + c() + "/\nM=~/Music\n");
   EXPECT_EQ(orv::dos::platform_profile_path(), win("orvane.ini"));
   // A change of the profile is seen without a restart.
   EXPECT_EQ(orv::dos::drive_folder('D'), d());
   EXPECT_FALSE(orv::dos::drive_folder('H').has_value());  // an empty value removes a drive
   EXPECT_EQ(orv::dos::drive_folder('C'), c());
+  EXPECT_EQ(orv::dos::drive_folder('M'), temp_.at("home/Music"));
   EXPECT_EQ(orv::dos::to_host_path("d:\\x"), d("x"));
 }
 

@@ -50,6 +50,19 @@ TEST_F(FilesTest, CreateWriteSeekReadClose) {
   EXPECT_FALSE(std::filesystem::exists(c("new.bin")));
 }
 
+TEST_F(FilesTest, CreatingReadOnlyKeepsTheHandleWritable) {
+  temp_.write("c/was.txt", "old content");
+  for (const char* name : {"C:\\FRESH.TXT", "C:\\WAS.TXT"}) {
+    const HFILE file = _lcreat(name, FA_RDONLY);
+    ASSERT_NE(file, HFILE_ERROR) << name;
+    EXPECT_EQ(_lwrite(file, "new", 3), 3u) << name;
+    EXPECT_EQ(_lclose(file), 0);
+    EXPECT_EQ(orv::dos::get_attributes(name), FA_RDONLY | FA_ARCH) << name;
+    EXPECT_EQ(_lopen(name, OF_WRITE), HFILE_ERROR) << name;
+  }
+  EXPECT_EQ(temp_.read("c/was.txt"), "new");
+}
+
 TEST_F(FilesTest, AccessModesLimitTheHandle) {
   temp_.write("c/data.bin", "abc");
   char buffer[4];

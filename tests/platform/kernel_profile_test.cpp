@@ -2,9 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <climits>
 #include <filesystem>
+#include <cstring>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "support/kernel_fixture.h"
 
@@ -63,6 +67,7 @@ TEST_F(ProfileTest, ValueLookupRules) {
       {"a line without '=' is no key", "[a]\nk\nk=2\n", "a", "k", 256, "2"},
       {"an unclosed bracket is no section", "[a]\n[b\nj=2\n", "a", "j", 256, "2"},
       {"CRLF line ends are not part of values", "[a]\r\nk=v\r\n", "a", "k", 256, "v"},
+      {"a stray carriage return is a blank", "[a]\nk=v\r\r\n", "a", "k", 256, "v"},
       {"the last line needs no line end", "[a]\nk=v", "a", "k", 256, "v"},
       {"the value keeps later '=' signs", "[a]\nk=x=y\n", "a", "k", 256, "x=y"},
       {"a value is cut to size - 1", "[a]\nk=abcdef\n", "a", "k", 4, "abc"},
@@ -189,6 +194,15 @@ TEST_F(ProfileTest, WriteLeavesNoTemporaryFileAndKeepsPermissions) {
   EXPECT_EQ(std::filesystem::status(win("PROFILE.INI")).permissions(), std::filesystem::perms(0640));
 }
 
+TEST_F(ProfileTest, AWriteThatFailsPartWayLeavesTheOldFile) {
+  profile("[a]\nx=1\n");
+  orv::testing_hooks::set_file_fault({orv::testing_hooks::FileOperation::write, ENOSPC, 5, 1});
+  EXPECT_EQ(WritePrivateProfileString("a", "y", "2", "PROFILE.INI"), FALSE);
+  EXPECT_EQ(profile_text(), "[a]\nx=1\n");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(win()), std::filesystem::directory_iterator()), 1);
+  EXPECT_EQ(GetPrivateProfileInt("a", "y", 0, "PROFILE.INI"), 0u);
+}
+
 TEST_F(ProfileTest, ReadOnlyProfileIsNotWritten) {
   profile("[a]\nx=1\n");
   std::filesystem::permissions(win("PROFILE.INI"), std::filesystem::perms(0444));
@@ -206,6 +220,24 @@ TEST_F(ProfileTest, ReadsSeeEveryChangeOfTheFile) {
   EXPECT_STREQ(buffer, "2");
   ASSERT_TRUE(WritePrivateProfileString("a", "k", "3", "PROFILE.INI"));
   EXPECT_EQ(GetPrivateProfileInt("a", "k", 0, "PROFILE.INI"), 3u);
+}
+
+TEST_F(ProfileTest, WritersInSeveralThreadsLoseNothing) {
+  std::vector<std::thread> writers;
+  for (int t = 0; t < 4; ++t) {
+    writers.emplace_back([t] {
+      for (int k = 0; k < 25; ++k) {
+        const std::string key = "k" + std::to_string(t) + "_" + std::to_string(k);
+        WritePrivateProfileString("s", key.c_str(), "1", "PROFILE.INI");
+      }
+    });
+  }
+  for (auto& writer : writers) writer.join();
+  std::vector<char> keys(4096);
+  GetPrivateProfileString("s", nullptr, "", keys.data(), static_cast<int>(keys.size()), "PROFILE.INI");
+  int count = 0;
+  for (const char* name = keys.data(); *name != '\0'; name += std::strlen(name) + 1) ++count;
+  EXPECT_EQ(count, 100);
 }
 
 TEST_F(ProfileTest, FileNamesWithAPathAreDosPaths) {

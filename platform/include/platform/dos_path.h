@@ -2,8 +2,8 @@
 //
 // The suite speaks DOS paths: a drive letter, backslashes, names compared ignoring case. Each
 // drive letter maps onto a host folder. The map comes from the platform profile (ORVANE.INI in
-// the Windows directory, section [drives], keys A..Z whose values are host folders; an empty value
-// removes a drive), on top of the defaults C: = the host root "/" and H: = the user's home. The
+// the Windows directory, section [drives], keys A..Z whose values are host folders, "~/" for the
+// home folder; an empty value removes a drive), on top of the defaults C: = the host root "/" and H: = the user's home. The
 // environment variable ORVANE_DRIVES ("C=/,H=/home/me,D=/tmp/x") replaces the whole map when set.
 //
 // Each drive has a current directory (initially its root) and the process has a current drive.

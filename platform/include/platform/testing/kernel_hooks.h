@@ -13,7 +13,8 @@ namespace orv::testing_hooks {
 
 enum class FileOperation { any, open, read, write, seek, close };
 
-// Makes file operations fail with `error_number` (an errno), as if the host had reported it.
+// Makes the handle operations (_lopen and _lcreat, _lread, _lwrite, _llseek, _lclose) and the
+// writing of profile files fail with `error_number` (an errno), as if the host had reported it.
 // For reads and writes, `after_bytes` bytes still go through before the failure (ENOSPC after
 // 40 bytes: a write of 100 writes 40). `times` is the number of failing calls, -1 for every one
 // until cleared.
