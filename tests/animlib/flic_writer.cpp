@@ -17,6 +17,8 @@ void put_u32(std::vector<std::uint8_t>& out, std::uint32_t value) {
 
 namespace {
 
+void put_zeros(std::vector<std::uint8_t>& out, std::size_t count) { out.resize(out.size() + count, 0); }
+
 void set_u16(std::vector<std::uint8_t>& out, std::size_t at, unsigned value) {
   out[at] = static_cast<std::uint8_t>(value & 0xFF);
   out[at + 1] = static_cast<std::uint8_t>((value >> 8) & 0xFF);
@@ -31,28 +33,29 @@ void write_frame(std::vector<std::uint8_t>& out, const Frame& frame) {
   put_u32(out, 0);
   put_u16(out, 0xF1FA);
   put_u16(out, static_cast<unsigned>(frame.chunks.size()));
-  out.insert(out.end(), 8, 0);
+  put_zeros(out, 8);
   for (const Chunk& chunk : frame.chunks) {
     put_u32(out, static_cast<std::uint32_t>(6 + chunk.data.size() + chunk.padding));
     put_u16(out, chunk.type);
     out.insert(out.end(), chunk.data.begin(), chunk.data.end());
-    out.insert(out.end(), chunk.padding, 0);
+    put_zeros(out, chunk.padding);
   }
-  out.insert(out.end(), frame.padding, 0);
+  put_zeros(out, frame.padding);
   set_u32(out, start, static_cast<std::uint32_t>(out.size() - start));
 }
 
 }  // namespace
 
 std::vector<std::uint8_t> write(const File& file) {
-  std::vector<std::uint8_t> out(128, 0);
+  std::vector<std::uint8_t> out;
+  put_zeros(out, 128);
   set_u16(out, 4, file.kind == Kind::kFli ? 0xAF11 : 0xAF12);
   set_u16(out, 6, static_cast<unsigned>(file.frames.size()));
   set_u16(out, 8, static_cast<unsigned>(file.width));
   set_u16(out, 10, static_cast<unsigned>(file.height));
   set_u16(out, 12, 8);  // depth, for readers that check it
   set_u32(out, 16, file.speed);
-  if (file.kind == Kind::kFlc) out.insert(out.end(), file.gap_before_first, 0);
+  if (file.kind == Kind::kFlc) put_zeros(out, file.gap_before_first);
   std::size_t second = 0;
   const std::size_t first = out.size();
   for (std::size_t i = 0; i < file.frames.size(); ++i) {
