@@ -40,6 +40,8 @@ std::vector<std::uint8_t> top_down(const anim::FrameCanvas& canvas) {
   return out;
 }
 
+}  // namespace
+
 bool read_ppm(const std::string& path, RgbFrame& frame) {
   std::ifstream in(path, std::ios::binary);
   if (!in) return false;
@@ -52,8 +54,6 @@ bool read_ppm(const std::string& path, RgbFrame& frame) {
   in.read(reinterpret_cast<char*>(frame.rgb.data()), static_cast<std::streamsize>(frame.rgb.size()));
   return static_cast<bool>(in);
 }
-
-}  // namespace
 
 std::string temp_path(const std::string& name) {
   const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();

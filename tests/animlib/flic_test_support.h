@@ -45,6 +45,9 @@ DecodedFlic decode_all(const std::vector<std::uint8_t>& file, ChunkMode mode = C
 // test (and returns nothing) when ffmpeg is missing or reports an error.
 std::vector<RgbFrame> ffmpeg_frames(const std::vector<std::uint8_t>& file, const std::string& name);
 
+// Reads a binary PPM (P6, maxval 255); false when it is missing or malformed.
+bool read_ppm(const std::string& path, RgbFrame& frame);
+
 // A path in the test's temporary folder.
 std::string temp_path(const std::string& name);
 void write_file(const std::string& path, const std::vector<std::uint8_t>& bytes);
