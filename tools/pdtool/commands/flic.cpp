@@ -48,7 +48,7 @@ class LockedPixels {
   const std::uint8_t* bytes() const { return bytes_; }
 
  private:
-  HGLOBAL block_;
+  [[maybe_unused]] HGLOBAL block_;
   const std::uint8_t* bytes_ = nullptr;
 };
 
