@@ -14,7 +14,9 @@ struct BITMAPINFO;
 
 // The caller's record of a FLIC opened with FLM_OPENFLIC. The library owns the file, the pixel
 // block and the BITMAPINFO it hangs on the record until FLM_CLOSEFLIC.
-#pragma pack(push, 1)
+//
+// The fields keep their order and widths; handles and pointers are native and naturally
+// aligned (packing them would make every reference to them misaligned).
 struct TFlicRecord {
   // Copy of the FLIC file header; bytes 80..83 always hold the first frame's file offset.
   BYTE Header[128];
@@ -25,7 +27,6 @@ struct TFlicRecord {
   HGLOBAL Pixels;         // movable block of bottom-up rows, stride * height bytes
   BITMAPINFO* Info;       // header and 256 RGBQUAD colours, in a movable block of its own
 };
-#pragma pack(pop)
 
 // Opens a FLIC file and decodes frame 0. 1 on success, 0 on failure (after a message box).
 ANIMLIB_API BYTE FLM_OPENFLIC(LPCSTR file_name, TFlicRecord* record);
