@@ -2,40 +2,22 @@
 
 #include "resources/animlib/strings.h"
 
+#include <platform/kernel.h>
 #include <platform/resources.h>
 #include <platform/user.h>
 
 #include <array>
 
-#if __has_include(<platform/kernel.h>)
-#include <platform/kernel.h>
-#define ORV_ANIMLIB_HAVE_KERNEL 1
-#else
-#include <cstdint>
-#include <map>
-#include <memory>
-#include <mutex>
-#include <new>
-#define ORV_ANIMLIB_HAVE_KERNEL 0
-#endif
-
-// Services of the user module, referenced weakly so that the library also loads into a process
-// whose platform lacks them (texts then come straight from the table, and nothing is shown).
-[[gnu::weak]] int MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT style);
-[[gnu::weak]] BOOL MessageBeep(UINT type);
-[[gnu::weak]] int LoadString(HINSTANCE instance, UINT id, LPSTR buffer, int size);
+// The window with the focus comes with the window manager's focus handling; until the platform
+// has it, message boxes have no owner.
 [[gnu::weak]] HWND GetFocus();
-namespace orv::resources {
-[[gnu::weak]] HINSTANCE register_module(const char* name, std::span<const StringEntry> strings);
-}  // namespace orv::resources
 
 namespace orv::anim::glue {
 
 namespace {
 
 HINSTANCE library_instance() {
-  static const HINSTANCE instance =
-      orv::resources::register_module != nullptr ? orv::resources::register_module("ANIMLIB", strings::table()) : nullptr;
+  static const HINSTANCE instance = orv::resources::register_module("ANIMLIB", strings::table());
   return instance;
 }
 
@@ -43,8 +25,6 @@ HINSTANCE library_instance() {
 [[maybe_unused]] const HINSTANCE g_registered = library_instance();
 
 }  // namespace
-
-#if ORV_ANIMLIB_HAVE_KERNEL
 
 HGLOBAL global_alloc(std::size_t bytes) {
   if (bytes > 0xFFFFFFFFu) return nullptr;
@@ -55,51 +35,15 @@ void global_unlock(HGLOBAL block) { GlobalUnlock(block); }
 void global_free(HGLOBAL block) { GlobalFree(block); }
 HGLOBAL global_handle(const void* pointer) { return GlobalHandle(pointer); }
 
-#else
-
-// Until the kernel module provides global memory: blocks of plain memory whose lock is their
-// address.
-namespace {
-struct Blocks {
-  std::mutex mutex;
-  std::map<const void*, std::unique_ptr<std::uint8_t[]>> by_address;
-};
-Blocks& blocks() {
-  static Blocks all;
-  return all;
-}
-}  // namespace
-
-HGLOBAL global_alloc(std::size_t bytes) {
-  std::unique_ptr<std::uint8_t[]> memory(new (std::nothrow) std::uint8_t[bytes]());
-  if (!memory) return nullptr;
-  auto* address = memory.get();
-  std::lock_guard lock(blocks().mutex);
-  blocks().by_address.emplace(address, std::move(memory));
-  return reinterpret_cast<HGLOBAL>(address);
-}
-void* global_lock(HGLOBAL block) { return block; }
-void global_unlock(HGLOBAL) {}
-void global_free(HGLOBAL block) {
-  std::lock_guard lock(blocks().mutex);
-  blocks().by_address.erase(block);
-}
-HGLOBAL global_handle(const void* pointer) { return reinterpret_cast<HGLOBAL>(const_cast<void*>(pointer)); }
-
-#endif
-
 std::string load_text(UINT id) {
-  if (LoadString != nullptr && library_instance() != nullptr) {
-    std::array<char, 256> buffer{};
-    if (LoadString(library_instance(), id, buffer.data(), static_cast<int>(buffer.size())) > 0) return buffer.data();
-  }
+  std::array<char, 256> buffer{};
+  if (LoadString(library_instance(), id, buffer.data(), static_cast<int>(buffer.size())) > 0) return buffer.data();
   const char* text = strings::find(id);
   return text ? text : std::string();
 }
 
 void show_stop_message(UINT text_id) {
-  if (MessageBeep != nullptr) MessageBeep(MB_ICONHAND);
-  if (MessageBox == nullptr) return;
+  MessageBeep(MB_ICONHAND);
   const std::string text = load_text(text_id);
   const std::string caption = load_text(text_id + 1);
   MessageBox(GetFocus != nullptr ? GetFocus() : nullptr, text.c_str(), caption.c_str(), MB_ICONHAND);

@@ -5,9 +5,10 @@
 #include <animlib/animlib.h>
 #include <platform/gdi_types.h>
 
-#if __has_include(<platform/kernel.h>)
 #include <platform/kernel.h>
-#endif
+#include <platform/user.h>
+
+#include "support/message_box_capture.h"
 
 #include <gtest/gtest.h>
 
@@ -16,28 +17,35 @@
 namespace orv::testing::flic {
 namespace {
 
+constexpr const char* kReadError = "An error occured while reading animation file!";
+constexpr const char* kNotAnimation = "This file is not a valid animation file!";
+
+// Exactly one stop box with `text` and `caption`, after a stop beep; none when `text` is null.
+void expect_box(const MessageBoxCapture& capture, const char* text, const char* caption, const std::string& what) {
+  if (text == nullptr) {
+    EXPECT_TRUE(capture.boxes().empty()) << what;
+    EXPECT_TRUE(capture.beeps().empty()) << what;
+    return;
+  }
+  ASSERT_EQ(capture.boxes().size(), 1u) << what;
+  EXPECT_EQ(capture.boxes()[0].text, text) << what;
+  EXPECT_EQ(capture.boxes()[0].caption, caption) << what;
+  EXPECT_EQ(capture.boxes()[0].style, MB_ICONHAND) << what;
+  EXPECT_EQ(capture.beeps(), std::vector<UINT>{MB_ICONHAND}) << what;
+}
+
 // The pixel block of an open record, locked for reading.
 class LockedPixels {
  public:
-  explicit LockedPixels(HGLOBAL block) : block_(block) {
-#if __has_include(<platform/kernel.h>)
-    bytes_ = static_cast<const std::uint8_t*>(GlobalLock(block));
-#else
-    bytes_ = reinterpret_cast<const std::uint8_t*>(block);  // the library's stand-in blocks
-#endif
-  }
-  ~LockedPixels() {
-#if __has_include(<platform/kernel.h>)
-    GlobalUnlock(block_);
-#endif
-  }
+  explicit LockedPixels(HGLOBAL block) : block_(block), bytes_(static_cast<const std::uint8_t*>(GlobalLock(block))) {}
+  ~LockedPixels() { GlobalUnlock(block_); }
   LockedPixels(const LockedPixels&) = delete;
   LockedPixels& operator=(const LockedPixels&) = delete;
   const std::uint8_t* bytes() const { return bytes_; }
 
  private:
-  [[maybe_unused]] HGLOBAL block_;
-  const std::uint8_t* bytes_ = nullptr;
+  HGLOBAL block_;
+  const std::uint8_t* bytes_;
 };
 
 // What the record's bitmap shows, top line first.
@@ -88,9 +96,11 @@ TEST(FlicExports, OpenDecodesTheFirstFrameIntoAFreshBitmap) {
   const Film f = film(Kind::kFli);
   const std::string path = saved(f.file, "film.fli");
   const auto bytes = write(f.file);
+  MessageBoxCapture capture;
   TFlicRecord record;
   std::memset(&record, 0xEE, sizeof record);
   ASSERT_EQ(FLM_OPENFLIC(path.c_str(), &record), 1);
+  expect_box(capture, nullptr, nullptr, "open");
   ASSERT_NE(record.File, nullptr);
   EXPECT_EQ(record.Frame, 0);
   EXPECT_EQ(record.PaletteChanged, 1);
@@ -171,16 +181,20 @@ TEST(FlicExports, FailuresLeaveTheRecordClosed) {
   struct Row {
     const char* what;
     const char* name;
+    const char* text;  // the box shown, none when null
+    const char* caption;
   };
-  const Row rows[] = {{"no name", nullptr},
-                      {"missing file", missing.c_str()},
-                      {"header cut short", short_path.c_str()},
-                      {"not a FLIC", not_flic_path.c_str()},
-                      {"first frame broken", broken_path.c_str()}};
+  const Row rows[] = {{"no name", nullptr, nullptr, nullptr},
+                      {"missing file", missing.c_str(), kReadError, "File Error"},
+                      {"header cut short", short_path.c_str(), kReadError, "File Error"},
+                      {"not a FLIC", not_flic_path.c_str(), kNotAnimation, "Unknown File Format"},
+                      {"first frame broken", broken_path.c_str(), kReadError, "File Error"}};
   for (const Row& row : rows) {
+    MessageBoxCapture capture;
     TFlicRecord record;
     std::memset(&record, 0xEE, sizeof record);
     EXPECT_EQ(FLM_OPENFLIC(row.name, &record), 0) << row.what;
+    expect_box(capture, row.text, row.caption, row.what);
     EXPECT_EQ(record.File, nullptr) << row.what;
     EXPECT_EQ(record.Pixels, nullptr) << row.what;
     EXPECT_EQ(record.Info, nullptr) << row.what;
@@ -196,11 +210,15 @@ TEST(FlicExports, AFailedSeekClosesTheRecord) {
   TFlicRecord record{};
   ASSERT_EQ(FLM_OPENFLIC(path.c_str(), &record), 1);
   ASSERT_EQ(FLM_SEEKFLIC(&record, 2), 1);
+  MessageBoxCapture capture;
   EXPECT_EQ(FLM_SEEKFLIC(&record, 4), 0);
+  expect_box(capture, kReadError, "File Error", "seek into the broken frame");
   EXPECT_EQ(record.File, nullptr);
   EXPECT_EQ(record.Pixels, nullptr);
   EXPECT_EQ(record.Info, nullptr);
-  EXPECT_EQ(FLM_SEEKFLIC(&record, 1), 0);
+  capture.clear();
+  EXPECT_EQ(FLM_SEEKFLIC(&record, 1), 0);  // a closed record: nothing to seek, nothing shown
+  expect_box(capture, nullptr, nullptr, "seek on the closed record");
   FLM_CLOSEFLIC(&record);
 }
 

@@ -2,9 +2,7 @@
 #include <animlib/animlib.h>
 #include <platform/gdi_types.h>
 
-#if __has_include(<platform/kernel.h>)
 #include <platform/kernel.h>
-#endif
 
 #include <cctype>
 #include <cstdio>
@@ -31,25 +29,15 @@ std::uint32_t u32(const BYTE* at) { return u16(at) | (static_cast<std::uint32_t>
 // The pixel block of an open record, locked while alive.
 class LockedPixels {
  public:
-  explicit LockedPixels(HGLOBAL block) : block_(block) {
-#if __has_include(<platform/kernel.h>)
-    bytes_ = static_cast<const std::uint8_t*>(GlobalLock(block));
-#else
-    bytes_ = reinterpret_cast<const std::uint8_t*>(block);  // the library's stand-in blocks
-#endif
-  }
-  ~LockedPixels() {
-#if __has_include(<platform/kernel.h>)
-    GlobalUnlock(block_);
-#endif
-  }
+  explicit LockedPixels(HGLOBAL block) : block_(block), bytes_(static_cast<const std::uint8_t*>(GlobalLock(block))) {}
+  ~LockedPixels() { GlobalUnlock(block_); }
   LockedPixels(const LockedPixels&) = delete;
   LockedPixels& operator=(const LockedPixels&) = delete;
   const std::uint8_t* bytes() const { return bytes_; }
 
  private:
-  [[maybe_unused]] HGLOBAL block_;
-  const std::uint8_t* bytes_ = nullptr;
+  HGLOBAL block_;
+  const std::uint8_t* bytes_;
 };
 
 // A FLIC opened through the library; closed when it goes.
