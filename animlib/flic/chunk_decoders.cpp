@@ -23,7 +23,7 @@ void FrameCanvas::fill_words(int y, long x, std::uint8_t low, std::uint8_t high,
   if (low == high) {
     std::memset(row + from, low, static_cast<std::size_t>(to - from));
   } else {
-    // The pair keeps its phase when the run starts at an odd x or is clipped on the left.
+    // The pair keeps its phase when the run starts at an odd x.
     for (long i = from; i < to; ++i) row[i] = ((i - x) & 1) == 0 ? low : high;
   }
   touched.unite(static_cast<int>(from), y, static_cast<int>(to), y + 1);
