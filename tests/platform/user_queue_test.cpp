@@ -133,6 +133,21 @@ TEST_F(MessageQueueTest, IdleGetMessageAdvancesTheManualClockToTheNextEvent) {
   EXPECT_EQ(msg.time, 9000u);
 }
 
+TEST_F(MessageQueueTest, WaitMessageWaitsForANewMessageNotOneAFilteredLoopLeftBehind) {
+  orv::clock::use_manual(orv::clock::AutoAdvance::when_idle);
+  PostMessage(nullptr, kB, 0, 0);
+  orv::clock::schedule_at(2'000'000, [] { PostMessage(nullptr, kA, 0, 0); });
+  MSG msg;
+  EXPECT_TRUE(WaitMessage());  // kB is new
+  EXPECT_EQ(orv::clock::now_us(), 0);
+  EXPECT_FALSE(PeekMessage(&msg, nullptr, kA, kA, PM_REMOVE));  // a loop that wants only kA
+  EXPECT_TRUE(WaitMessage());
+  EXPECT_EQ(orv::clock::now_us(), 2'000'000);
+  ASSERT_TRUE(PeekMessage(&msg, nullptr, kA, kA, PM_REMOVE));
+  ASSERT_TRUE(PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE));
+  EXPECT_EQ(msg.message, kB);
+}
+
 TEST_F(MessageQueueTest, PostsFromOtherThreadsArriveInEachThreadsOrder) {
   constexpr int kThreads = 4;
   constexpr int kPerThread = 500;

@@ -230,6 +230,8 @@ BOOL TranslateMessage(const MSG* msg);
 // Calls the window procedure (for WM_TIMER of a timer set with a TIMERPROC: that procedure).
 LRESULT DispatchMessage(const MSG* msg);
 void PostQuitMessage(int exitCode);
+// Returns once a message arrives that GetMessage/PeekMessage have not looked at yet (messages
+// they left in the queue do not count).
 BOOL WaitMessage();
 LONG GetMessageTime();
 DWORD GetMessagePos();
