@@ -3,6 +3,7 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <cmath>
 #include <platform/clock.h>
 #include <platform/testing/hooks.h>
 
@@ -19,7 +20,7 @@ class ManualClockTest : public ::testing::Test {
     orv::clock::use_real();
   }
 
-  static void advance_ms(double ms) { orv::clock::advance_us(static_cast<orv::clock::Micros>(ms * 1000.0)); }
+  static void advance_ms(double ms) { orv::clock::advance_us(static_cast<orv::clock::Micros>(std::llround(ms * 1000.0))); }
   static double now_ms() { return static_cast<double>(orv::clock::now_us()) / 1000.0; }
 };
 
