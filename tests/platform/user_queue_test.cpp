@@ -27,7 +27,9 @@ constexpr UINT kC = WM_USER + 3;
 TEST_F(MessageQueueTest, PostedMessagesComeOutInOrderWithTheirTimeAndContents) {
   HWND w = make_window();
   advance_ms(1234);
+  orv::user::set_message_cursor_pos({12, 34});
   ASSERT_TRUE(PostMessage(w, kA, 7, -9));
+  orv::user::set_message_cursor_pos({56, 78});
   advance_ms(10);
   ASSERT_TRUE(PostMessage(nullptr, kB, 8, 0));
   MSG msg;
@@ -38,10 +40,15 @@ TEST_F(MessageQueueTest, PostedMessagesComeOutInOrderWithTheirTimeAndContents) {
   EXPECT_EQ(msg.lParam, -9);
   EXPECT_EQ(msg.time, 1234u);
   EXPECT_EQ(GetMessageTime(), 1234);
+  EXPECT_EQ(msg.pt.x, 12);
+  EXPECT_EQ(msg.pt.y, 34);
+  EXPECT_EQ(GetMessagePos(), MAKELONG(12, 34));
   ASSERT_EQ(GetMessage(&msg, nullptr, 0, 0), 1);
   EXPECT_EQ(msg.hwnd, nullptr);
   EXPECT_EQ(msg.message, kB);
   EXPECT_EQ(GetMessageTime(), 1244);
+  EXPECT_EQ(GetMessagePos(), MAKELONG(56, 78));
+  orv::user::set_message_cursor_pos({});
   EXPECT_FALSE(PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE));
 }
 
