@@ -50,6 +50,22 @@ struct BITMAPINFO {
 };
 static_assert(sizeof(BITMAPINFO) == 1064);
 
+struct PALETTEENTRY {
+  BYTE peRed = 0;
+  BYTE peGreen = 0;
+  BYTE peBlue = 0;
+  BYTE peFlags = 0;
+};
+static_assert(sizeof(PALETTEENTRY) == 4);
+
+// Callers allocate a LOGPALETTE with as many entries as they need behind the one declared here;
+// readers reach the entries through byte offsets, never by indexing past the declared array.
+struct LOGPALETTE {
+  WORD palVersion = 0;
+  WORD palNumEntries = 0;
+  PALETTEENTRY palPalEntry[1];
+};
+
 using LPBITMAPINFOHEADER = BITMAPINFOHEADER*;
 using LPBITMAPINFO = BITMAPINFO*;
 using LPRGBQUAD = RGBQUAD*;

@@ -1,0 +1,30 @@
+// The host backends compiled into this build. Each factory returns null when its library was not
+// found at build time or the host lacks the device (then `*_status()` says why). Nothing here
+// exposes a host type: SDL and ALSA stay inside platform/host.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "mmsystem/midi_in_backend.h"
+#include "mmsystem/midi_out_backend.h"
+#include "mmsystem/wave_in_backend.h"
+#include "mmsystem/wave_out_backend.h"
+
+namespace orv::host {
+
+// ALSA sequencer. `port` is what follows "alsa:" in the setting: "client:port" ("128:0"), a name
+// or the start of one ("FLUID", matched ignoring case against client and port names), or empty.
+// The mapper opens that port, or the first synthesizer port when it is empty.
+std::unique_ptr<mm::MidiOutDriver> make_alsa_midi_out(std::string_view port);
+std::unique_ptr<mm::MidiInDriver> make_alsa_midi_in(std::string_view port);
+std::string alsa_status();
+
+// SDL audio through the host's sound server. `device` is what follows "sdl:" (a device name as
+// SDL lists it, or empty for the default device).
+std::unique_ptr<mm::WaveOutDriver> make_sdl_wave_out(std::string_view device);
+std::unique_ptr<mm::WaveInDriver> make_sdl_wave_in(std::string_view device);
+std::string sdl_status();
+
+}  // namespace orv::host

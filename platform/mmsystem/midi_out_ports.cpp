@@ -1,0 +1,85 @@
+// The MIDI output ports of the platform itself: the null port and the log file.
+#include <platform/clock.h>
+
+#include <cstdio>
+#include <memory>
+
+#include "mmsystem/drivers.h"
+#include "mmsystem/midi_messages.h"
+#include "mmsystem/session_file.h"
+
+namespace orv::mm {
+namespace {
+
+class NullPort final : public MidiOutPort {
+ public:
+  MMRESULT send(std::span<const std::uint8_t>) override { return MMSYSERR_NOERROR; }
+};
+
+// One line per message: "<ms since open, 3 decimals> <hex pairs>". Written through at once, so a
+// reader sees every message sent so far and a crash loses nothing.
+class LogPort final : public MidiOutPort {
+ public:
+  LogPort(std::FILE* file, orv::clock::Micros opened_us) : file_(file), opened_us_(opened_us) {}
+  ~LogPort() override { std::fclose(file_); }
+
+  MMRESULT send(std::span<const std::uint8_t> message) override {
+    const orv::clock::Micros since = orv::clock::now_us() - opened_us_;
+    const std::string hex = midi::hex_pairs(message);
+    const int written = std::fprintf(file_, "%lld.%03lld %s\n", static_cast<long long>(since / 1000),
+                                     static_cast<long long>(since % 1000), hex.c_str());
+    if (written < 0 || std::fflush(file_) != 0) return MMSYSERR_ERROR;
+    return MMSYSERR_NOERROR;
+  }
+
+ private:
+  std::FILE* file_;
+  orv::clock::Micros opened_us_;
+};
+
+class SinglePortDriver : public MidiOutDriver {
+ public:
+  explicit SinglePortDriver(MidiPortInfo info) : info_(std::move(info)) {}
+  std::vector<MidiPortInfo> ports() override { return {info_}; }
+  MMRESULT mapper_port(std::size_t& index) override {
+    index = 0;
+    return MMSYSERR_NOERROR;
+  }
+
+ protected:
+  MidiPortInfo info_;
+};
+
+class NullDriver final : public SinglePortDriver {
+ public:
+  NullDriver() : SinglePortDriver({"Null MIDI output", "null", MOD_MIDIPORT}) {}
+  MMRESULT open(std::size_t, std::unique_ptr<MidiOutPort>& port) override {
+    port = std::make_unique<NullPort>();
+    return MMSYSERR_NOERROR;
+  }
+  std::string mapper_reason() override { return "the null port is the only port"; }
+};
+
+class LogDriver final : public SinglePortDriver {
+ public:
+  explicit LogDriver(std::string path) : SinglePortDriver({"MIDI log", path, MOD_MIDIPORT}), path_(std::move(path)) {}
+  MMRESULT open(std::size_t, std::unique_ptr<MidiOutPort>& port) override {
+    std::FILE* file = std::fopen(path_.c_str(), first_open_in_process(path_) ? "w" : "a");
+    if (!file) return MMSYSERR_ERROR;
+    port = std::make_unique<LogPort>(file, orv::clock::now_us());
+    return MMSYSERR_NOERROR;
+  }
+  std::string mapper_reason() override { return "the log file is the only port"; }
+
+ private:
+  std::string path_;
+};
+
+}  // namespace
+
+std::unique_ptr<MidiOutDriver> make_null_midi_out() { return std::make_unique<NullDriver>(); }
+std::unique_ptr<MidiOutDriver> make_log_midi_out(const std::string& host_path) {
+  return std::make_unique<LogDriver>(host_path);
+}
+
+}  // namespace orv::mm

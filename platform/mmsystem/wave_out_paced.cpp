@@ -1,0 +1,285 @@
+// Wave outputs that play by the clock: the null device and the capture file. Each submitted
+// buffer ends exactly its playing time after the previous one ended (or after it started, when the
+// device was idle), scheduled on the platform clock; so under the manual clock buffers finish as
+// the test advances time, and nothing else moves them.
+#include <platform/clock.h>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <deque>
+#include <mutex>
+
+#include "mmsystem/drivers.h"
+#include "mmsystem/session_file.h"
+#include "mmsystem/sink_gate.h"
+#include "mmsystem/wav_file.h"
+
+namespace orv::mm {
+namespace {
+
+using orv::clock::Micros;
+
+// Where the played bytes go. Called with the stream's lock held, in playing order.
+class PlayedBytes {
+ public:
+  virtual ~PlayedBytes() = default;
+  // False when the bytes could not be kept (the device is then lost).
+  virtual bool consume(std::span<const std::uint8_t> bytes) = 0;
+};
+
+class PacedStream final : public WaveOutStream {
+ public:
+  PacedStream(const PcmFormat& format, WaveOutSink& sink, std::unique_ptr<PlayedBytes> out)
+      : state_(std::make_shared<State>(format, &sink, std::move(out))) {}
+
+  ~PacedStream() override {
+    {
+      std::lock_guard guard(state_->mutex);
+      ++state_->generation;
+      state_->items.clear();
+    }
+    cancel_pending();
+    state_->gate.close();
+  }
+
+  void submit(std::uint64_t token, std::span<const std::uint8_t> bytes) override {
+    std::lock_guard guard(state_->mutex);
+    if (state_->dead) return;
+    state_->items.push_back({token, bytes});
+    if (state_->items.size() == 1 && !state_->paused) start_front_locked(orv::clock::now_us());
+  }
+
+  void pause() override {
+    std::lock_guard guard(state_->mutex);
+    if (state_->paused) return;
+    state_->paused = true;
+    if (!state_->items.empty()) {
+      state_->front_elapsed_us += orv::clock::now_us() - state_->front_started_us;
+      ++state_->generation;  // the scheduled end no longer holds
+    }
+  }
+
+  void resume() override {
+    std::lock_guard guard(state_->mutex);
+    if (!state_->paused) return;
+    state_->paused = false;
+    if (!state_->items.empty()) schedule_front_locked(orv::clock::now_us());
+  }
+
+  void reset() override {
+    std::lock_guard guard(state_->mutex);
+    // What of the front buffer has played so far is kept, so the capture matches the position.
+    if (!state_->items.empty() && !state_->dead) {
+      const auto played = std::min<std::uint64_t>(front_played_locked(), state_->items.front().bytes.size());
+      state_->out->consume(state_->items.front().bytes.first(played));
+    }
+    ++state_->generation;
+    state_->items.clear();
+    state_->done_bytes = 0;
+    state_->front_elapsed_us = 0;
+  }
+
+  std::uint64_t played_bytes() override {
+    std::lock_guard guard(state_->mutex);
+    std::uint64_t bytes = state_->done_bytes;
+    if (!state_->items.empty()) bytes += std::min<std::uint64_t>(front_played_locked(), state_->items.front().bytes.size());
+    return bytes;
+  }
+
+ private:
+  struct Item {
+    std::uint64_t token;
+    std::span<const std::uint8_t> bytes;
+  };
+  struct State {
+    State(const PcmFormat& f, WaveOutSink* sink, std::unique_ptr<PlayedBytes> o) : format(f), gate(sink), out(std::move(o)) {}
+    std::mutex mutex;
+    PcmFormat format;
+    SinkGate<WaveOutSink> gate;
+    std::unique_ptr<PlayedBytes> out;
+    std::deque<Item> items;
+    bool paused = false;
+    bool dead = false;
+    std::uint64_t generation = 0;  // bumped whenever a scheduled end stops being valid
+    orv::clock::EventId event = orv::clock::kNoEvent;
+    Micros front_started_us = 0;  // when the front buffer started or last resumed
+    Micros front_elapsed_us = 0;  // its playing time before the last pause
+    std::uint64_t done_bytes = 0;
+  };
+
+  std::uint64_t front_played_locked() const {
+    Micros elapsed = state_->front_elapsed_us;
+    if (!state_->paused) elapsed += orv::clock::now_us() - state_->front_started_us;
+    return state_->format.bytes_after_us(elapsed);
+  }
+
+  void start_front_locked(Micros at) {
+    state_->front_elapsed_us = 0;
+    schedule_front_locked(at);
+  }
+
+  void schedule_front_locked(Micros at) {
+    state_->front_started_us = at;
+    const Micros due = at + state_->format.duration_us(state_->items.front().bytes.size()) - state_->front_elapsed_us;
+    const std::uint64_t generation = ++state_->generation;
+    std::weak_ptr<State> weak = state_;
+    state_->event = orv::clock::schedule_at(due, [weak, generation, due] { front_finished(weak, generation, due); });
+  }
+
+  // The clock event at the end of the front buffer.
+  static void front_finished(const std::weak_ptr<State>& weak, std::uint64_t generation, Micros due) {
+    auto state = weak.lock();
+    if (!state) return;
+    std::uint64_t token = 0;
+    bool lost = false;
+    {
+      std::lock_guard guard(state->mutex);
+      if (generation != state->generation || state->items.empty()) return;
+      const Item item = state->items.front();
+      state->items.pop_front();
+      state->done_bytes += item.bytes.size();
+      token = item.token;
+      if (!state->out->consume(item.bytes)) {
+        lost = true;
+        state->dead = true;
+        state->items.clear();
+        ++state->generation;
+      } else if (!state->items.empty()) {
+        // The next buffer starts where this one ended, not when this event happened to run.
+        state->front_elapsed_us = 0;
+        state->front_started_us = due;
+        const Micros next_due = due + state->format.duration_us(state->items.front().bytes.size());
+        const std::uint64_t next_generation = ++state->generation;
+        state->event = orv::clock::schedule_at(
+            next_due, [weak, next_generation, next_due] { front_finished(weak, next_generation, next_due); });
+      }
+    }
+    if (lost) {
+      state->gate.call([](WaveOutSink& sink) { sink.lost(); });
+    } else {
+      state->gate.call([token](WaveOutSink& sink) { sink.finished(token); });
+    }
+  }
+
+  void cancel_pending() {
+    orv::clock::EventId id;
+    {
+      std::lock_guard guard(state_->mutex);
+      id = state_->event;
+      state_->event = orv::clock::kNoEvent;
+    }
+    // Safe here: the destructor runs outside every lock the event takes.
+    if (id != orv::clock::kNoEvent) orv::clock::cancel(id);
+  }
+
+  std::shared_ptr<State> state_;
+};
+
+class Discard final : public PlayedBytes {
+ public:
+  bool consume(std::span<const std::uint8_t>) override { return true; }
+};
+
+// Appends the played bytes to a WAV file and keeps its two sizes current after every write, so
+// the file is complete whenever someone reads it.
+class CaptureFile final : public PlayedBytes {
+ public:
+  static std::unique_ptr<CaptureFile> open(const std::string& path, const PcmFormat& format, MMRESULT& error) {
+    const bool fresh = first_open_in_process(path);
+    int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | (fresh ? O_TRUNC : 0), 0666);
+    if (fd < 0) {
+      error = MMSYSERR_ERROR;
+      return nullptr;
+    }
+    std::uint32_t data_bytes = 0;
+    std::uint8_t header[44];
+    if (!fresh) {
+      // Continue this run's capture when it holds the same format; another format starts anew.
+      std::uint8_t old[44];
+      if (::pread(fd, old, sizeof old, 0) == static_cast<ssize_t>(sizeof old)) {
+        write_wav_header(format, 0, header);
+        if (std::memcmp(old + 20, header + 20, 16) == 0) {
+          data_bytes = static_cast<std::uint32_t>(old[40] | (old[41] << 8) | (old[42] << 16) | (static_cast<std::uint32_t>(old[43]) << 24));
+        } else {
+          std::fprintf(stderr, "orvane: %s held another wave format; capture starts again\n", path.c_str());
+          if (::ftruncate(fd, 0) != 0) data_bytes = 0;
+        }
+      }
+    }
+    auto file = std::unique_ptr<CaptureFile>(new CaptureFile(fd, format, data_bytes));
+    if (!file->write_header()) {
+      error = MMSYSERR_ERROR;
+      return nullptr;
+    }
+    return file;
+  }
+
+  ~CaptureFile() override { ::close(fd_); }
+
+  bool consume(std::span<const std::uint8_t> bytes) override {
+    if (bytes.empty()) return true;
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+      const ssize_t n = ::pwrite(fd_, bytes.data() + done, bytes.size() - done, 44 + static_cast<off_t>(data_bytes_) + static_cast<off_t>(done));
+      if (n <= 0) return false;
+      done += static_cast<std::size_t>(n);
+    }
+    data_bytes_ += static_cast<std::uint32_t>(bytes.size());
+    return write_header();
+  }
+
+ private:
+  CaptureFile(int fd, const PcmFormat& format, std::uint32_t data_bytes) : fd_(fd), format_(format), data_bytes_(data_bytes) {}
+
+  bool write_header() {
+    std::uint8_t header[44];
+    write_wav_header(format_, data_bytes_, header);
+    return ::pwrite(fd_, header, sizeof header, 0) == static_cast<ssize_t>(sizeof header);
+  }
+
+  int fd_;
+  PcmFormat format_;
+  std::uint32_t data_bytes_;
+};
+
+class PacedDriver final : public WaveOutDriver {
+ public:
+  // An empty path: the null device.
+  explicit PacedDriver(std::string capture_path) : path_(std::move(capture_path)) {}
+
+  std::vector<WaveDeviceInfo> devices() override {
+    if (path_.empty()) return {{"Null wave output", "null: paced by the clock"}};
+    return {{"Wave capture", "capture into " + path_}};
+  }
+  MMRESULT supports(std::size_t index, const PcmFormat&) override {
+    return index == 0 ? MMSYSERR_NOERROR : MMSYSERR_BADDEVICEID;
+  }
+  MMRESULT open(std::size_t index, const PcmFormat& format, WaveOutSink& sink, std::unique_ptr<WaveOutStream>& stream) override {
+    if (index != 0) return MMSYSERR_BADDEVICEID;
+    std::unique_ptr<PlayedBytes> out;
+    if (path_.empty()) {
+      out = std::make_unique<Discard>();
+    } else {
+      MMRESULT error = MMSYSERR_NOERROR;
+      out = CaptureFile::open(path_, format, error);
+      if (!out) return error;
+    }
+    stream = std::make_unique<PacedStream>(format, sink, std::move(out));
+    return MMSYSERR_NOERROR;
+  }
+
+ private:
+  std::string path_;
+};
+
+}  // namespace
+
+std::unique_ptr<WaveOutDriver> make_null_wave_out() { return std::make_unique<PacedDriver>(""); }
+std::unique_ptr<WaveOutDriver> make_capture_wave_out(const std::string& host_path) {
+  return std::make_unique<PacedDriver>(host_path);
+}
+
+}  // namespace orv::mm
