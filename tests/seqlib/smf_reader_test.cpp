@@ -11,8 +11,6 @@ using Lines = std::vector<std::string>;
 
 namespace {
 
-constexpr orv::seqlib::Message kCorrupt{31040, 31041};
-constexpr orv::seqlib::Message kUnknown{31038, 31039};
 
 TEST(SmfReader, Format0DistributesChannelsAndCompactsTheTracks) {
   // Channels 0, 1 and 9, with a program change at time 0 on channel 1 and a text meta.
@@ -24,7 +22,7 @@ TEST(SmfReader, Format0DistributesChannelsAndCompactsTheTracks) {
   const auto result = expand(image, song.get());
   ASSERT_TRUE(result.ok);
   EXPECT_EQ(result.kind, MIDI_KIND_SMF);
-  EXPECT_TRUE(result.messages.empty());
+  EXPECT_TRUE(result.boxes.empty());
   EXPECT_STREQ(song->Title, "Song");
   EXPECT_EQ(+song->Division, 96);
   EXPECT_EQ(+song->Tempo, 120);
@@ -169,19 +167,19 @@ TEST(SmfReader, UnknownFormatAndCorruptFilesReportAndLeaveNoTracks) {
     const char* name;
     Bytes image;
     bool ok;
-    std::vector<orv::seqlib::Message> messages;
+    std::vector<Box> boxes;
     std::size_t conductor_events = 0;
   };
   const Bytes note_track = smf_track(cat({{0x00, 0x90, 60, 100}, {0x10, 0x80, 60, 0}, end_of_track()}));
   const Bytes good = cat({smf_header(1, 2, 96), note_track, note_track});
   Bytes not_mtrk = cat({smf_header(1, 2, 96), note_track, text("MTrX"), be32(4), end_of_track()});
   const std::vector<Case> cases = {
-      {"not a song", text("RIFF1234WAVE"), false, {kUnknown}},
-      {"empty header", text("MThd"), false, {kCorrupt}},
-      {"second chunk not MTrk", not_mtrk, false, {kCorrupt}},
-      {"image ends before a track chunk", cat({smf_header(1, 3, 96), note_track, note_track}), false, {kCorrupt}},
+      {"not a song", text("RIFF1234WAVE"), false, {kUnknownBox}},
+      {"empty header", text("MThd"), false, {kCorruptBox}},
+      {"second chunk not MTrk", not_mtrk, false, {kCorruptBox}},
+      {"image ends before a track chunk", cat({smf_header(1, 3, 96), note_track, note_track}), false, {kCorruptBox}},
       {"header length points past the image", cat({text("MThd"), be32(1000), {0, 1, 0, 1, 0, 96}, note_track}), false,
-       {kCorrupt}},
+       {kCorruptBox}},
       // Damage inside a track's events keeps what was read before it.
       {"last track cut in an event", Bytes(good.begin(), good.end() - 6), true, {}},
       {"chunk length past the image",
@@ -202,7 +200,7 @@ TEST(SmfReader, UnknownFormatAndCorruptFilesReportAndLeaveNoTracks) {
     std::strcpy(song->Title, "old");
     const auto result = expand(c.image, song.get());
     EXPECT_EQ(result.ok, c.ok) << c.name;
-    EXPECT_EQ(result.messages, c.messages) << c.name;
+    EXPECT_EQ(result.boxes, c.boxes) << c.name;
     if (!c.ok) {
       EXPECT_EQ(song->TrackCount, 0) << c.name;
       for (int slot = 0; slot < 256; ++slot) ASSERT_EQ(+song->Tracks[slot], nullptr) << c.name;
@@ -229,7 +227,7 @@ TEST(ExpandFile, SilentWithoutShowErrorsAndKindWrittenBeforeFailing) {
   BYTE kind = 0xEE;
   EXPECT_FALSE(MIDI_EXPANDFILE(image.data(), static_cast<DWORD>(image.size()), song.get(), &kind, FALSE));
   EXPECT_EQ(kind, MIDI_KIND_SMF);
-  EXPECT_TRUE(log.messages().empty());
+  EXPECT_TRUE(log.boxes().empty());
   EXPECT_FALSE(MIDI_EXPANDFILE(image.data(), static_cast<DWORD>(image.size()), nullptr, &kind, TRUE));
 }
 
