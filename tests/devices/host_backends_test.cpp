@@ -1,0 +1,91 @@
+// The host backends with what a machine without sound hardware has: SDL's disk driver, and the
+// ALSA sequencer only where /dev/snd/seq exists.
+#include <platform/mmsystem_devices.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "device_test_support.h"
+#include "support/scoped_env.h"
+#include "support/scratch_dir.h"
+#include "support/wav_writer.h"
+
+namespace {
+
+using orv::testing::pattern_bytes;
+
+TEST(SdlAudio, DiskDriverReceivesTheQueuedBytesInOrder) {
+  orv::testing::ScratchDir dir;
+  const std::string raw = dir.file("sdl.raw");
+  // SDL reads its driver choice once, when its audio starts: these must come first.
+  orv::testing::ScopedEnv driver("SDL_AUDIODRIVER", "disk");
+  orv::testing::ScopedEnv file("SDL_DISKAUDIOFILE", raw);
+  orv::testing::ScopedEnv delay("SDL_DISKAUDIODELAY", "1");
+  orv::testing::ScopedEnv device("ORVANE_WAVE_OUT", "sdl");
+  if (waveOutGetNumDevs() == 0) GTEST_SKIP() << "SDL audio is not in this build or would not start";
+
+  struct Done {
+    std::mutex mutex;
+    std::condition_variable cv;
+    std::vector<WAVEHDR*> order;
+  } done;
+  auto proc = +[](HWAVEOUT, UINT msg, DWORD_PTR instance, DWORD_PTR p1, DWORD_PTR) {
+    if (msg != WOM_DONE) return;
+    auto* d = reinterpret_cast<Done*>(instance);
+    std::lock_guard guard(d->mutex);
+    d->order.push_back(reinterpret_cast<WAVEHDR*>(p1));
+    d->cv.notify_all();
+  };
+  auto format = orv::testing::pcm(22050, 2, 16);
+  HWAVEOUT out = nullptr;
+  ASSERT_EQ(waveOutOpen(&out, WAVE_MAPPER, &format.wf, reinterpret_cast<DWORD_PTR>(proc), reinterpret_cast<DWORD_PTR>(&done),
+                        CALLBACK_FUNCTION),
+            MMSYSERR_NOERROR);
+  std::vector<std::vector<std::uint8_t>> data{pattern_bytes(4000, 1), pattern_bytes(6000, 2), pattern_bytes(1000, 3)};
+  std::vector<WAVEHDR> headers(data.size());
+  std::vector<std::uint8_t> queued;
+  for (std::size_t i = 0; i < data.size(); ++i) {
+    headers[i].lpData = reinterpret_cast<LPSTR>(data[i].data());
+    headers[i].dwBufferLength = static_cast<DWORD>(data[i].size());
+    waveOutPrepareHeader(out, &headers[i], sizeof headers[i]);
+    ASSERT_EQ(waveOutWrite(out, &headers[i], sizeof headers[i]), MMSYSERR_NOERROR);
+    queued.insert(queued.end(), data[i].begin(), data[i].end());
+  }
+  {
+    std::unique_lock lock(done.mutex);
+    ASSERT_TRUE(done.cv.wait_for(lock, std::chrono::seconds(20), [&] { return done.order.size() == 3; }));
+  }
+  for (std::size_t i = 0; i < 3; ++i) EXPECT_EQ(done.order[i], &headers[i]) << i;
+  MMTIME t{};
+  t.wType = TIME_BYTES;
+  waveOutGetPosition(out, &t, sizeof t);
+  EXPECT_EQ(t.u.cb, queued.size());
+  for (auto& h : headers) waveOutUnprepareHeader(out, &h, sizeof h);
+  ASSERT_EQ(waveOutClose(out), MMSYSERR_NOERROR);
+
+  const auto written = orv::testing::read_file_bytes(raw);
+  ASSERT_GE(written.size(), queued.size());
+  EXPECT_TRUE(std::equal(queued.begin(), queued.end(), written.begin()));
+}
+
+TEST(AlsaSequencer, NoteAndResetReachTheMapperPort) {
+  if (::access("/dev/snd/seq", R_OK | W_OK) != 0) {
+    GTEST_SKIP() << "no ALSA sequencer on this machine (/dev/snd/seq missing): the ALSA backends are not exercised";
+  }
+  orv::testing::ScopedEnv device("ORVANE_MIDI_OUT", "alsa");
+  if (midiOutGetNumDevs() == 0) GTEST_SKIP() << "the ALSA sequencer has no port to play to";
+  HMIDIOUT out = nullptr;
+  ASSERT_EQ(midiOutOpen(&out, MIDI_MAPPER, 0, 0, 0), MMSYSERR_NOERROR);
+  EXPECT_EQ(midiOutShortMsg(out, 0x403C90), MMSYSERR_NOERROR);
+  EXPECT_EQ(midiOutReset(out), MMSYSERR_NOERROR);
+  EXPECT_EQ(midiOutClose(out), MMSYSERR_NOERROR);
+  orv::testing::ScopedEnv missing("ORVANE_MIDI_OUT", "alsa:no-such-port-anywhere");
+  EXPECT_EQ(midiOutOpen(&out, MIDI_MAPPER, 0, 0, 0), MIDIERR_NODEVICE);
+}
+
+}  // namespace
