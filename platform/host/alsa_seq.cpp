@@ -46,6 +46,7 @@ class Client {
       if (why) *why = "no /dev/snd/seq on this host";
       return nullptr;
     }
+    silence_alsa_library_messages();
     snd_seq_t* seq = nullptr;
     const int err = snd_seq_open(&seq, "default", mode, 0);
     if (err < 0) {
@@ -336,6 +337,12 @@ std::unique_ptr<mm::MidiInDriver> make_alsa_midi_in(std::string_view port) {
   if (!lister) return nullptr;
   return std::make_unique<AlsaInDriver>(std::move(lister), std::string(port));
 }
+
+namespace {
+void quiet(const char*, int, const char*, int, const char*, ...) {}
+}  // namespace
+
+void silence_alsa_library_messages() { snd_lib_error_set_handler(&quiet); }
 
 std::string alsa_status() {
   std::string why;

@@ -26,6 +26,7 @@ bool sdl_audio_ready(std::string* why = nullptr) {
   static std::string failure;
   std::lock_guard guard(mutex);
   if (state == 0) {
+    silence_alsa_library_messages();  // SDL's ALSA driver shares our alsa-lib
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
       state = 1;
     } else {
@@ -276,6 +277,24 @@ std::unique_ptr<mm::WaveOutDriver> make_sdl_wave_out(std::string_view device) {
 std::unique_ptr<mm::WaveInDriver> make_sdl_wave_in(std::string_view device) {
   if (!sdl_audio_ready()) return nullptr;
   return std::make_unique<SdlInDriver>(device);
+}
+
+bool sdl_default_device_opens(bool capture) {
+  static std::mutex mutex;
+  static int known[2] = {0, 0};  // 0 untried, 1 opens, -1 does not
+  std::lock_guard guard(mutex);
+  int& state = known[capture ? 1 : 0];
+  if (state == 0) {
+    state = -1;
+    if (sdl_audio_ready()) {
+      SDL_AudioSpec want = spec_for(mm::PcmFormat{22050, 2, 16}, [](void*, Uint8* s, int n) { std::memset(s, 0, static_cast<std::size_t>(n)); }, nullptr);
+      if (SDL_AudioDeviceID id = SDL_OpenAudioDevice(nullptr, capture ? 1 : 0, &want, nullptr, 0)) {
+        SDL_CloseAudioDevice(id);
+        state = 1;
+      }
+    }
+  }
+  return state > 0;
 }
 
 std::string sdl_status() {
