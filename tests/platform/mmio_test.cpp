@@ -62,13 +62,15 @@ TEST_P(MmioAgainstModel, RandomOperationsMatchAPlainByteVector) {
       for (auto& b : data) b = static_cast<char>(rng());
       ASSERT_EQ(mmioWrite(f, data.data(), count), count) << "step " << step;
       if (model.size() < static_cast<size_t>(pos + count)) model.resize(static_cast<size_t>(pos + count));
-      std::memcpy(model.data() + pos, data.data(), data.size());
+      if (count > 0) std::memcpy(model.data() + pos, data.data(), data.size());
       pos += count;
     } else if (op == 1) {
       std::vector<char> got(static_cast<size_t>(count));
       const LONG expect = std::max<LONG>(0, std::min<LONG>(count, static_cast<LONG>(model.size()) - pos));
       ASSERT_EQ(mmioRead(f, got.data(), count), expect) << "step " << step;
-      ASSERT_EQ(0, std::memcmp(got.data(), model.data() + pos, static_cast<size_t>(expect))) << "step " << step;
+      if (expect > 0) {
+        ASSERT_EQ(0, std::memcmp(got.data(), model.data() + pos, static_cast<size_t>(expect))) << "step " << step;
+      }
       pos += expect;
     } else {
       const int origin = static_cast<int>(rng() % 3);
