@@ -3,17 +3,19 @@
 #   make demo   the main job on the embedded defaults
 #   make fuzz   build the fuzz targets with clang/libFuzzer and run each for FUZZ_SECONDS
 #   make bench  build and run the benchmarks
+#   make test-tsan  the ThreadSanitizer build's tests (not part of make test)
 
 JOBS ?= $(shell nproc)
 FUZZ_SECONDS ?= 30
 BUILD ?= build/release
 ASAN_BUILD ?= build/asan
+TSAN_BUILD ?= build/tsan
 FUZZ_BUILD ?= build/fuzz
 BENCH_BUILD ?= build/bench
 LAUNCHER := $(if $(shell command -v ccache),-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
 CONFIGURE = cmake -G Ninja -S . $(LAUNCHER) -Wno-dev
 
-.PHONY: all deps build test test-release test-asan demo fuzz bench clean
+.PHONY: all deps build test test-release test-asan test-tsan demo fuzz bench clean
 
 all: build
 
@@ -38,6 +40,13 @@ test-asan: deps $(ASAN_BUILD)/build.ninja
 	  ctest --output-on-failure -j $(JOBS)
 
 test: test-release test-asan
+
+$(TSAN_BUILD)/build.ninja:
+	$(CONFIGURE) -B $(TSAN_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVANE_TSAN=ON
+
+test-tsan: deps $(TSAN_BUILD)/build.ninja
+	cmake --build $(TSAN_BUILD) -j $(JOBS)
+	cd $(TSAN_BUILD) && TSAN_OPTIONS=halt_on_error=1 ctest --output-on-failure -j $(JOBS)
 
 demo: build
 	$(BUILD)/bin/pdtool --help

@@ -5,7 +5,7 @@ target_compile_options(orvane_warnings INTERFACE
   -Wimplicit-fallthrough -Werror)
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
   # GCC 12 reports false positives for these inside the standard library at -O2.
-  target_compile_options(orvane_warnings INTERFACE -Wno-stringop-overflow -Wno-array-bounds
+  target_compile_options(orvane_warnings INTERFACE -Wno-stringop-overflow -Wno-stringop-overread -Wno-array-bounds
     -Wno-restrict)
 endif()
 

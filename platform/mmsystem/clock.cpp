@@ -1,5 +1,6 @@
 #include <platform/clock.h>
 
+#include <atomic>
 #include <cassert>
 #include <chrono>
 #include <condition_variable>
@@ -59,13 +60,18 @@ class Scheduler {
     if (kind_ == Kind::real) {
       ensure_thread_locked();
       wake_.notify_all();
+      return id;
     }
+    auto* listener = listener_.load();
+    lock.unlock();
+    if (listener != nullptr) listener();
     return id;
   }
 
+  void set_listener(void (*listener)()) { listener_ = listener; }
+
   void cancel(EventId id) {
-    // kNoEvent is never scheduled; it also equals running_ while nothing runs.
-    if (id == kNoEvent) return;
+    if (id == kNoEvent) return;  // else it would wait for the idle scheduler's "no event" to finish
     std::unique_lock lock(mutex_);
     if (auto it = due_by_id_.find(id); it != due_by_id_.end()) {
       queue_.erase(std::pair(it->second, id));
@@ -178,6 +184,7 @@ class Scheduler {
   std::thread::id running_thread_{};
   std::thread thread_;
   bool stopping_ = false;
+  std::atomic<void (*)()> listener_{nullptr};
 };
 
 Scheduler& scheduler() {
@@ -198,5 +205,6 @@ bool run_next_event() { return scheduler().run_next(); }
 EventId schedule_at(Micros due, std::function<void()> fn) { return scheduler().schedule(due, std::move(fn)); }
 void cancel(EventId id) { scheduler().cancel(id); }
 Micros next_due() { return scheduler().next_due(); }
+void set_schedule_listener(void (*listener)()) { scheduler().set_listener(listener); }
 
 }  // namespace orv::clock

@@ -48,7 +48,7 @@ TEST_F(ClockTest, CancelledEventNeverRuns) {
   orv::clock::advance_us(2000);
   EXPECT_EQ(runs, 0);
   orv::clock::cancel(id);  // already gone: harmless
-  orv::clock::cancel(orv::clock::kNoEvent);  // the "no event" id returns at once, nothing running
+  orv::clock::cancel(orv::clock::kNoEvent);  // returns at once, nothing running or not
 }
 
 TEST_F(ClockTest, RunNextEventJumpsToTheEarliestEvent) {

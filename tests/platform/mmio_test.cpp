@@ -62,7 +62,7 @@ TEST_P(MmioAgainstModel, RandomOperationsMatchAPlainByteVector) {
       for (auto& b : data) b = static_cast<char>(rng());
       ASSERT_EQ(mmioWrite(f, data.data(), count), count) << "step " << step;
       if (model.size() < static_cast<size_t>(pos + count)) model.resize(static_cast<size_t>(pos + count));
-      if (count > 0) std::memcpy(model.data() + pos, data.data(), data.size());
+      if (!data.empty()) std::memcpy(model.data() + pos, data.data(), data.size());
       pos += count;
     } else if (op == 1) {
       std::vector<char> got(static_cast<size_t>(count));

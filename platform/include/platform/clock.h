@@ -54,4 +54,9 @@ void cancel(EventId id);
 // Time of the earliest pending event, or -1 when none.
 Micros next_due();
 
+// Called after every schedule_at on the manual clock (on the scheduling thread, outside the
+// clock's lock), so that an idle message loop waiting for work looks at the clock again. One
+// listener: the message queue's. Null removes it.
+void set_schedule_listener(void (*listener)());
+
 }  // namespace orv::clock

@@ -17,4 +17,9 @@ void set_message_box_handler(MessageBoxHandler handler);
 using BeepHandler = std::function<void(UINT type)>;
 void set_beep_handler(BeepHandler handler);
 
+// Forgets every window, window timer, multimedia timer and queued message without sending
+// anything (window procedures of an earlier test may point at objects that are gone); window
+// classes and string tables stay registered. The manual clock fixture calls it around each test.
+void reset_windows_and_timers();
+
 }  // namespace orv::testing_hooks

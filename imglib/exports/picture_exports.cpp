@@ -1,0 +1,168 @@
+// The library's picture exports and its C++ entry for the suite's tools.
+#include <imglib/imglib.h>
+#include <imglib/picture.h>
+
+#include "core/picture_sink.h"
+#include "exports/platform_glue.h"
+#include "readers/readers.h"
+#include "resources/imglib/strings.h"
+
+#include <cstring>
+#include <new>
+
+namespace orv::img {
+
+namespace {
+
+// Readers write straight into global memory: the header stays locked for its whole life, the pixel
+// block is locked while it is filled and handed over unlocked.
+class GlobalSink final : public PictureSink {
+ public:
+  GlobalSink() = default;
+  ~GlobalSink() override { release(); }
+
+  BITMAPINFO* allocate_header() override {
+    free_header();
+    header_block_ = glue::global_alloc(sizeof(BITMAPINFO));
+    if (!header_block_) return nullptr;
+    void* memory = glue::global_lock(header_block_);
+    if (!memory) {
+      free_header();
+      return nullptr;
+    }
+    header_ = new (memory) BITMAPINFO{};
+    return header_;
+  }
+
+  void release() override {
+    free_pixels();
+    free_header();
+  }
+
+  // Hands the picture over: the pixel block unlocked, the header locked.
+  void hand_over(HGLOBAL& pixels, LPBITMAPINFO& header) {
+    if (pixel_memory_) glue::global_unlock(pixel_block_);
+    pixels = pixel_block_;
+    header = header_;
+    pixel_block_ = nullptr;
+    pixel_memory_ = nullptr;
+    header_block_ = nullptr;
+    header_ = nullptr;
+  }
+
+ protected:
+  std::uint8_t* do_allocate_pixels(std::size_t bytes) override {
+    free_pixels();
+    pixel_block_ = glue::global_alloc(bytes);
+    if (!pixel_block_) return nullptr;
+    pixel_memory_ = static_cast<std::uint8_t*>(glue::global_lock(pixel_block_));
+    if (!pixel_memory_) free_pixels();
+    return pixel_memory_;
+  }
+
+ private:
+  void free_pixels() {
+    if (!pixel_block_) return;
+    if (pixel_memory_) glue::global_unlock(pixel_block_);
+    glue::global_free(pixel_block_);
+    pixel_block_ = nullptr;
+    pixel_memory_ = nullptr;
+  }
+  void free_header() {
+    if (!header_block_) return;
+    if (header_) glue::global_unlock(header_block_);
+    glue::global_free(header_block_);
+    header_block_ = nullptr;
+    header_ = nullptr;
+  }
+
+  HGLOBAL pixel_block_ = nullptr;
+  std::uint8_t* pixel_memory_ = nullptr;
+  HGLOBAL header_block_ = nullptr;
+  BITMAPINFO* header_ = nullptr;
+};
+
+UINT message_id(ReadResult result) {
+  switch (result) {
+    case ReadResult::error: return strings::kReadError;
+    case ReadResult::no_memory: return strings::kNoMemory;
+    default: return strings::kUnknownFormat;
+  }
+}
+
+ReadResult read_file(LPCSTR file_name, GlobalSink& sink) {
+  std::vector<std::uint8_t> bytes;
+  const ReadResult loaded = glue::load_file(file_name, bytes);
+  if (loaded != ReadResult::ok) return loaded;  // the first reader cannot open the file
+  return read_picture(bytes, sink).result;
+}
+
+}  // namespace
+
+DecodeOutcome decode_picture(std::span<const std::uint8_t> file, Picture& picture) noexcept {
+  try {
+    MemorySink sink(picture);
+    const SearchOutcome outcome = read_picture(file, sink);
+    return {outcome.result, outcome.reader ? outcome.reader->name : std::string_view()};
+  } catch (const std::bad_alloc&) {
+    picture = Picture{};
+    return {ReadResult::no_memory, {}};
+  } catch (...) {
+    picture = Picture{};
+    return {ReadResult::error, {}};
+  }
+}
+
+std::string read_result_message(ReadResult result) {
+  if (result == ReadResult::ok) return {};
+  return glue::load_text(message_id(result));
+}
+
+}  // namespace orv::img
+
+using orv::img::ReadResult;
+
+BOOL PIC_READPICTURE(LPCSTR file_name, HGLOBAL* pixels, LPBITMAPINFO* header) {
+  if (!file_name || !pixels || !header) return FALSE;
+  *pixels = nullptr;
+  *header = nullptr;
+  ReadResult result = ReadResult::no_memory;
+  try {
+    orv::img::GlobalSink sink;
+    result = orv::img::read_file(file_name, sink);
+    if (result == ReadResult::ok) {
+      sink.hand_over(*pixels, *header);
+      return TRUE;
+    }
+  } catch (const std::bad_alloc&) {
+    result = ReadResult::no_memory;  // the file's bytes did not fit in memory
+  } catch (...) {
+    result = ReadResult::error;  // nothing may escape the library
+  }
+  orv::img::glue::show_stop_message(orv::img::message_id(result));
+  return FALSE;
+}
+
+void PIC_DELETEBITMAP(HGLOBAL* pixels, LPBITMAPINFO* header) {
+  if (!pixels || !*pixels) return;
+  orv::img::glue::global_free(*pixels);
+  if (header && *header) {
+    HGLOBAL block = orv::img::glue::global_handle(*header);
+    orv::img::glue::global_unlock(block);
+    orv::img::glue::global_free(block);
+  }
+}
+
+WORD PIC_GETFILEFORMATS(LPSTR buffer) {
+  static constexpr char kPatterns[] = "*.BMP|*.CEL|*.GIF|*.TGA|*.PCX|*.PCD";
+  static_assert(sizeof(kPatterns) == 36);
+  if (!buffer) return 0;
+  std::memcpy(buffer, kPatterns, sizeof(kPatterns));
+  return 6;
+}
+
+std::int16_t PIC_GETWINWIDTH(const BITMAPINFO* header) {
+  if (!header || header->bmiHeader.biHeight == 0) return 0;
+  const std::int64_t row = static_cast<std::int64_t>(header->bmiHeader.biSizeImage) / header->bmiHeader.biHeight;
+  return static_cast<std::int16_t>(row);
+}

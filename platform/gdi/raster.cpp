@@ -1,0 +1,174 @@
+// Surfaces and the pixel work every drawing call ends in: raster operations, clipped pattern
+// fills, pen pixels and the (stretching) transfer of a source rectangle.
+#include <algorithm>
+#include <cstring>
+
+#include "gdi/gdi_internal.h"
+
+namespace orv::gdi {
+
+Surface::Surface(int width, int height) { resize(width, height); }
+
+void Surface::fill(std::uint32_t pixel) { std::fill(pixels_.begin(), pixels_.end(), pixel & 0x00FFFFFFu); }
+
+void Surface::resize(int width, int height) {
+  width_ = std::max(width, 0);
+  height_ = std::max(height, 0);
+  pixels_.assign(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_), 0u);
+  clip_ = bounds();
+}
+
+namespace {
+
+constexpr std::uint32_t kColorBits = 0x00FFFFFFu;
+
+// The ternary operation from its truth table: bit (P * 4 + S * 2 + D) of the index is the result.
+inline std::uint32_t rop3(std::uint32_t p, std::uint32_t s, std::uint32_t d, std::uint8_t rop) {
+  std::uint32_t r = 0;
+  for (int i = 0; i < 8; ++i) {
+    if ((rop >> i) & 1) r |= ((i & 4) ? p : ~p) & ((i & 2) ? s : ~s) & ((i & 1) ? d : ~d);
+  }
+  return r & kColorBits;
+}
+
+}  // namespace
+
+void rop_span(std::uint32_t* d, const std::uint32_t* s, std::uint32_t p, int n, std::uint8_t rop) {
+  switch (rop) {
+    case 0xCC: std::memcpy(d, s, static_cast<std::size_t>(n) * sizeof(std::uint32_t)); return;
+    case 0x88: for (int i = 0; i < n; ++i) d[i] &= s[i]; return;
+    case 0x66: for (int i = 0; i < n; ++i) d[i] ^= s[i]; return;
+    case 0xEE: for (int i = 0; i < n; ++i) d[i] |= s[i]; return;
+    case 0x33: for (int i = 0; i < n; ++i) d[i] = ~s[i] & kColorBits; return;
+    case 0xF0: std::fill(d, d + n, p); return;
+    case 0x5A: for (int i = 0; i < n; ++i) d[i] ^= p; return;
+    case 0x55: for (int i = 0; i < n; ++i) d[i] = ~d[i] & kColorBits; return;
+    case 0x00: std::fill(d, d + n, 0u); return;
+    case 0xFF: std::fill(d, d + n, kColorBits); return;
+    case 0xAA: return;
+    default:
+      for (int i = 0; i < n; ++i) d[i] = rop3(p, s ? s[i] : 0u, d[i], rop);
+      return;
+  }
+}
+
+std::uint32_t rop2_pixel(std::uint32_t pen, std::uint32_t dest, int rop2) {
+  // The R2_ code minus one is the truth table: bit (P * 2 + D) is the result.
+  const int table = (rop2 - 1) & 0x0F;
+  std::uint32_t r = 0;
+  for (int i = 0; i < 4; ++i) {
+    if ((table >> i) & 1) r |= ((i & 2) ? pen : ~pen) & ((i & 1) ? dest : ~dest);
+  }
+  return r & kColorBits;
+}
+
+std::optional<std::uint32_t> brush_pixel(const DcObject& dc, HBRUSH brush) {
+  // A class background may be given as a system colour number plus one.
+  const auto value = reinterpret_cast<std::uintptr_t>(brush);
+  if (value >= 1 && value <= static_cast<std::uintptr_t>(COLOR_BTNHIGHLIGHT) + 1) {
+    return xrgb_of(GetSysColor(static_cast<int>(value - 1)));
+  }
+  const auto* b = static_cast<const BrushObject*>(find_held(brush));
+  if (!b || b->kind != Kind::brush || b->style == BS_NULL) return std::nullopt;
+  return resolve_color(dc, b->color);
+}
+
+void pattern_rect(DcObject& dc, const Rect& logical, std::uint32_t pattern, std::uint8_t rop) {
+  Surface* surface = target_surface(dc);
+  if (!surface) return;
+  const Rect device = logical.offset(dc.origin.x, dc.origin.y);
+  for (const Rect& clip : dc.effective_clip.rects()) {
+    const Rect r = device.intersect(clip);
+    for (int y = r.top; y < r.bottom; ++y) rop_span(surface->row(y) + r.left, nullptr, pattern, r.width(), rop);
+  }
+}
+
+void plot(DcObject& dc, int x, int y, std::uint32_t pen, int rop2) {
+  Surface* surface = target_surface(dc);
+  const int dx = x + dc.origin.x;
+  const int dy = y + dc.origin.y;
+  if (!surface || !dc.effective_clip.contains(dx, dy)) return;
+  std::uint32_t& pixel = surface->row(dy)[dx];
+  pixel = rop2 == R2_COPYPEN ? pen : rop2_pixel(pen, pixel, rop2);
+}
+
+namespace {
+
+// For each of `dest_count` destination steps, the source index it samples (nearest pixel), or
+// -1 where that falls outside [0, source_limit).
+std::vector<int> sample_map(int dest_count, int source_start, int source_count, bool mirrored,
+                            int source_limit) {
+  std::vector<int> map(static_cast<std::size_t>(dest_count));
+  for (int k = 0; k < dest_count; ++k) {
+    int j = static_cast<int>(static_cast<long long>(k) * source_count / dest_count);
+    if (mirrored) j = source_count - 1 - j;
+    const int s = source_start + j;
+    map[static_cast<std::size_t>(k)] = s >= 0 && s < source_limit ? s : -1;
+  }
+  return map;
+}
+
+// The valid entries of a monotonic sample map form one run; returns [first, last).
+std::pair<int, int> valid_run(const std::vector<int>& map) {
+  int first = 0;
+  const int n = static_cast<int>(map.size());
+  while (first < n && map[static_cast<std::size_t>(first)] < 0) ++first;
+  int last = first;
+  while (last < n && map[static_cast<std::size_t>(last)] >= 0) ++last;
+  return {first, last};
+}
+
+}  // namespace
+
+void transfer(DcObject& dest, int x, int y, int width, int height, const RowSource& source,
+              int source_x, int source_y, int source_width, int source_height, std::uint32_t pattern,
+              std::uint8_t rop) {
+  Surface* surface = target_surface(dest);
+  if (!surface || width == 0 || height == 0 || source_width == 0 || source_height == 0) return;
+  const int dest_w = std::abs(width);
+  const int dest_h = std::abs(height);
+  const int src_w = std::abs(source_width);
+  const int src_h = std::abs(source_height);
+  const int dest_left = std::min(x, x + width) + dest.origin.x;
+  const int dest_top = std::min(y, y + height) + dest.origin.y;
+  const std::vector<int> columns = sample_map(dest_w, std::min(source_x, source_x + source_width), src_w,
+                                              (width < 0) != (source_width < 0), source.width);
+  const std::vector<int> rows = sample_map(dest_h, std::min(source_y, source_y + source_height), src_h,
+                                           (height < 0) != (source_height < 0), source.height);
+  const auto [col0, col1] = valid_run(columns);
+  const auto [row0, row1] = valid_run(rows);
+  const Rect area{dest_left + col0, dest_top + row0, dest_left + col1, dest_top + row1};
+  const bool identity = dest_w == src_w && (width < 0) == (source_width < 0);
+
+  std::vector<std::uint32_t> source_row;
+  std::vector<std::uint32_t> gathered;
+  for (const Rect& clip : dest.effective_clip.rects()) {
+    const Rect r = area.intersect(clip);
+    if (r.empty()) continue;
+    const int first = columns[static_cast<std::size_t>(r.left - dest_left)];
+    const int last = columns[static_cast<std::size_t>(r.right - 1 - dest_left)];
+    const int low = std::min(first, last);
+    const int span = std::abs(last - first) + 1;
+    source_row.resize(static_cast<std::size_t>(span));
+    gathered.resize(static_cast<std::size_t>(r.width()));
+    int cached_row = -1;
+    for (int dy = r.top; dy < r.bottom; ++dy) {
+      const int sy = rows[static_cast<std::size_t>(dy - dest_top)];
+      if (rop_uses_source(rop) && sy != cached_row) {
+        if (identity) {
+          source.read(low, sy, r.width(), gathered.data());
+        } else {
+          source.read(low, sy, span, source_row.data());
+          for (int dx = r.left; dx < r.right; ++dx) {
+            gathered[static_cast<std::size_t>(dx - r.left)] =
+                source_row[static_cast<std::size_t>(columns[static_cast<std::size_t>(dx - dest_left)] - low)];
+          }
+        }
+        cached_row = sy;
+      }
+      rop_span(surface->row(dy) + r.left, gathered.data(), pattern, r.width(), rop);
+    }
+  }
+}
+
+}  // namespace orv::gdi

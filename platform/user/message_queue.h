@@ -1,0 +1,54 @@
+// The UI thread's message queue, as the other platform modules see it.
+#pragma once
+
+#include <platform/user.h>
+
+#include <cstdint>
+
+namespace orv::user {
+
+// True on the UI thread (the process's initial thread).
+bool is_ui_thread();
+
+// Posts a WM_TIMER for the timer `key` unless one for it is still queued (the old coalescing).
+// Returns false when it was coalesced away.
+bool post_timer_message(HWND hwnd, UINT id, LPARAM proc, std::uint64_t key);
+// Drops the queued WM_TIMER of `key` (KillTimer, a reset).
+void drop_timer_message(std::uint64_t key);
+// Drops every queued message of a window that is going away.
+void drop_window_messages(HWND hwnd);
+
+// Calls a window procedure on the UI thread (a message for a dead window returns 0).
+LRESULT call_window(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+
+// Host backends (SDL) bring their own event wait. While one is installed, the UI thread calls
+// pump() whenever it reads the queue, and an empty queue calls wait() instead of sleeping on the
+// queue's own condition; every post, send and schedule calls wake(), from any thread. wake()
+// before wait() must make that wait() return at once (SDL_PushEvent before SDL_WaitEvent does).
+class HostEventSource {
+ public:
+  virtual ~HostEventSource() = default;
+  // UI thread: turn pending host events into posted messages; never blocks.
+  virtual void pump() = 0;
+  // UI thread: block until a host event arrives or wake() is called.
+  virtual void wait() = 0;
+  // Any thread.
+  virtual void wake() = 0;
+};
+// Install (or with null remove) the host's event source. Set it before the loop runs.
+void set_host_event_source(HostEventSource* source);
+// Makes a waiting GetMessage/WaitMessage look at the queue, the clock and the host again.
+void wake_message_loop();
+
+// The GUI's keyboard translation for TranslateMessage: posts WM_CHAR for a WM_KEYDOWN and returns
+// TRUE when it did. Null (the default) translates nothing.
+using TranslateHook = BOOL (*)(const MSG* msg);
+void set_translate_hook(TranslateHook hook);
+
+// The cursor position that posted messages carry in MSG::pt (the host keeps it current).
+void set_message_cursor_pos(POINT pos);
+
+// Forgets every queued message, the quit request and the last message time (tests).
+void clear_queue();
+
+}  // namespace orv::user

@@ -1,0 +1,28 @@
+#include "resources/imglib/strings.h"
+
+namespace orv::img::strings {
+
+namespace {
+
+// "occured" is the library's own spelling.
+const orv::resources::StringEntry kTable[] = {
+    {kReadError, "An error occured reading image file!"},
+    {kReadErrorCaption, "File Error"},
+    {kNoMemory, "Insufficient memory for this operation! Please close other applications and try again."},
+    {kNoMemoryCaption, "Insufficient Memory"},
+    {kUnknownFormat, "This image file has an unknown file format."},
+    {kUnknownFormatCaption, "Unknown File Format"},
+};
+
+}  // namespace
+
+std::span<const orv::resources::StringEntry> table() { return kTable; }
+
+const char* find(UINT id) {
+  for (const auto& entry : kTable) {
+    if (entry.id == id) return entry.text;
+  }
+  return nullptr;
+}
+
+}  // namespace orv::img::strings

@@ -1,0 +1,21 @@
+// IMGLIB's string table: the reader failure texts, each followed by its caption.
+#pragma once
+
+#include <platform/resources.h>
+
+#include <span>
+
+namespace orv::img::strings {
+
+inline constexpr UINT kReadError = 100;
+inline constexpr UINT kReadErrorCaption = 101;
+inline constexpr UINT kNoMemory = 102;
+inline constexpr UINT kNoMemoryCaption = 103;
+inline constexpr UINT kUnknownFormat = 104;
+inline constexpr UINT kUnknownFormatCaption = 105;
+
+std::span<const orv::resources::StringEntry> table();
+// The text of `id` in the table, or null.
+const char* find(UINT id);
+
+}  // namespace orv::img::strings

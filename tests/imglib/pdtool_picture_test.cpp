@@ -1,0 +1,78 @@
+// pdtool picture info|convert, end to end.
+#include <gtest/gtest.h>
+
+#include "fixtures.h"
+
+namespace orv::img::test {
+namespace {
+
+const std::string kPdtool = std::string(ORVANE_BIN_DIR) + "/pdtool";
+
+std::string capture(const std::string& command, int& status) {
+  std::string out;
+  FILE* pipe = popen((command + " 2>&1").c_str(), "r");
+  if (!pipe) return out;
+  char buffer[256];
+  while (std::fgets(buffer, sizeof buffer, pipe)) out += buffer;
+  const int raw = pclose(pipe);
+  status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+  return out;
+}
+
+class PdtoolPicture : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    GifSpec spec;
+    spec.width = 5;
+    spec.height = 3;
+    for (int i = 0; i < 15; ++i) spec.pixels.push_back(static_cast<std::uint8_t>(i * 17));
+    write_file(dir_ / "pic.gif", make_gif(spec));
+    expected_ = shown(decode(make_gif(spec)));
+  }
+  TempDir dir_;
+  Rgb expected_;
+};
+
+TEST_F(PdtoolPicture, InfoNamesReaderSizeBitsAndColours) {
+  int status = -1;
+  const std::string out = capture(kPdtool + " picture info " + (dir_ / "pic.gif").string(), status);
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(out, "reader: GIF\nsize: 5 x 3\nbits: 8\ncolours: 256\n");
+}
+
+TEST_F(PdtoolPicture, ConvertWritesEachFormatThroughTheColourTable) {
+  if (!have_program("convert-im6.q16")) return;
+  for (const char* ext : {"ppm", "png", "bmp"}) {
+    SCOPED_TRACE(ext);
+    const auto out = dir_ / (std::string("out.") + ext);
+    int status = -1;
+    capture(kPdtool + " picture convert " + (dir_ / "pic.gif").string() + " " + out.string(), status);
+    ASSERT_EQ(status, 0);
+    const auto back = dir_ / (std::string("back_") + ext + ".ppm");
+    ASSERT_EQ(run("convert-im6.q16 " + out.string() + " -depth 8 ppm:" + back.string()), 0);
+    EXPECT_EQ(read_ppm(back), expected_);
+  }
+}
+
+TEST_F(PdtoolPicture, ErrorsGiveTheReadersMessage) {
+  write_file(dir_ / "noise.bin", ByteVec(300, 0x11));
+  struct Case {
+    std::string args;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"info " + (dir_ / "noise.bin").string(), "This image file has an unknown file format."},
+      {"convert " + (dir_ / "missing.tga").string() + " x.png", "An error occured reading image file!"},
+      {"convert " + (dir_ / "pic.gif").string() + " " + (dir_ / "out.jpg").string(), "use .png, .bmp or .ppm"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args);
+    int status = -1;
+    const std::string out = capture(kPdtool + " picture " + c.args, status);
+    EXPECT_EQ(status, 1);
+    EXPECT_NE(out.find(c.message), std::string::npos) << out;
+  }
+}
+
+}  // namespace
+}  // namespace orv::img::test
