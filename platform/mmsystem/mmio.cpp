@@ -393,6 +393,7 @@ HMMIO open_memory(LPMMIOINFO info, DWORD flags) {
 HMMIO open_host(LPSTR filename, LPMMIOINFO info, DWORD flags) {
   if (!filename || !*filename) return fail(info, MMIOERR_FILENOTFOUND);
   const std::string path = orv::mm::host_path(filename);
+  if (path.empty()) return fail(info, MMIOERR_PATHNOTFOUND);  // a drive letter that is not mapped
 
   if (flags & MMIO_PARSE) return fail(info, MMIOERR_CANNOTOPEN);
   if (flags & MMIO_EXIST) {

@@ -11,8 +11,7 @@
 #include <vector>
 
 #include "device_test_support.h"
-#include "support/scoped_env.h"
-#include "support/scratch_dir.h"
+#include "support/temp_dir.h"
 #include "support/wav_writer.h"
 
 namespace {
@@ -20,8 +19,8 @@ namespace {
 using orv::testing::pattern_bytes;
 
 TEST(SdlAudio, DiskDriverReceivesTheQueuedBytesInOrder) {
-  orv::testing::ScratchDir dir;
-  const std::string raw = dir.file("sdl.raw");
+  orv::testing::TempDir dir;
+  const std::string raw = dir.at("sdl.raw");
   // SDL reads its driver choice once, when its audio starts: these must come first.
   orv::testing::ScopedEnv driver("SDL_AUDIODRIVER", "disk");
   orv::testing::ScopedEnv file("SDL_DISKAUDIOFILE", raw);

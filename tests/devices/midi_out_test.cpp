@@ -8,8 +8,7 @@
 
 #include "device_test_support.h"
 #include "support/manual_clock.h"
-#include "support/scoped_env.h"
-#include "support/scratch_dir.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -29,8 +28,8 @@ class MidiOut : public orv::testing::ManualClockTest {
     return out;
   }
 
-  orv::testing::ScratchDir dir_;
-  std::string path_ = dir_.file("midi.log");
+  orv::testing::TempDir dir_;
+  std::string path_ = dir_.at("midi.log");
   std::unique_ptr<orv::testing::ScopedEnv> env_;
 };
 
@@ -125,7 +124,7 @@ TEST_F(MidiOut, OpenErrorsComeBackAsTheirCodes) {
   };
   const Row rows[] = {
       {"null", MMSYSERR_NOERROR},
-      {"log:" + dir_.file("no/such/folder/m.log"), MMSYSERR_ERROR},
+      {"log:" + dir_.at("no/such/folder/m.log"), MMSYSERR_ERROR},
       {"log:", MMSYSERR_NODRIVER},
       {"synth", MMSYSERR_NODRIVER},
   };

@@ -3,7 +3,7 @@
 
 #include "mmsystem/device_settings.h"
 #include "support/manual_clock.h"
-#include "support/scoped_env.h"
+#include "support/temp_dir.h"
 
 namespace {
 

@@ -5,8 +5,7 @@
 
 #include "device_test_support.h"
 #include "support/manual_clock.h"
-#include "support/scoped_env.h"
-#include "support/scratch_dir.h"
+#include "support/temp_dir.h"
 #include "support/wav_writer.h"
 
 namespace {
@@ -17,14 +16,14 @@ using orv::testing::Recorder;
 
 class WaveIn : public orv::testing::ManualClockTest {
  protected:
-  orv::testing::ScratchDir dir_;
+  orv::testing::TempDir dir_;
   Recorder recorder_;
 };
 
 TEST_F(WaveIn, FileInputRecordsTheFileThenSilenceIntoBuffersInOrder) {
   // 8000 Hz 8-bit mono: 8000 bytes per second. The file holds 150 ms.
   const auto sound = pattern_bytes(1200, 9);
-  const std::string path = dir_.file("in.wav");
+  const std::string path = dir_.at("in.wav");
   orv::testing::write_wav_file(path, 8000, 1, 8, sound);
   orv::testing::ScopedEnv env("ORVANE_WAVE_IN", "file:" + path);
 

@@ -11,8 +11,7 @@
 
 #include "device_test_support.h"
 #include "support/manual_clock.h"
-#include "support/scoped_env.h"
-#include "support/scratch_dir.h"
+#include "support/temp_dir.h"
 #include "support/wav_writer.h"
 
 namespace {
@@ -57,12 +56,12 @@ class WaveOut : public orv::testing::ManualClockTest {
   }
 
   Recorder recorder_;
-  orv::testing::ScratchDir dir_;
+  orv::testing::TempDir dir_;
   std::unique_ptr<orv::testing::ScopedEnv> env_;
 };
 
 TEST_F(WaveOut, CaptureHoldsExactlyTheQueuedBytesAndBuffersFinishInOrderAtTheirTimes) {
-  const std::string path = dir_.file("out.wav");
+  const std::string path = dir_.at("out.wav");
   HWAVEOUT out = open("capture:" + path);
   ASSERT_NE(out, nullptr);
   // 44100 bytes per second: 100 ms, 40 ms and 20 ms (an odd number of frames).
@@ -130,7 +129,7 @@ TEST_F(WaveOut, PauseHoldsThePositionAndDelaysTheEnd) {
 }
 
 TEST_F(WaveOut, ResetReturnsEveryBufferInOrderAndKeepsOnlyWhatPlayed) {
-  const std::string path = dir_.file("reset.wav");
+  const std::string path = dir_.at("reset.wav");
   HWAVEOUT out = open("capture:" + path);
   auto a = pattern_bytes(4410, 5);
   auto b = pattern_bytes(4410, 6);
@@ -229,7 +228,7 @@ TEST_F(WaveOut, OpenAndQueueErrorsComeBackAsTheirCodes) {
 
 TEST_F(WaveOut, ACaptureThatCannotBeWrittenGivesEveryBufferBackAndFailsLaterCalls) {
   // The file may grow to its header and one 100 ms buffer; the second buffer's write fails.
-  const std::string path = dir_.file("full.wav");
+  const std::string path = dir_.at("full.wav");
   HWAVEOUT out = open("capture:" + path);
   ASSERT_NE(out, nullptr);
   struct rlimit old {};
@@ -262,7 +261,7 @@ TEST_F(WaveOut, ACaptureThatCannotBeWrittenGivesEveryBufferBackAndFailsLaterCall
 }
 
 TEST_F(WaveOut, DevCapsNameTheConfiguredDevice) {
-  orv::testing::ScopedEnv env("ORVANE_WAVE_OUT", "capture:" + dir_.file("caps.wav"));
+  orv::testing::ScopedEnv env("ORVANE_WAVE_OUT", "capture:" + dir_.at("caps.wav"));
   ASSERT_EQ(waveOutGetNumDevs(), 1u);
   WAVEOUTCAPS caps{};
   ASSERT_EQ(waveOutGetDevCaps(0, &caps, sizeof caps), MMSYSERR_NOERROR);
