@@ -65,10 +65,18 @@ class SdlOutStream final : public mm::WaveOutStream {
     SDL_AudioSpec want = spec_for(format_, &SdlOutStream::callback, this), have{};
     device_ = SDL_OpenAudioDevice(device, 0, &want, &have, 0);  // SDL converts to what the host takes
     // Opened paused: the device starts with the first buffer, not with a run of silence.
+    shared_->device = device_;
     return device_ == 0 ? MMSYSERR_ALLOCATED : MMSYSERR_NOERROR;
   }
 
   ~SdlOutStream() override {
+    orv::clock::EventId watch;
+    {
+      std::lock_guard guard(shared_->watch_mutex);
+      shared_->closed = true;
+      watch = shared_->watch;
+    }
+    if (watch != orv::clock::kNoEvent) orv::clock::cancel(watch);
     if (device_) SDL_CloseAudioDevice(device_);  // waits for a callback in progress
     shared_->gate.close();
   }
@@ -77,8 +85,10 @@ class SdlOutStream final : public mm::WaveOutStream {
     check_device();
     SDL_LockAudioDevice(device_);
     items_.push_back({token, bytes, 0});
+    shared_->has_items = true;
     SDL_UnlockAudioDevice(device_);
     if (!paused_) SDL_PauseAudioDevice(device_, 0);
+    watch(shared_);
   }
   void pause() override {
     paused_ = true;
@@ -91,6 +101,7 @@ class SdlOutStream final : public mm::WaveOutStream {
   void reset() override {
     SDL_LockAudioDevice(device_);
     items_.clear();
+    shared_->has_items = false;
     played_ = 0;
     SDL_UnlockAudioDevice(device_);
   }
@@ -114,7 +125,36 @@ class SdlOutStream final : public mm::WaveOutStream {
     mm::SinkGate<mm::WaveOutSink> gate;
     std::uint8_t silence = 0;
     std::atomic<bool> lost{false};
+    SDL_AudioDeviceID device = 0;
+    std::atomic<bool> has_items{false};  // set by submit, cleared by the callback and reset
+    std::mutex watch_mutex;
+    bool closed = false;
+    orv::clock::EventId watch = orv::clock::kNoEvent;
   };
+
+  // While buffers wait, look at the device every 250 ms: one the server dropped while nobody
+  // called us would otherwise keep its buffers, and its caller waiting, forever.
+  static void watch(const std::shared_ptr<Shared>& shared) {
+    std::lock_guard guard(shared->watch_mutex);
+    if (shared->closed || shared->watch != orv::clock::kNoEvent) return;
+    std::weak_ptr<Shared> weak = shared;
+    shared->watch = orv::clock::schedule_at(orv::clock::now_us() + 250000, [weak] {
+      auto s = weak.lock();
+      if (!s) return;
+      bool dropped = false;
+      {
+        std::lock_guard g(s->watch_mutex);
+        s->watch = orv::clock::kNoEvent;
+        if (s->closed) return;
+        dropped = SDL_GetAudioDeviceStatus(s->device) == SDL_AUDIO_STOPPED;
+      }
+      if (dropped) {
+        if (!s->lost.exchange(true)) s->gate.call([](mm::WaveOutSink& sink) { sink.lost(); });
+      } else if (s->has_items.load()) {
+        watch(s);
+      }
+    });
+  }
 
   // A device the server dropped (unplugged, server stopped) reports itself stopped.
   void check_device() {
@@ -141,6 +181,7 @@ class SdlOutStream final : public mm::WaveOutStream {
         self->items_.pop_front();
       }
     }
+    if (self->items_.empty()) self->shared_->has_items = false;
     if (filled < total) std::memset(stream + filled, self->shared_->silence, total - filled);
     if (!finished.empty()) {
       auto shared = self->shared_;

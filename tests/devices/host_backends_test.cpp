@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
@@ -45,6 +46,8 @@ TEST(SdlAudio, DiskDriverReceivesTheQueuedBytesInOrder) {
   ASSERT_EQ(waveOutOpen(&out, WAVE_MAPPER, &format.wf, reinterpret_cast<DWORD_PTR>(proc), reinterpret_cast<DWORD_PTR>(&done),
                         CALLBACK_FUNCTION),
             MMSYSERR_NOERROR);
+  // Queued while paused, so that no underrun can put silence between them.
+  ASSERT_EQ(waveOutPause(out), MMSYSERR_NOERROR);
   std::vector<std::vector<std::uint8_t>> data{pattern_bytes(4000, 1), pattern_bytes(6000, 2), pattern_bytes(1000, 3)};
   std::vector<WAVEHDR> headers(data.size());
   std::vector<std::uint8_t> queued;
@@ -55,6 +58,7 @@ TEST(SdlAudio, DiskDriverReceivesTheQueuedBytesInOrder) {
     ASSERT_EQ(waveOutWrite(out, &headers[i], sizeof headers[i]), MMSYSERR_NOERROR);
     queued.insert(queued.end(), data[i].begin(), data[i].end());
   }
+  ASSERT_EQ(waveOutRestart(out), MMSYSERR_NOERROR);
   {
     std::unique_lock lock(done.mutex);
     ASSERT_TRUE(done.cv.wait_for(lock, std::chrono::seconds(20), [&] { return done.order.size() == 3; }));
@@ -67,9 +71,11 @@ TEST(SdlAudio, DiskDriverReceivesTheQueuedBytesInOrder) {
   for (auto& h : headers) waveOutUnprepareHeader(out, &h, sizeof h);
   ASSERT_EQ(waveOutClose(out), MMSYSERR_NOERROR);
 
+  // SDL plays silence while a device is paused: the sound starts after it.
   const auto written = orv::testing::read_file_bytes(raw);
-  ASSERT_GE(written.size(), queued.size());
-  EXPECT_TRUE(std::equal(queued.begin(), queued.end(), written.begin()));
+  const auto start = std::find_if(written.begin(), written.end(), [](std::uint8_t b) { return b != 0; });
+  ASSERT_GE(written.end() - start, static_cast<std::ptrdiff_t>(queued.size()));
+  EXPECT_TRUE(std::equal(queued.begin(), queued.end(), start));
 }
 
 TEST(AlsaSequencer, NoteAndResetReachTheMapperPort) {
