@@ -163,6 +163,25 @@ TEST_F(WaveOut, ResetReturnsEveryBufferInOrderAndKeepsOnlyWhatPlayed) {
   EXPECT_EQ(read_file_bytes(path), orv::testing::wav_image(22050, 1, 16, played));
 }
 
+TEST_F(WaveOut, StoppingAndStartingOftenLeavesNoPileOfClockEvents) {
+  HWAVEOUT out = open("null");
+  auto bytes = pattern_bytes(4410, 0);
+  WAVEHDR h = header(bytes);
+  waveOutPrepareHeader(out, &h, sizeof h);
+  for (int i = 0; i < 500; ++i) {
+    waveOutWrite(out, &h, sizeof h);
+    waveOutPause(out);
+    waveOutRestart(out);
+    waveOutReset(out);
+  }
+  int events = 0;
+  while (orv::clock::run_next_event()) ++events;
+  EXPECT_LE(events, 2);
+  EXPECT_EQ(done_headers().size(), 500u);
+  waveOutUnprepareHeader(out, &h, sizeof h);
+  waveOutClose(out);
+}
+
 TEST_F(WaveOut, OpenAndQueueErrorsComeBackAsTheirCodes) {
   orv::testing::ScopedEnv env("ORVANE_WAVE_OUT", "null");
   struct Row {
