@@ -1,0 +1,26 @@
+// The platform services the exports use: global memory, the library's texts and message boxes.
+// Kept in one place so that the decoder core never sees the platform.
+#pragma once
+
+#include <platform/types.h>
+
+#include <cstddef>
+#include <string>
+
+namespace orv::anim::glue {
+
+// Movable global memory: allocated zero-filled, locked for a pointer.
+HGLOBAL global_alloc(std::size_t bytes);
+void* global_lock(HGLOBAL block);
+void global_unlock(HGLOBAL block);
+void global_free(HGLOBAL block);
+// The block whose locked memory starts at `pointer`.
+HGLOBAL global_handle(const void* pointer);
+
+// Text `id` of the library's string table.
+std::string load_text(UINT id);
+// MessageBeep(MB_ICONHAND), then a stop-icon message box with text `text_id` and caption
+// `text_id` + 1, owned by the window that has the focus.
+void show_stop_message(UINT text_id);
+
+}  // namespace orv::anim::glue

@@ -1,0 +1,4 @@
+# The FLIC decoder core and the fixture writer of the tests.
+target_sources(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests/animlib/flic_writer.cpp)
+target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
+target_link_libraries(${name} PRIVATE animlib_flic)

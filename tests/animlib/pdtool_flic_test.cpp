@@ -1,0 +1,136 @@
+// pdtool flic info|frames, run as a user runs it.
+#include "animlib/flic_test_support.h"
+#include "animlib/flic_writer.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+
+namespace orv::testing::flic {
+namespace {
+
+struct ToolRun {
+  int exit_code = -1;
+  std::string out;
+};
+
+ToolRun pdtool(const std::string& arguments) {
+  const std::string command = std::string(ORVANE_BIN_DIR) + "/pdtool " + arguments + " 2>&1";
+  ToolRun run;
+  FILE* pipe = ::popen(command.c_str(), "r");
+  if (pipe == nullptr) return run;
+  std::array<char, 512> buffer{};
+  while (std::fgets(buffer.data(), buffer.size(), pipe) != nullptr) run.out += buffer.data();
+  const int status = ::pclose(pipe);
+  run.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return run;
+}
+
+std::vector<Rgb> colours() {
+  std::vector<Rgb> c(256);
+  for (int i = 0; i < 256; ++i) c[i] = Rgb{std::uint8_t(i), std::uint8_t(i * 5), std::uint8_t(255 - i)};
+  return c;
+}
+
+// Frame k fills line k with colour k + 1 over the frame before.
+struct Film {
+  File file;
+  std::vector<Picture> truth;
+};
+Film film(Kind kind, std::uint32_t speed) {
+  Film f;
+  f.file.kind = kind;
+  f.file.width = 7;
+  f.file.height = 5;
+  f.file.speed = speed;
+  Picture p = blank(7, 5);
+  for (int k = 0; k < 5; ++k) {
+    Picture next = p;
+    for (int x = 0; x < 7; ++x) next.at(x, k) = static_cast<std::uint8_t>(k + 1 + x);
+    Frame frame{{delta_flc(p, next)}};
+    if (k == 0) frame.chunks.insert(frame.chunks.begin(), color256(colours()));
+    f.file.frames.push_back(frame);
+    f.truth.push_back(next);
+    p = next;
+  }
+  return f;
+}
+
+std::string saved(const Film& f, const std::string& name) {
+  const std::string path = temp_path(name);
+  write_file(path, write(f.file));
+  return path;
+}
+
+TEST(PdtoolFlic, InfoShowsKindSizeFramesAndPeriod) {
+  const ToolRun fli = pdtool("flic info '" + saved(film(Kind::kFli, 5), "a.fli") + "'");
+  EXPECT_EQ(fli.exit_code, 0) << fli.out;
+  EXPECT_EQ(fli.out, "kind: FLI\nsize: 7 x 5\nframes: 5\nframe period: 71 ms\n");
+  const ToolRun flc = pdtool("flic info '" + saved(film(Kind::kFlc, 0), "a.flc") + "'");
+  EXPECT_EQ(flc.exit_code, 0) << flc.out;
+  EXPECT_EQ(flc.out, "kind: FLC\nsize: 7 x 5\nframes: 5\nframe period: 0 ms (played every 10 ms)\n");
+}
+
+TEST(PdtoolFlic, FramesWritesTheRangeAsNumbered) {
+  const Film f = film(Kind::kFlc, 40);
+  const std::string file = saved(f, "a.flc");
+  const std::string folder = std::filesystem::path(file).parent_path().string();
+  const ToolRun run = pdtool("flic frames '" + file + "' '" + folder + "/f%02d.ppm' --from 1 --to 3");
+  ASSERT_EQ(run.exit_code, 0) << run.out;
+  EXPECT_FALSE(std::filesystem::exists(folder + "/f00.ppm"));
+  EXPECT_FALSE(std::filesystem::exists(folder + "/f04.ppm"));
+  const auto palette = colours();
+  for (int k = 1; k <= 3; ++k) {
+    RgbFrame frame;
+    char name[32];
+    std::snprintf(name, sizeof name, "/f%02d.ppm", k);
+    ASSERT_TRUE(read_ppm(folder + name, frame)) << name;
+    ASSERT_EQ(frame.width, 7);
+    ASSERT_EQ(frame.height, 5);
+    std::vector<std::uint8_t> want;
+    for (std::uint8_t index : f.truth[k].pixels) want.insert(want.end(), {palette[index].red, palette[index].green, palette[index].blue});
+    EXPECT_EQ(frame.rgb, want) << name;
+  }
+  // PNG by the pattern's extension, every frame by default.
+  const ToolRun png = pdtool("flic frames '" + file + "' '" + folder + "/p%d.png'");
+  ASSERT_EQ(png.exit_code, 0) << png.out;
+  std::ifstream in(folder + "/p4.png", std::ios::binary);
+  char signature[4] = {};
+  in.read(signature, 4);
+  EXPECT_EQ(std::string(signature + 1, 3), "PNG");
+}
+
+TEST(PdtoolFlic, RefusesBadPatternsRangesAndFiles) {
+  const std::string file = saved(film(Kind::kFlc, 40), "a.flc");
+  const std::string out = std::filesystem::path(file).parent_path().string();
+  const std::string not_flic = temp_path("not.flc");
+  write_file(not_flic, std::vector<std::uint8_t>(200, 7));
+  struct Row {
+    std::string arguments;
+    int exit_code;
+    std::string message;
+  };
+  const Row rows[] = {
+      {"frames '" + file + "' '" + out + "/f.ppm'", 2, "PATTERN needs exactly one integer conversion"},
+      {"frames '" + file + "' '" + out + "/f%d%d.ppm'", 2, "PATTERN needs exactly one integer conversion"},
+      {"frames '" + file + "' '" + out + "/f%s.ppm'", 2, "PATTERN needs exactly one integer conversion"},
+      {"frames '" + file + "' '" + out + "/f%d.ppm' --from 3 --to 2", 2, "frames 3..2 are not within 0..4"},
+      {"frames '" + file + "' '" + out + "/f%d.ppm' --to 5", 2, "frames 0..5 are not within 0..4"},
+      {"frames '" + file + "' '" + out + "/f%d.ppm' --from -1", 2, "frames -1..4 are not within 0..4"},
+      {"info '" + not_flic + "'", 1, "not a FLI or FLC animation"},
+      {"info '" + out + "/missing.flc'", 1, "cannot read a FLIC header"},
+  };
+  for (const Row& row : rows) {
+    const ToolRun run = pdtool("flic " + row.arguments);
+    EXPECT_EQ(run.exit_code, row.exit_code) << row.arguments << "\n" << run.out;
+    EXPECT_NE(run.out.find(row.message), std::string::npos) << row.arguments << "\n" << run.out;
+  }
+}
+
+}  // namespace
+}  // namespace orv::testing::flic
