@@ -78,6 +78,58 @@ TEST(SdlAudio, DiskDriverReceivesTheQueuedBytesInOrder) {
   EXPECT_TRUE(std::equal(queued.begin(), queued.end(), start));
 }
 
+TEST(SdlAudio, DiskDriverCaptureFillsTheBuffersWithTheFilesBytes) {
+  orv::testing::TempDir dir;
+  const auto sound = pattern_bytes(8000, 5);
+  const std::string raw = dir.write("in.raw", std::string(sound.begin(), sound.end()));
+  orv::testing::ScopedEnv driver("SDL_AUDIODRIVER", std::string("disk"));
+  orv::testing::ScopedEnv file("SDL_DISKAUDIOFILEIN", raw);
+  orv::testing::ScopedEnv delay("SDL_DISKAUDIODELAY", std::string("1"));
+  orv::testing::ScopedEnv device("ORVANE_WAVE_IN", std::string("sdl"));
+  if (waveInGetNumDevs() == 0) GTEST_SKIP() << "SDL audio is not in this build or would not start";
+
+  struct Data {
+    std::mutex mutex;
+    std::condition_variable cv;
+    std::vector<WAVEHDR*> order;
+  } got;
+  auto proc = +[](HWAVEIN, UINT msg, DWORD_PTR instance, DWORD_PTR p1, DWORD_PTR) {
+    if (msg != WIM_DATA) return;
+    auto* d = reinterpret_cast<Data*>(instance);
+    std::lock_guard guard(d->mutex);
+    d->order.push_back(reinterpret_cast<WAVEHDR*>(p1));
+    d->cv.notify_all();
+  };
+  auto format = orv::testing::pcm(8000, 1, 8);
+  HWAVEIN in = nullptr;
+  ASSERT_EQ(waveInOpen(&in, WAVE_MAPPER, &format.wf, reinterpret_cast<DWORD_PTR>(proc), reinterpret_cast<DWORD_PTR>(&got),
+                       CALLBACK_FUNCTION),
+            MMSYSERR_NOERROR);
+  std::vector<std::vector<std::uint8_t>> mem(2, std::vector<std::uint8_t>(1000));
+  std::vector<WAVEHDR> headers(2);
+  for (std::size_t i = 0; i < 2; ++i) {
+    headers[i].lpData = reinterpret_cast<LPSTR>(mem[i].data());
+    headers[i].dwBufferLength = 1000;
+    waveInPrepareHeader(in, &headers[i], sizeof headers[i]);
+    waveInAddBuffer(in, &headers[i], sizeof headers[i]);
+  }
+  ASSERT_EQ(waveInStart(in), MMSYSERR_NOERROR);
+  {
+    std::unique_lock lock(got.mutex);
+    ASSERT_TRUE(got.cv.wait_for(lock, std::chrono::seconds(20), [&] { return got.order.size() == 2; }));
+  }
+  waveInReset(in);
+  for (auto& h : headers) waveInUnprepareHeader(in, &h, sizeof h);
+  ASSERT_EQ(waveInClose(in), MMSYSERR_NOERROR);
+  EXPECT_EQ(got.order[0], &headers[0]);
+  EXPECT_EQ(got.order[1], &headers[1]);
+  // SDL may read (and drop) some of the file before the start: the recording is a run of it.
+  std::vector<std::uint8_t> recorded(mem[0]);
+  recorded.insert(recorded.end(), mem[1].begin(), mem[1].end());
+  const auto at = std::search(sound.begin(), sound.end(), recorded.begin(), recorded.end());
+  EXPECT_NE(at, sound.end());
+}
+
 TEST(AlsaSequencer, NoteAndResetReachTheMapperPort) {
   if (::access("/dev/snd/seq", R_OK | W_OK) != 0) {
     GTEST_SKIP() << "no ALSA sequencer on this machine (/dev/snd/seq missing): the ALSA backends are not exercised";
