@@ -106,4 +106,26 @@ TEST_F(WaveIn, ResetReturnsEveryBufferAndErrorsHaveTheirCodes) {
   EXPECT_EQ(waveInClose(in), MMSYSERR_NOERROR);
 }
 
+TEST_F(WaveIn, StartingAndStoppingOftenLeavesNoPileOfClockEvents) {
+  orv::testing::ScopedEnv env("ORVANE_WAVE_IN", std::string("null"));
+  const std::string script = dir_.write("s.txt", "5 903c64\n");
+  orv::testing::ScopedEnv midi("ORVANE_MIDI_IN", "script:" + script);
+  auto format = pcm(8000, 1, 8);
+  HWAVEIN in = nullptr;
+  ASSERT_EQ(waveInOpen(&in, 0, &format.wf, 0, 0, 0), MMSYSERR_NOERROR);
+  HMIDIIN midi_in = nullptr;
+  ASSERT_EQ(midiInOpen(&midi_in, 0, 0, 0, 0), MMSYSERR_NOERROR);
+  for (int i = 0; i < 300; ++i) {
+    waveInStart(in);
+    waveInStop(in);
+    midiInStart(midi_in);
+    midiInStop(midi_in);
+  }
+  int events = 0;
+  while (orv::clock::run_next_event()) ++events;
+  EXPECT_LE(events, 4);
+  waveInClose(in);
+  midiInClose(midi_in);
+}
+
 }  // namespace
