@@ -105,7 +105,7 @@ bool VoiceStream::allocate_buffers(bool show) {
     slot.header->lpData = reinterpret_cast<LPSTR>(slot.data.bytes);
     slot.header->dwBufferLength = buffer_size_;
     slot.queued_as = 0;
-    slot.level = {};
+    slot.level.reset();
   }
   return true;
 }
@@ -239,7 +239,7 @@ bool VoiceStream::fill_for_playback(Slot& slot) {
   if (length == 0) return true;
   h->dwBufferLength = static_cast<DWORD>(length);
   h->dwFlags = WHDR_PREPARED;
-  slot.level = peak_level({slot.data.bytes, length}, plan_.output_channels(), plan_.bits);
+  slot.level.reset();  // measured when asked for: most hosts never ask
   return true;
 }
 
@@ -345,7 +345,7 @@ void VoiceStream::release_everything() {
     slot.header = nullptr;
     slot.prepared = false;
     slot.queued_as = 0;
-    slot.level = {};
+    slot.level.reset();
   }
   paused_ = false;
   recorded_bytes_ = 0;
@@ -403,7 +403,12 @@ Level VoiceStream::level() const {
     if (!(slot.header->dwFlags & WHDR_INQUEUE)) continue;
     if (!playing || slot.queued_as < playing->queued_as) playing = &slot;
   }
-  return playing ? playing->level : Level{};
+  if (!playing) return {};
+  // The buffer stays as filled while the device plays it.
+  if (!playing->level) {
+    playing->level = peak_level({playing->data.bytes, playing->header->dwBufferLength}, plan_.output_channels(), plan_.bits);
+  }
+  return *playing->level;
 }
 
 UINT VoiceStream::last_failure() const {

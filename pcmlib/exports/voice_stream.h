@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdint>
 #include <mutex>
+#include <optional>
 
 #include "core/channel_plan.h"
 #include "core/mixer.h"
@@ -65,7 +66,7 @@ class VoiceStream {
     WAVEHDR* header = nullptr;
     bool prepared = false;
     std::uint64_t queued_as = 0;  // order in which the slots were queued
-    Level level;
+    mutable std::optional<Level> level;  // of the sound it holds, once asked for
   };
 
   bool fail(UINT text_id, bool show);
