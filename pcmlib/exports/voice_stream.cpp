@@ -19,6 +19,8 @@ namespace {
 constexpr DWORD kMaxBlockBytes = 0xFFFFFFFF;
 // The mixing block has a few bytes to spare beyond one buffer's worth of file data.
 constexpr std::uint64_t kMixingSlack = 4;
+// The most sound a RIFF file can describe: its size field holds the data bytes + 36.
+constexpr std::uint32_t kMaxRecordedBytes = 0xFFFFFFFFu - 36;
 
 UINT device_number(std::int16_t device) {
   // -1 is the mapper; any other negative number names no device and is refused by the driver.
@@ -117,7 +119,7 @@ bool VoiceStream::start_output(const OutputRequest& request) {
   if (request.device == -2) return false;
   const bool show = request.show_errors;
 
-  file_ = _lopen(request.file_name, OF_READ | OF_SHARE_DENY_WRITE);
+  file_ = request.file_name ? _lopen(request.file_name, OF_READ | OF_SHARE_DENY_WRITE) : HFILE_ERROR;
   if (file_ == HFILE_ERROR) return fail(strings::kReadError, show);
   glue::FileSource source(file_);
   WaveLayout layout;
@@ -178,7 +180,7 @@ bool VoiceStream::start_input(const InputRequest& request) {
   const bool show = request.show_errors;
 
   const RecordingFormat recording{request.samples_per_second, request.channels, request.bits};
-  file_ = _lcreat(request.file_name, 0);
+  file_ = request.file_name ? _lcreat(request.file_name, 0) : HFILE_ERROR;
   if (file_ == HFILE_ERROR) return fail(strings::kWriteError, show);
   // A start that fails takes the file it created away again.
   auto discard = [&](bool ok) {
@@ -269,7 +271,9 @@ bool VoiceStream::write_recorded(bool requeue) {
     if (!(h->dwFlags & WHDR_DONE)) break;
     const UINT n = h->dwBytesRecorded;
     if (n > 0) {
-      UINT w = _lwrite(file_, h->lpData, n);
+      // Past the most a RIFF file can describe the recording ends, as on a full disk.
+      const UINT fits = static_cast<UINT>(std::min<std::uint64_t>(n, kMaxRecordedBytes - recorded_bytes_));
+      UINT w = fits > 0 ? _lwrite(file_, h->lpData, fits) : 0;
       if (w == static_cast<UINT>(HFILE_ERROR)) w = 0;
       recorded_bytes_ += w;
       if (w < n) {
