@@ -8,17 +8,19 @@ namespace orv::pcm {
 
 namespace {
 
-// One channel's side of the mix: the channels that feed it and their count.
+// One side of the mix: the file channels that feed it, and the count it is divided by.
 struct Side {
-  std::array<bool, kMaxChannels> takes{};
+  std::array<std::uint8_t, kMaxChannels> channels{};
+  std::size_t taken = 0;
   int count = 0;
 };
 
 Side side_of(const PlayPlan& plan, bool right, bool mono) {
   Side side;
-  for (std::uint16_t c = 0; c < plan.source_channels; ++c) {
+  for (std::uint16_t c = 0; c < plan.source_channels && c < kMaxChannels; ++c) {
     const std::uint8_t use = plan.assignment.map[c];
-    side.takes[c] = mono ? use != kUnused : (use == kBoth || use == (right ? kRight : kLeft));
+    const bool takes = mono ? use != kUnused : (use == kBoth || use == (right ? kRight : kLeft));
+    if (takes) side.channels[side.taken++] = static_cast<std::uint8_t>(c);
   }
   side.count = right ? plan.right_count : plan.left_count;
   return side;
@@ -57,8 +59,8 @@ std::size_t mix_as(const PlayPlan& plan, std::span<const std::uint8_t> in, std::
     for (std::size_t s = 0; s < sides; ++s) {
       const Side& mixed = side[s];
       typename Sample::Sum sum = 0;
-      for (std::uint16_t c = 0; c < plan.source_channels; ++c) {
-        if (mixed.takes[c]) sum = static_cast<typename Sample::Sum>(sum + Sample::read(src + c * Sample::kBytes));
+      for (std::size_t i = 0; i < mixed.taken; ++i) {
+        sum = static_cast<typename Sample::Sum>(sum + Sample::read(src + mixed.channels[i] * Sample::kBytes));
       }
       Sample::write(dst + s * Sample::kBytes, mixed.count == 0 ? 0L : static_cast<long>(sum) / mixed.count);
     }

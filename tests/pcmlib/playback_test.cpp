@@ -243,6 +243,30 @@ TEST_F(VoicePlayback, ANewStartEndsTheRunningStream) {
   EXPECT_EQ(captured(), wav_image(8000, 1, 8, second_sound));
 }
 
+TEST_F(VoicePlayback, WithoutAWindowTheHostServicesTheStreamItself) {
+  const ByteVec sound = pattern_bytes(5000, 6);  // five buffers of 1000 bytes at 8000 Hz
+  const std::string file = write("poll.wav", wav_image(8000, 1, 8, sound));
+  fresh_capture();
+  ASSERT_TRUE(VOICE_DOUTPUT(nullptr, 1000, -1, 0, VOICE_TO_END, nullptr, file.c_str(), 0, TRUE));
+  advance_ms(1000);
+  // Both buffers have played, and nobody refilled them; other messages change nothing.
+  VOICE_CALLBACK(MM_WOM_OPEN);
+  VOICE_CALLBACK(0);
+  MMTIME at{};
+  at.wType = TIME_BYTES;
+  VOICE_GETPOSITION(&at);
+  EXPECT_EQ(at.u.cb, 2000u);
+  EXPECT_EQ(VOICE_GETMODE(), VOICE_PLAYING);
+  // A host that looks in more often than buffers finish (servicing is idempotent) plays it all.
+  for (int i = 0; i < 100 && VOICE_GETMODE() != VOICE_IDLE; ++i) {
+    VOICE_CALLBACK(MM_WOM_DONE);
+    VOICE_CALLBACK(MM_WOM_DONE);
+    advance_ms(50);
+  }
+  EXPECT_EQ(VOICE_GETMODE(), VOICE_IDLE);
+  EXPECT_EQ(captured(), wav_image(8000, 1, 8, sound));
+}
+
 // The message boxes, with their exact texts and captions.
 struct Refusal {
   const char* name;
