@@ -13,6 +13,15 @@ struct Side {
   std::array<std::uint8_t, kMaxChannels> channels{};
   std::size_t taken = 0;
   int count = 0;
+  // Division by the count as a multiplication: with m = 2^32 / count + 1, (n * m) >> 32 is n / count
+  // exactly for every |n| below 2^20, and 16 channels of 16-bit samples stay below 2^19.
+  std::uint64_t reciprocal = 0;
+
+  long divide(long sum) const {
+    const std::uint64_t magnitude = static_cast<std::uint64_t>(sum < 0 ? -sum : sum);
+    const auto quotient = static_cast<long>((magnitude * reciprocal) >> 32);
+    return sum < 0 ? -quotient : quotient;
+  }
 };
 
 Side side_of(const PlayPlan& plan, bool right, bool mono) {
@@ -23,6 +32,7 @@ Side side_of(const PlayPlan& plan, bool right, bool mono) {
     if (takes) side.channels[side.taken++] = static_cast<std::uint8_t>(c);
   }
   side.count = right ? plan.right_count : plan.left_count;
+  if (side.count > 0) side.reciprocal = (std::uint64_t{1} << 32) / static_cast<std::uint64_t>(side.count) + 1;
   return side;
 }
 
@@ -62,7 +72,7 @@ std::size_t mix_as(const PlayPlan& plan, std::span<const std::uint8_t> in, std::
       for (std::size_t i = 0; i < mixed.taken; ++i) {
         sum = static_cast<typename Sample::Sum>(sum + Sample::read(src + mixed.channels[i] * Sample::kBytes));
       }
-      Sample::write(dst + s * Sample::kBytes, mixed.count == 0 ? 0L : static_cast<long>(sum) / mixed.count);
+      Sample::write(dst + s * Sample::kBytes, mixed.count == 0 ? 0L : mixed.divide(sum));
     }
   }
   return frames * out_frame;

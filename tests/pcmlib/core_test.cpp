@@ -2,6 +2,8 @@
 // recording header.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "core/channel_plan.h"
 #include "core/mixer.h"
 #include "core/recording_header.h"
@@ -189,6 +191,34 @@ TEST(MixerTest, MonoAndSilentSidesAndClipping) {
     ByteVec out(c.out.size(), 0xCC);
     EXPECT_EQ(mix_frames(plan, c.in, out), c.out.size());
     EXPECT_EQ(out, c.out);
+  }
+}
+
+TEST(MixerTest, EveryChannelCountDividesExactlyOverTheWholeSampleRange) {
+  // n channels, nearly the same value on each, from the lowest sample to the highest: the sums
+  // cover -32768 * n .. 32767 * n.
+  for (std::uint16_t n = 1; n <= 16; ++n) {
+    SCOPED_TRACE(n);
+    std::vector<std::uint8_t> map(n, kBoth);
+    map[0] = n > 1 ? kLeft : kBoth;  // still counted in a mono output
+    const PlayPlan plan = plan_for(n, 16, assignment(false, map));
+    std::vector<std::int16_t> in;
+    std::vector<std::int16_t> expected;
+    std::vector<long> values;
+    for (long v = -32768; v < 32767; v += 97) values.push_back(v);
+    values.push_back(32767);
+    for (long v : values) {
+      long sum = 0;
+      for (std::uint16_t c = 0; c < n; ++c) {
+        const long sample = std::clamp(v - 3L * c * (v % 5), -32768L, 32767L);
+        in.push_back(static_cast<std::int16_t>(sample));
+        sum += sample;
+      }
+      expected.push_back(static_cast<std::int16_t>(sum / n));
+    }
+    ByteVec out(expected.size() * 2);
+    ASSERT_EQ(mix_frames(plan, le16_samples(in), out), out.size());
+    EXPECT_EQ(samples_of(out), expected);
   }
 }
 
