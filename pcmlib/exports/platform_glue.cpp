@@ -4,19 +4,11 @@
 #include <platform/resources.h>
 #include <platform/user.h>
 
-#include <unistd.h>
-
 #include <algorithm>
-#include <array>
-#include <fstream>
 #include <limits>
 #include <string>
 
 #include "resources/pcmlib/strings.h"
-
-// Services the platform does not offer yet; used when present, with a fallback here.
-[[gnu::weak]] HWND GetFocus();
-[[gnu::weak]] DWORD GetFreeSpace(UINT flags);
 
 namespace orv::pcm::glue {
 
@@ -30,20 +22,6 @@ HINSTANCE library_instance() {
 // Registers the string table when the library is loaded.
 [[maybe_unused]] const HINSTANCE g_registered = library_instance();
 
-// What the host can give without swapping: MemAvailable, else the free pages.
-std::uint64_t host_available_bytes() {
-  std::ifstream meminfo("/proc/meminfo");
-  std::string key;
-  std::uint64_t kib = 0;
-  std::string unit;
-  while (meminfo >> key >> kib >> unit) {
-    if (key == "MemAvailable:") return kib * 1024;
-  }
-  const long pages = sysconf(_SC_AVPHYS_PAGES);
-  const long page = sysconf(_SC_PAGESIZE);
-  return pages > 0 && page > 0 ? static_cast<std::uint64_t>(pages) * static_cast<std::uint64_t>(page) : 0;
-}
-
 }  // namespace
 
 const char* text(UINT id) {
@@ -53,19 +31,9 @@ const char* text(UINT id) {
   return "";
 }
 
-void show_stop_message(UINT id) {
-  std::array<char, 256> message{};
-  std::array<char, 256> caption{};
-  LoadString(library_instance(), id, message.data(), static_cast<int>(message.size()));
-  LoadString(library_instance(), id + 1, caption.data(), static_cast<int>(caption.size()));
-  MessageBeep(MB_ICONHAND);
-  MessageBox(GetFocus != nullptr ? GetFocus() : nullptr, message.data(), caption.data(), MB_ICONHAND);
-}
+void show_stop_message(UINT id) { orv::resources::report_failure(library_instance(), id, id + 1); }
 
-std::uint64_t free_memory_bytes() {
-  if (GetFreeSpace != nullptr) return GetFreeSpace(0);
-  return std::min<std::uint64_t>(host_available_bytes(), std::numeric_limits<DWORD>::max());
-}
+std::uint64_t free_memory_bytes() { return GetFreeSpace(0); }
 
 bool seek_to(HFILE file, std::uint64_t position) {
   if (position > static_cast<std::uint64_t>(std::numeric_limits<LONG>::max())) return false;
