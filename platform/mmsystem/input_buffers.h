@@ -68,3 +68,30 @@ class InputBuffers {
 };
 
 }  // namespace orv::mm
+
+namespace orv::mm {
+
+// The calls both input kinds answer alike, for a Kind whose Device has add(), start() and
+// stop(Take) (see device_table.h).
+template <typename Kind>
+MMRESULT add_input_buffer(typename Kind::Handle handle, typename Kind::Header* header, UINT size) {
+  auto dev = device_table<Kind>().find(handle);
+  if (!dev) return MMSYSERR_INVALHANDLE;
+  if (!header_has_data(header, size) || header->dwBufferLength == 0) return MMSYSERR_INVALPARAM;
+  return dev->add(header);  // not with the port held: a callback adds the next buffer
+}
+
+template <typename Kind>
+MMRESULT start_input(typename Kind::Handle handle) {
+  return device_table<Kind>().with_port(handle, [](auto& dev) { return dev.start(); });
+}
+
+template <typename Kind>
+MMRESULT stop_input(typename Kind::Handle handle, typename InputBuffers<typename Kind::Header>::Take which) {
+  return device_table<Kind>().with_port(handle, [which](auto& dev) {
+    dev.stop(which);
+    return MMSYSERR_NOERROR;
+  });
+}
+
+}  // namespace orv::mm

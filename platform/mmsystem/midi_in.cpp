@@ -145,26 +145,15 @@ MMRESULT midiInUnprepareHeader(HMIDIIN in, LPMIDIHDR header, UINT size) {
 }
 
 MMRESULT midiInAddBuffer(HMIDIIN in, LPMIDIHDR header, UINT size) {
-  auto dev = orv::mm::table().find(in);
-  if (!dev) return MMSYSERR_INVALHANDLE;
-  if (!orv::mm::header_has_data(header, size) || header->dwBufferLength == 0) return MMSYSERR_INVALPARAM;
-  return dev->add(header);
+  return orv::mm::add_input_buffer<orv::mm::MidiInKind>(in, header, size);
 }
 
-MMRESULT midiInStart(HMIDIIN in) {
-  return orv::mm::table().with_port(in, [](MidiInDevice& dev) { return dev.start(); });
-}
+MMRESULT midiInStart(HMIDIIN in) { return orv::mm::start_input<orv::mm::MidiInKind>(in); }
 
 MMRESULT midiInStop(HMIDIIN in) {
-  return orv::mm::table().with_port(in, [](MidiInDevice& dev) {
-    dev.stop(MidiInDevice::Buffers::Take::partly_filled);
-    return MMSYSERR_NOERROR;
-  });
+  return orv::mm::stop_input<orv::mm::MidiInKind>(in, MidiInDevice::Buffers::Take::partly_filled);
 }
 
 MMRESULT midiInReset(HMIDIIN in) {
-  return orv::mm::table().with_port(in, [](MidiInDevice& dev) {
-    dev.stop(MidiInDevice::Buffers::Take::all);
-    return MMSYSERR_NOERROR;
-  });
+  return orv::mm::stop_input<orv::mm::MidiInKind>(in, MidiInDevice::Buffers::Take::all);
 }

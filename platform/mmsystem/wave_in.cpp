@@ -141,28 +141,17 @@ MMRESULT waveInUnprepareHeader(HWAVEIN in, LPWAVEHDR header, UINT size) {
 }
 
 MMRESULT waveInAddBuffer(HWAVEIN in, LPWAVEHDR header, UINT size) {
-  auto dev = orv::mm::table().find(in);
-  if (!dev) return MMSYSERR_INVALHANDLE;
-  if (!orv::mm::header_has_data(header, size) || header->dwBufferLength == 0) return MMSYSERR_INVALPARAM;
-  return dev->add(header);
+  return orv::mm::add_input_buffer<orv::mm::WaveInKind>(in, header, size);
 }
 
-MMRESULT waveInStart(HWAVEIN in) {
-  return orv::mm::table().with_port(in, [](WaveInDevice& dev) { return dev.start(); });
-}
+MMRESULT waveInStart(HWAVEIN in) { return orv::mm::start_input<orv::mm::WaveInKind>(in); }
 
 MMRESULT waveInStop(HWAVEIN in) {
-  return orv::mm::table().with_port(in, [](WaveInDevice& dev) {
-    dev.stop(WaveInDevice::Buffers::Take::partly_filled);
-    return MMSYSERR_NOERROR;
-  });
+  return orv::mm::stop_input<orv::mm::WaveInKind>(in, WaveInDevice::Buffers::Take::partly_filled);
 }
 
 MMRESULT waveInReset(HWAVEIN in) {
-  return orv::mm::table().with_port(in, [](WaveInDevice& dev) {
-    dev.stop(WaveInDevice::Buffers::Take::all);
-    return MMSYSERR_NOERROR;
-  });
+  return orv::mm::stop_input<orv::mm::WaveInKind>(in, WaveInDevice::Buffers::Take::all);
 }
 
 MMRESULT waveInGetPosition(HWAVEIN in, LPMMTIME time, UINT size) {
