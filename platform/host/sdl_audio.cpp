@@ -257,25 +257,27 @@ mm::WaveDeviceInfo info_of(const std::string& name, bool capture) {
   return {name, "SDL device \"" + name + "\""};
 }
 
-class SdlOutDriver final : public mm::WaveOutDriver {
+// Output and capture list and open their devices alike: `Base` is the driver page, `Opened` our
+// stream or source on it, `kCapture` SDL's flag.
+template <typename Base, typename Sink, typename Port, typename Opened, int kCapture>
+class SdlDriver final : public Base {
  public:
-  explicit SdlOutDriver(std::string_view named) : named_(named) {}
+  explicit SdlDriver(std::string_view named) : named_(named) {}
   std::vector<mm::WaveDeviceInfo> devices() override {
     std::vector<mm::WaveDeviceInfo> out;
-    for (const auto& n : device_names(0, named_)) out.push_back(info_of(n, false));
+    for (const auto& n : device_names(kCapture, named_)) out.push_back(info_of(n, kCapture != 0));
     return out;
   }
   MMRESULT supports(std::size_t index, const mm::PcmFormat&) override {
     // SDL converts every format the platform accepts.
-    return index < device_names(0, named_).size() ? MMSYSERR_NOERROR : MMSYSERR_BADDEVICEID;
+    return index < device_names(kCapture, named_).size() ? MMSYSERR_NOERROR : MMSYSERR_BADDEVICEID;
   }
-  MMRESULT open(std::size_t index, const mm::PcmFormat& format, mm::WaveOutSink& sink,
-                std::unique_ptr<mm::WaveOutStream>& stream) override {
-    const auto names = device_names(0, named_);
+  MMRESULT open(std::size_t index, const mm::PcmFormat& format, Sink& sink, std::unique_ptr<Port>& port) override {
+    const auto names = device_names(kCapture, named_);
     if (index >= names.size()) return MMSYSERR_BADDEVICEID;
-    auto s = std::make_unique<SdlOutStream>(format, sink);
+    auto s = std::make_unique<Opened>(format, sink);
     if (MMRESULT r = s->open(names[index].empty() ? nullptr : names[index].c_str()); r != MMSYSERR_NOERROR) return r;
-    stream = std::move(s);
+    port = std::move(s);
     return MMSYSERR_NOERROR;
   }
 
@@ -283,30 +285,8 @@ class SdlOutDriver final : public mm::WaveOutDriver {
   std::string named_;
 };
 
-class SdlInDriver final : public mm::WaveInDriver {
- public:
-  explicit SdlInDriver(std::string_view named) : named_(named) {}
-  std::vector<mm::WaveDeviceInfo> devices() override {
-    std::vector<mm::WaveDeviceInfo> out;
-    for (const auto& n : device_names(1, named_)) out.push_back(info_of(n, true));
-    return out;
-  }
-  MMRESULT supports(std::size_t index, const mm::PcmFormat&) override {
-    return index < device_names(1, named_).size() ? MMSYSERR_NOERROR : MMSYSERR_BADDEVICEID;
-  }
-  MMRESULT open(std::size_t index, const mm::PcmFormat& format, mm::WaveInSink& sink,
-                std::unique_ptr<mm::WaveInSource>& source) override {
-    const auto names = device_names(1, named_);
-    if (index >= names.size()) return MMSYSERR_BADDEVICEID;
-    auto s = std::make_unique<SdlInSource>(format, sink);
-    if (MMRESULT r = s->open(names[index].empty() ? nullptr : names[index].c_str()); r != MMSYSERR_NOERROR) return r;
-    source = std::move(s);
-    return MMSYSERR_NOERROR;
-  }
-
- private:
-  std::string named_;
-};
+using SdlOutDriver = SdlDriver<mm::WaveOutDriver, mm::WaveOutSink, mm::WaveOutStream, SdlOutStream, 0>;
+using SdlInDriver = SdlDriver<mm::WaveInDriver, mm::WaveInSink, mm::WaveInSource, SdlInSource, 1>;
 
 }  // namespace
 

@@ -20,6 +20,16 @@ void line(std::string& out, std::size_t index, const std::string& name, const st
   out += "\n";
 }
 
+// Both wave kinds: the devices, and the mapper as the first of them.
+template <typename Driver>
+void wave_section(std::string& out, const char* title, const DriverChoice<Driver>& choice) {
+  heading(out, title, choice);
+  if (!choice.driver) return;
+  const auto devices = choice.driver->devices();
+  for (std::size_t i = 0; i < devices.size(); ++i) line(out, i, devices[i].name, devices[i].detail);
+  out += devices.empty() ? "  mapper: no device\n" : "  mapper: 0 " + devices[0].name + " (the first device)\n";
+}
+
 }  // namespace
 
 std::string describe_devices() {
@@ -48,21 +58,8 @@ std::string describe_devices() {
     }
   }
 
-  const auto wave_out = wave_out_driver();
-  heading(out, "Wave output", wave_out);
-  if (wave_out.driver) {
-    const auto devices = wave_out.driver->devices();
-    for (std::size_t i = 0; i < devices.size(); ++i) line(out, i, devices[i].name, devices[i].detail);
-    out += devices.empty() ? "  mapper: no device\n" : "  mapper: 0 " + devices[0].name + " (the first device)\n";
-  }
-
-  const auto wave_in = wave_in_driver();
-  heading(out, "Wave input", wave_in);
-  if (wave_in.driver) {
-    const auto devices = wave_in.driver->devices();
-    for (std::size_t i = 0; i < devices.size(); ++i) line(out, i, devices[i].name, devices[i].detail);
-    out += devices.empty() ? "  mapper: no device\n" : "  mapper: 0 " + devices[0].name + " (the first device)\n";
-  }
+  wave_section(out, "Wave output", wave_out_driver());
+  wave_section(out, "Wave input", wave_in_driver());
 
   out += "Host: ALSA: " + orv::host::alsa_status() + "; SDL: " + orv::host::sdl_status() + "\n";
   return out;

@@ -29,21 +29,10 @@ TEST(SdlAudio, DiskDriverReceivesTheQueuedBytesInOrder) {
   orv::testing::ScopedEnv device("ORVANE_WAVE_OUT", "sdl");
   if (waveOutGetNumDevs() == 0) GTEST_SKIP() << "SDL audio is not in this build or would not start";
 
-  struct Done {
-    std::mutex mutex;
-    std::condition_variable cv;
-    std::vector<WAVEHDR*> order;
-  } done;
-  auto proc = +[](HWAVEOUT, UINT msg, DWORD_PTR instance, DWORD_PTR p1, DWORD_PTR) {
-    if (msg != WOM_DONE) return;
-    auto* d = reinterpret_cast<Done*>(instance);
-    std::lock_guard guard(d->mutex);
-    d->order.push_back(reinterpret_cast<WAVEHDR*>(p1));
-    d->cv.notify_all();
-  };
+  orv::testing::ReturnedHeaders done(WOM_DONE);
   auto format = orv::testing::pcm(22050, 2, 16);
   HWAVEOUT out = nullptr;
-  ASSERT_EQ(waveOutOpen(&out, WAVE_MAPPER, &format.wf, reinterpret_cast<DWORD_PTR>(proc), reinterpret_cast<DWORD_PTR>(&done),
+  ASSERT_EQ(waveOutOpen(&out, WAVE_MAPPER, &format.wf, done.callback<HWAVEOUT>(), done.instance(),
                         CALLBACK_FUNCTION),
             MMSYSERR_NOERROR);
   // Queued while paused, so that no underrun can put silence between them.
@@ -59,11 +48,8 @@ TEST(SdlAudio, DiskDriverReceivesTheQueuedBytesInOrder) {
     queued.insert(queued.end(), data[i].begin(), data[i].end());
   }
   ASSERT_EQ(waveOutRestart(out), MMSYSERR_NOERROR);
-  {
-    std::unique_lock lock(done.mutex);
-    ASSERT_TRUE(done.cv.wait_for(lock, std::chrono::seconds(20), [&] { return done.order.size() == 3; }));
-  }
-  for (std::size_t i = 0; i < 3; ++i) EXPECT_EQ(done.order[i], &headers[i]) << i;
+  ASSERT_TRUE(done.wait_for(3, std::chrono::seconds(20)));
+  for (std::size_t i = 0; i < 3; ++i) EXPECT_EQ(done.order()[i], &headers[i]) << i;
   MMTIME t{};
   t.wType = TIME_BYTES;
   waveOutGetPosition(out, &t, sizeof t);
@@ -88,21 +74,10 @@ TEST(SdlAudio, DiskDriverCaptureFillsTheBuffersWithTheFilesBytes) {
   orv::testing::ScopedEnv device("ORVANE_WAVE_IN", std::string("sdl"));
   if (waveInGetNumDevs() == 0) GTEST_SKIP() << "SDL audio is not in this build or would not start";
 
-  struct Data {
-    std::mutex mutex;
-    std::condition_variable cv;
-    std::vector<WAVEHDR*> order;
-  } got;
-  auto proc = +[](HWAVEIN, UINT msg, DWORD_PTR instance, DWORD_PTR p1, DWORD_PTR) {
-    if (msg != WIM_DATA) return;
-    auto* d = reinterpret_cast<Data*>(instance);
-    std::lock_guard guard(d->mutex);
-    d->order.push_back(reinterpret_cast<WAVEHDR*>(p1));
-    d->cv.notify_all();
-  };
+  orv::testing::ReturnedHeaders got(WIM_DATA);
   auto format = orv::testing::pcm(8000, 1, 8);
   HWAVEIN in = nullptr;
-  ASSERT_EQ(waveInOpen(&in, WAVE_MAPPER, &format.wf, reinterpret_cast<DWORD_PTR>(proc), reinterpret_cast<DWORD_PTR>(&got),
+  ASSERT_EQ(waveInOpen(&in, WAVE_MAPPER, &format.wf, got.callback<HWAVEIN>(), got.instance(),
                        CALLBACK_FUNCTION),
             MMSYSERR_NOERROR);
   std::vector<std::vector<std::uint8_t>> mem(2, std::vector<std::uint8_t>(1000));
@@ -114,15 +89,12 @@ TEST(SdlAudio, DiskDriverCaptureFillsTheBuffersWithTheFilesBytes) {
     waveInAddBuffer(in, &headers[i], sizeof headers[i]);
   }
   ASSERT_EQ(waveInStart(in), MMSYSERR_NOERROR);
-  {
-    std::unique_lock lock(got.mutex);
-    ASSERT_TRUE(got.cv.wait_for(lock, std::chrono::seconds(20), [&] { return got.order.size() == 2; }));
-  }
+  ASSERT_TRUE(got.wait_for(2, std::chrono::seconds(20)));
   waveInReset(in);
   for (auto& h : headers) waveInUnprepareHeader(in, &h, sizeof h);
   ASSERT_EQ(waveInClose(in), MMSYSERR_NOERROR);
-  EXPECT_EQ(got.order[0], &headers[0]);
-  EXPECT_EQ(got.order[1], &headers[1]);
+  EXPECT_EQ(got.order()[0], &headers[0]);
+  EXPECT_EQ(got.order()[1], &headers[1]);
   // SDL may read (and drop) some of the file before the start: the recording is a run of it.
   std::vector<std::uint8_t> recorded(mem[0]);
   recorded.insert(recorded.end(), mem[1].begin(), mem[1].end());

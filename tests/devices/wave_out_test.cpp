@@ -292,22 +292,10 @@ TEST_F(WaveOut, DevCapsNameTheConfiguredDevice) {
 // On the real clock the null device finishes buffers from the timer thread, in order.
 TEST(WaveOutRealClock, NullDeviceFinishesBuffersFromTheTimerThread) {
   orv::testing::ScopedEnv env("ORVANE_WAVE_OUT", "null");
-  struct Done {
-    std::mutex mutex;
-    std::condition_variable cv;
-    std::vector<WAVEHDR*> order;
-  } done;
-  auto proc = +[](HWAVEOUT, UINT msg, DWORD_PTR instance, DWORD_PTR p1, DWORD_PTR) {
-    if (msg != WOM_DONE) return;
-    auto* d = reinterpret_cast<Done*>(instance);
-    std::lock_guard guard(d->mutex);
-    d->order.push_back(reinterpret_cast<WAVEHDR*>(p1));
-    d->cv.notify_all();
-  };
+  orv::testing::ReturnedHeaders done(WOM_DONE);
   auto format = pcm(8000, 1, 8);
   HWAVEOUT out = nullptr;
-  ASSERT_EQ(waveOutOpen(&out, WAVE_MAPPER, &format.wf, reinterpret_cast<DWORD_PTR>(proc),
-                        reinterpret_cast<DWORD_PTR>(&done), CALLBACK_FUNCTION),
+  ASSERT_EQ(waveOutOpen(&out, WAVE_MAPPER, &format.wf, done.callback<HWAVEOUT>(), done.instance(), CALLBACK_FUNCTION),
             MMSYSERR_NOERROR);
   std::vector<std::uint8_t> bytes(40);  // 5 ms each
   std::vector<WAVEHDR> headers(5);
@@ -317,11 +305,8 @@ TEST(WaveOutRealClock, NullDeviceFinishesBuffersFromTheTimerThread) {
     waveOutPrepareHeader(out, &h, sizeof h);
     waveOutWrite(out, &h, sizeof h);
   }
-  {
-    std::unique_lock lock(done.mutex);
-    ASSERT_TRUE(done.cv.wait_for(lock, std::chrono::seconds(10), [&] { return done.order.size() == 5; }));
-  }
-  for (std::size_t i = 0; i < 5; ++i) EXPECT_EQ(done.order[i], &headers[i]);
+  ASSERT_TRUE(done.wait_for(5, std::chrono::seconds(10)));
+  for (std::size_t i = 0; i < 5; ++i) EXPECT_EQ(done.order()[i], &headers[i]);
   for (auto& h : headers) EXPECT_TRUE(h.dwFlags & WHDR_DONE);
   EXPECT_EQ(waveOutClose(out), MMSYSERR_NOERROR);
 }
