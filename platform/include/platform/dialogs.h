@@ -48,8 +48,9 @@ inline constexpr WORD DC_HASDEFID = 0x534B;
 
 inline constexpr int IDHELP = 998;
 
-// The dialog manager's own class (the class of a template that names none).
-inline const LPCSTR WC_DIALOG = MAKEINTRESOURCE(0x8002);
+// The dialog manager's own class (the class of a template that names none). A program's own
+// dialog class has cbWndExtra DLGWINDOWEXTRA and a procedure that ends in DefDlgProc.
+inline constexpr const char* WC_DIALOG = "#32770";
 
 namespace orv::dialogs {
 
