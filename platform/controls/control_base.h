@@ -11,6 +11,8 @@
 #include <platform/gdi.h>
 #include <platform/user.h>
 
+#include "controls/window_calls.h"
+
 #include <memory>
 #include <string>
 

@@ -5,6 +5,7 @@
 #include <platform/dialogs.h>
 
 #include "controls/dialog_units.h"
+#include "controls/window_calls.h"
 
 namespace orv::dialogs {
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "controls/dialog_units.h"
+#include "user/message_box_backend.h"
 
 namespace orv::controls {
 
@@ -81,8 +82,11 @@ BOOL CALLBACK box_proc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) 
 int to_units_x(int pixels, const dialogs::BaseUnits& u) { return (pixels * 4 + u.x - 1) / u.x; }
 int to_units_y(int pixels, const dialogs::BaseUnits& u) { return (pixels * 8 + u.y - 1) / u.y; }
 
+// Set while BWCCMessageBox goes through MessageBox, so that the box takes the look.
+thread_local bool g_bwcc_look = false;
+
 int platform_box(HWND owner, LPCSTR text, LPCSTR caption, UINT style) {
-  return run_message_box(owner, text, caption, style, BoxLook::plain);
+  return run_message_box(owner, text, caption, style, g_bwcc_look ? BoxLook::bwcc : BoxLook::plain);
 }
 
 }  // namespace
@@ -165,3 +169,12 @@ int run_message_box(HWND owner, const char* text, const char* caption, UINT styl
 void install_message_box() { user::set_message_box_backend(&platform_box); }
 
 }  // namespace orv::controls
+
+int BWCCMessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT style) {
+  // Through MessageBox, so that the test hook answers it and a headless platform falls back the
+  // same way.
+  orv::controls::g_bwcc_look = true;
+  int result = MessageBox(owner, text, caption, style);
+  orv::controls::g_bwcc_look = false;
+  return result;
+}

@@ -5,6 +5,8 @@
 
 #include <platform/user.h>
 
+#include "controls/window_calls.h"
+
 namespace orv::controls {
 
 struct ScrollState {
