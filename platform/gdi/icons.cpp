@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstdlib>
 #include <map>
 #include <string>
 
@@ -151,6 +152,7 @@ std::string resource_key(LPCSTR name) {
   const auto value = reinterpret_cast<std::uintptr_t>(name);
   if (value < 0x10000) return "#" + std::to_string(value);
   std::string s(name);
+  if (!s.empty() && s[0] == '#') return "#" + std::to_string(std::strtoul(s.c_str() + 1, nullptr, 10));
   for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   return s;
 }
