@@ -172,12 +172,6 @@ int run_modal(HWND dialog, HWND owner) {
   return result;
 }
 
-std::vector<HWND> children(HWND dialog) {
-  std::vector<HWND> out;
-  for (HWND w = GetWindow(dialog, GW_CHILD); w != nullptr; w = GetWindow(w, GW_HWNDNEXT)) out.push_back(w);
-  return out;
-}
-
 bool usable(HWND w) { return IsWindowVisible(w) && IsWindowEnabled(w); }
 
 }  // namespace

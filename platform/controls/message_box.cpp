@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "controls/dialog_units.h"
+#include "controls/window_calls.h"
 #include "user/message_box_backend.h"
 
 namespace orv::controls {
