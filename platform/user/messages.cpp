@@ -53,6 +53,8 @@ struct Filter {
 
 void on_clock_schedule();
 
+std::atomic<GuiMessageSource*> gui_source{nullptr};
+
 class Queue {
  public:
   Queue() { clock::set_schedule_listener(&on_clock_schedule); }
@@ -109,29 +111,46 @@ class Queue {
     });
   }
 
-  // Runs the messages other threads sent, then looks for a posted message or the quit request.
+  // Runs the messages other threads sent, then looks for a posted message, input, a window to
+  // paint and the quit request, in that order.
   bool take(MSG* out, const Filter& filter, bool remove) {
     run_sent();
-    std::lock_guard lock(mutex_);
-    for (auto it = posted_.begin(); it != posted_.end();) {
-      if (it->msg.hwnd != nullptr && !window_exists(it->msg.hwnd)) {
-        // The window died after the post (the post raced with DestroyWindow): drop it.
-        if (it->timer_key != 0) timer_keys_.erase(it->timer_key);
-        it = posted_.erase(it);
-        continue;
+    {
+      std::lock_guard lock(mutex_);
+      for (auto it = posted_.begin(); it != posted_.end();) {
+        if (it->msg.hwnd != nullptr && !window_exists(it->msg.hwnd)) {
+          // The window died after the post (the post raced with DestroyWindow): drop it.
+          if (it->timer_key != 0) timer_keys_.erase(it->timer_key);
+          it = posted_.erase(it);
+          continue;
+        }
+        if (!filter.matches(it->msg)) {
+          ++it;
+          continue;
+        }
+        *out = it->msg;
+        if (remove) {
+          if (it->timer_key != 0) timer_keys_.erase(it->timer_key);
+          posted_.erase(it);
+        }
+        note_retrieved_locked(*out);
+        return true;
       }
-      if (!filter.matches(it->msg)) {
-        ++it;
-        continue;
-      }
-      *out = it->msg;
-      if (remove) {
-        if (it->timer_key != 0) timer_keys_.erase(it->timer_key);
-        posted_.erase(it);
-      }
-      note_retrieved_locked(*out);
-      return true;
     }
+    if (GuiMessageSource* gui = gui_source.load(); gui != nullptr && is_ui_thread()) {
+      if (gui->next_input(out, filter.hwnd, filter.min, filter.max, remove)) {
+        std::lock_guard lock(mutex_);
+        note_retrieved_locked(*out);
+        return true;
+      }
+      const bool paint_wanted = (filter.min == 0 && filter.max == 0) || (WM_PAINT >= filter.min && WM_PAINT <= filter.max);
+      if (paint_wanted && filter.hwnd != kThreadMessagesOnly && gui->next_paint(out, filter.hwnd)) {
+        std::lock_guard lock(mutex_);
+        note_retrieved_locked(*out);
+        return true;
+      }
+    }
+    std::lock_guard lock(mutex_);
     if (!quit_) return false;
     *out = MSG{nullptr, WM_QUIT, static_cast<WPARAM>(quit_code_), 0, GetTickCount(), cursor_};
     if (remove) quit_ = false;
@@ -141,8 +160,12 @@ class Queue {
 
   bool has_work() {
     run_sent();
-    std::lock_guard lock(mutex_);
-    return !posted_.empty() || quit_;
+    {
+      std::lock_guard lock(mutex_);
+      if (!posted_.empty() || quit_) return true;
+    }
+    GuiMessageSource* gui = gui_source.load();
+    return gui != nullptr && is_ui_thread() && gui->pending();
   }
 
   std::uint64_t wake_count() {
@@ -271,6 +294,7 @@ void wait_until(Ready ready) {
     queue().pump_host();
     if (ready()) return;
     if (idle_advances_clock() && clock::run_next_event()) continue;
+    if (GuiMessageSource* gui = gui_source.load()) gui->idle();
     queue().wait(seen);
   }
 }
@@ -294,6 +318,7 @@ LRESULT call_window(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 void set_host_event_source(HostEventSource* source) { queue().set_host(source); }
+void set_gui_message_source(GuiMessageSource* source) { gui_source = source; }
 void wake_message_loop() { queue().wake(); }
 void set_translate_hook(TranslateHook hook) { translate_hook = hook; }
 void set_message_cursor_pos(POINT pos) { queue().set_cursor(pos); }
