@@ -4,12 +4,14 @@
 #include <platform/dialogs.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <span>
 #include <string>
 #include <vector>
 
 #include "controls/dialog_units.h"
 #include "controls/window_calls.h"
+#include "user/gui.h"
 #include "user/message_box_backend.h"
 
 namespace orv::controls {
@@ -87,8 +89,16 @@ int to_units_y(int pixels, const dialogs::BaseUnits& u) { return (pixels * 8 + u
 thread_local bool g_bwcc_look = false;
 
 int platform_box(HWND owner, LPCSTR text, LPCSTR caption, UINT style) {
+  if (user::gui::headless()) {
+    // Nobody could answer a box on a screen nobody sees: the headless answer, as before.
+    std::fprintf(stderr, "%s: %s\n", caption, text);
+    return user::message_box_default_button(style);
+  }
   return run_message_box(owner, text, caption, style, g_bwcc_look ? BoxLook::bwcc : BoxLook::plain);
 }
+
+// MessageBox shows the real box from the start (the test hook still answers first).
+const bool kInstalled = (user::set_message_box_backend(&platform_box), true);
 
 }  // namespace
 
@@ -167,7 +177,6 @@ int run_message_box(HWND owner, const char* text, const char* caption, UINT styl
   return result > 0 ? result : data.default_id;
 }
 
-void install_message_box() { user::set_message_box_backend(&platform_box); }
 
 }  // namespace orv::controls
 

@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "controls/window_calls.h"
+#include <platform/input.h>
 #include "support/manual_clock.h"
 
 namespace orv::testing {
