@@ -4,7 +4,7 @@
 #include <map>
 #include <vector>
 
-#include "controls/dialog_units.h"
+#include "controls/dialog_manager.h"
 
 namespace orv::controls {
 
@@ -55,6 +55,7 @@ LRESULT dispatch(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam,
   if (control == nullptr) return DefWindowProc(hwnd, message, wParam, lParam);
   ++all.depth;
   LRESULT result = control->handle(message, wParam, lParam);
+  if (message == WM_SETFOCUS) dialogs::control_focused(hwnd);
   if (message == WM_NCDESTROY) {
     auto it = all.live.find(hwnd);
     if (it != all.live.end()) {

@@ -15,7 +15,11 @@ DWORD style_of(HWND hwnd) { return static_cast<DWORD>(GetWindowLong(hwnd, GWL_ST
 UINT dlg_code(HWND hwnd, const MSG* msg = nullptr) {
   return static_cast<UINT>(SendMessage(hwnd, WM_GETDLGCODE, msg ? msg->wParam : 0, reinterpret_cast<LPARAM>(msg)));
 }
-bool usable(HWND w) { return IsWindowVisible(w) && IsWindowEnabled(w); }
+// The dialog manager goes by the control's own styles: a hidden dialog's controls count too.
+bool usable(HWND w) {
+  DWORD s = static_cast<DWORD>(GetWindowLong(w, GWL_STYLE));
+  return (s & WS_VISIBLE) && !(s & WS_DISABLED);
+}
 
 std::vector<HWND> children(HWND dialog) {
   std::vector<HWND> out;
@@ -58,7 +62,7 @@ HWND find_mnemonic(HWND dialog, HWND from, char key) {
   std::size_t first = start == all.end() ? 0 : static_cast<std::size_t>(start - all.begin()) + 1;
   for (std::size_t k = 0; k < all.size(); ++k) {
     HWND w = all[(first + k) % all.size()];
-    if (!IsWindowVisible(w)) continue;
+    if (!(style_of(w) & WS_VISIBLE)) continue;
     UINT code = dlg_code(w);
     bool static_text = (code & DLGC_STATIC) != 0;
     if (static_text && (style_of(w) & SS_NOPREFIX)) continue;

@@ -172,7 +172,11 @@ int run_modal(HWND dialog, HWND owner) {
   return result;
 }
 
-bool usable(HWND w) { return IsWindowVisible(w) && IsWindowEnabled(w); }
+// The dialog manager goes by the control's own styles: a hidden dialog's controls count too.
+bool usable(HWND w) {
+  DWORD s = static_cast<DWORD>(GetWindowLong(w, GWL_STYLE));
+  return (s & WS_VISIBLE) && !(s & WS_DISABLED);
+}
 
 }  // namespace
 
