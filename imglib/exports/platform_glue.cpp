@@ -12,9 +12,6 @@
 #include <cstring>
 #include <string>
 
-// Focus belongs to the window system; until it offers GetFocus, boxes have no owner.
-[[gnu::weak]] HWND GetFocus();
-
 namespace orv::img::glue {
 
 namespace {
@@ -80,7 +77,7 @@ void show_stop_message(UINT text_id) {
   MessageBeep(MB_ICONHAND);
   const std::string text = load_text(text_id);
   const std::string caption = load_text(text_id + 1);
-  MessageBox(GetFocus != nullptr ? GetFocus() : nullptr, text.c_str(), caption.c_str(), MB_ICONHAND);
+  MessageBox(GetFocus(), text.c_str(), caption.c_str(), MB_ICONHAND);
 }
 
 }  // namespace orv::img::glue

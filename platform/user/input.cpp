@@ -319,19 +319,13 @@ const bool kInstalled = [] {
 bool next_input(MSG* out, HWND filter, UINT min, UINT max, bool remove) {
   State& s = state();
   for (;;) {
+    // Input for a window that died meanwhile goes nowhere.
+    std::erase_if(s.cooked, [](const MSG& m) { return m.hwnd != nullptr && !window_exists(m.hwnd); });
     for (auto it = s.cooked.begin(); it != s.cooked.end(); ++it) {
-      if (it->hwnd != nullptr && !window_exists(it->hwnd)) {
-        s.cooked.erase(it);
-        break;
-      }
       if (!matches(*it, filter, min, max)) continue;
       *out = *it;
       if (remove) s.cooked.erase(it);
       return true;
-    }
-    if (!s.cooked.empty() && std::any_of(s.cooked.begin(), s.cooked.end(),
-                                         [](const MSG& m) { return m.hwnd != nullptr && !window_exists(m.hwnd); })) {
-      continue;
     }
     if (s.raw.empty()) return false;
     RawEvent e = std::move(s.raw.front());
