@@ -113,6 +113,7 @@ class LookTest : public ControlsTest {
 TEST_F(LookTest, DialogIsGreyAndItsButtonsShowTheirFacesOrBitmaps) {
   HWND d = show();
   ASSERT_NE(d, nullptr);
+  EXPECT_EQ(GetDlgCtrlID(GetFocus()), 102);  // the first tab stop
   // The face behind the controls, and the look's labels on it.
   RECT client{};
   GetClientRect(d, &client);
