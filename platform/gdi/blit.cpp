@@ -1,5 +1,6 @@
 // Bitmaps and the block transfers between contexts: BitBlt, StretchBlt, PatBlt.
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 #include "gdi/gdi_internal.h"
@@ -21,8 +22,13 @@ RowSource surface_rows(const Surface& s) {
   return src;
 }
 
+// The rectangle a corner and signed sizes span, cut to what an int coordinate can hold.
 Rect normalized(int x, int y, int w, int h) {
-  return {std::min(x, x + w), std::min(y, y + h), std::max(x, x + w), std::max(y, y + h)};
+  auto clamp = [](long long v) { return static_cast<int>(std::clamp<long long>(v, INT32_MIN / 2, INT32_MAX / 2)); };
+  const long long x2 = static_cast<long long>(x) + w;
+  const long long y2 = static_cast<long long>(y) + h;
+  return {clamp(std::min<long long>(x, x2)), clamp(std::min<long long>(y, y2)), clamp(std::max<long long>(x, x2)),
+          clamp(std::max<long long>(y, y2))};
 }
 
 BOOL pattern_only(DcObject& dest, int x, int y, int w, int h, std::uint8_t rop) {

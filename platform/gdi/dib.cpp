@@ -22,7 +22,7 @@ std::uint32_t u32le(const std::uint8_t* p) {
 }
 
 // Entries in the colour table: biClrUsed, or all the depth can address; none above 8 bits.
-std::size_t table_entries(const BITMAPINFOHEADER& h) {
+std::size_t count_table_entries(const BITMAPINFOHEADER& h) {
   if (h.biBitCount > 8) return h.biClrUsed;
   const std::size_t full = std::size_t{1} << h.biBitCount;
   return h.biClrUsed == 0 ? full : std::min<std::size_t>(h.biClrUsed, full);
@@ -77,15 +77,9 @@ std::optional<DibView> DibView::from_info(const BITMAPINFO* info, const void* bi
   return view;
 }
 
-std::optional<DibView> DibView::from_packed(std::span<const std::uint8_t> bytes) {
-  std::size_t base = 0;
-  std::size_t bits_offset = 0;
-  if (bytes.size() >= kFileHeaderSize && bytes[0] == 'B' && bytes[1] == 'M') {
-    base = kFileHeaderSize;
-    bits_offset = u32le(bytes.data() + 10);
-  }
-  if (bytes.size() < base + kInfoHeaderSize) return std::nullopt;
-  const std::uint8_t* p = bytes.data() + base;
+std::optional<BITMAPINFOHEADER> DibView::read_header(std::span<const std::uint8_t> bytes) {
+  if (bytes.size() < kInfoHeaderSize) return std::nullopt;
+  const std::uint8_t* p = bytes.data();
   BITMAPINFOHEADER h{};
   h.biSize = u32le(p);
   h.biWidth = static_cast<LONG>(u32le(p + 4));
@@ -94,23 +88,44 @@ std::optional<DibView> DibView::from_packed(std::span<const std::uint8_t> bytes)
   h.biBitCount = u16le(p + 14);
   h.biCompression = u32le(p + 16);
   h.biSizeImage = u32le(p + 20);
+  h.biXPelsPerMeter = static_cast<LONG>(u32le(p + 24));
+  h.biYPelsPerMeter = static_cast<LONG>(u32le(p + 28));
   h.biClrUsed = u32le(p + 32);
+  h.biClrImportant = u32le(p + 36);
+  if (h.biSize < kInfoHeaderSize || h.biSize > bytes.size()) return std::nullopt;
+  return h;
+}
+
+std::size_t DibView::table_entries(const BITMAPINFOHEADER& h) { return count_table_entries(h); }
+
+std::optional<DibView> DibView::from_parts(const BITMAPINFOHEADER& h, std::span<const std::uint8_t> table,
+                                           std::span<const std::uint8_t> rows) {
   DibView view;
-  if (!view.init_header(h) || h.biSize > bytes.size() - base) return std::nullopt;
+  if (!view.init_header(h)) return std::nullopt;
   const std::size_t entries = table_entries(h);
-  const std::size_t table_offset = base + h.biSize;
-  if (entries > (bytes.size() - table_offset) / 4) return std::nullopt;
-  if (bits_offset == 0) bits_offset = table_offset + entries * 4;
-  const std::size_t needed = view.stride_ * static_cast<std::size_t>(view.height_);
-  if (bits_offset > bytes.size() || bytes.size() - bits_offset < needed) return std::nullopt;
+  if (entries > table.size() / 4) return std::nullopt;
+  if (rows.size() / view.stride_ < static_cast<std::size_t>(view.height_)) return std::nullopt;
   if (view.bpp_ <= 8) {
-    for (std::size_t i = 0; i < entries; ++i) {
-      const std::uint8_t* q = bytes.data() + table_offset + i * 4;
-      view.table_[i] = xrgb(q[2], q[1], q[0]);
-    }
+    for (std::size_t i = 0; i < entries; ++i) view.table_[i] = xrgb(table[i * 4 + 2], table[i * 4 + 1], table[i * 4]);
   }
-  view.bits_ = bytes.data() + bits_offset;
+  view.bits_ = rows.data();
   return view;
+}
+
+std::optional<DibView> DibView::from_packed(std::span<const std::uint8_t> bytes) {
+  std::size_t base = 0;
+  std::size_t bits_offset = 0;
+  if (bytes.size() >= kFileHeaderSize && bytes[0] == 'B' && bytes[1] == 'M') {
+    base = kFileHeaderSize;
+    bits_offset = u32le(bytes.data() + 10);
+  }
+  auto h = read_header(bytes.subspan(base));
+  if (!h) return std::nullopt;
+  const std::size_t table_offset = base + h->biSize;
+  const std::size_t table_size = std::min(table_entries(*h) * 4, bytes.size() - table_offset);
+  if (bits_offset == 0) bits_offset = table_offset + table_size;
+  if (bits_offset > bytes.size()) return std::nullopt;
+  return from_parts(*h, bytes.subspan(table_offset, table_size), bytes.subspan(bits_offset));
 }
 
 void DibView::read_memory_row(int memory_row, int x, int count, std::uint32_t* out) const {

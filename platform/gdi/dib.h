@@ -19,6 +19,13 @@ class DibView {
                                           const PaletteObject* palette);
   // A packed DIB or a .bmp file, every part checked against the bytes present.
   static std::optional<DibView> from_packed(std::span<const std::uint8_t> bytes);
+  // A header read from bytes, its RGB colour table and its rows, each checked against its span.
+  static std::optional<DibView> from_parts(const BITMAPINFOHEADER& header, std::span<const std::uint8_t> table,
+                                           std::span<const std::uint8_t> rows);
+  // The header fields of a packed DIB at the start of `bytes`, or nullopt when too short.
+  static std::optional<BITMAPINFOHEADER> read_header(std::span<const std::uint8_t> bytes);
+  // Entries in the colour table of a header: biClrUsed, or all the depth can address.
+  static std::size_t table_entries(const BITMAPINFOHEADER& header);
 
   int width() const { return width_; }
   int height() const { return height_; }

@@ -18,7 +18,7 @@ namespace orv::gdi {
 
 class SizedFace;
 
-enum class Kind : std::uint8_t { pen = 1, brush, dc, palette, font, bitmap, region };
+enum class Kind : std::uint8_t { pen = 1, brush, dc, palette, font, bitmap, region, icon };
 
 struct Object {
   explicit Object(Kind k) : kind(k) {}
@@ -57,6 +57,12 @@ struct BitmapObject : Object {
   bool monochrome = false;
   // The one memory context it is selected into (stock bitmaps excepted).
   HDC owner = nullptr;
+};
+
+struct IconObject : Object {
+  IconObject() : Object(Kind::icon) {}
+  Surface picture;
+  Surface mask;
 };
 
 struct RegionObject : Object {

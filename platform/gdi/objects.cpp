@@ -177,6 +177,7 @@ DWORD GetObjectType(HGDIOBJ object) {
     case Kind::font: return OBJ_FONT;
     case Kind::bitmap: return OBJ_BITMAP;
     case Kind::region: return OBJ_REGION;
+    case Kind::icon: return 0;
   }
   return 0;
 }
@@ -207,7 +208,8 @@ HGDIOBJ SelectObject(HDC dc, HGDIOBJ object) {
       return reinterpret_cast<HGDIOBJ>(static_cast<std::uintptr_t>(d->effective_clip.kind()));
     }
     case Kind::dc:
-    case Kind::palette: return nullptr;
+    case Kind::palette:
+    case Kind::icon: return nullptr;
   }
   return nullptr;
 }
@@ -228,8 +230,8 @@ HBITMAP SelectObject(HDC dc, HBITMAP bitmap) {
 BOOL DeleteObject(HGDIOBJ object) {
   Lock lock(gdi_mutex());
   Object* o = find_object(object);
-  // Contexts go with DeleteDC; stock objects stay.
-  if (!o || o->kind == Kind::dc) return FALSE;
+  // Contexts go with DeleteDC, icons with DestroyIcon; stock objects stay.
+  if (!o || o->kind == Kind::dc || o->kind == Kind::icon) return FALSE;
   if (o->stock) return TRUE;
   if (o->references > 0) {
     o->pending_delete = true;
@@ -296,7 +298,8 @@ int GetObject(HGDIOBJ object, int size, LPVOID buffer) {
       return copy_record(count, size, buffer);
     }
     case Kind::dc:
-    case Kind::region: return 0;
+    case Kind::region:
+    case Kind::icon: return 0;
   }
   return 0;
 }

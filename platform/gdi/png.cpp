@@ -47,7 +47,8 @@ bool write_png(const Surface& surface, const std::string& path) {
 }
 
 std::optional<Surface> decode_png(std::span<const std::uint8_t> png) {
-  constexpr png_uint_32 kMaxSide = 16384;
+  // The whole picture is allocated before its data is read: keep a lying header cheap.
+  constexpr png_uint_32 kMaxSide = 4096;
   png_image image{};
   image.version = PNG_IMAGE_VERSION;
   if (!png_image_begin_read_from_memory(&image, png.data(), png.size())) return std::nullopt;

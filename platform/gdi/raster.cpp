@@ -94,16 +94,17 @@ void plot(DcObject& dc, int x, int y, std::uint32_t pen, int rop2) {
 
 namespace {
 
-// For each of `dest_count` destination steps, the source index it samples (nearest pixel), or
-// -1 where that falls outside [0, source_limit).
-std::vector<int> sample_map(int dest_count, int source_start, int source_count, bool mirrored,
-                            int source_limit) {
-  std::vector<int> map(static_cast<std::size_t>(dest_count));
-  for (int k = 0; k < dest_count; ++k) {
-    int j = static_cast<int>(static_cast<long long>(k) * source_count / dest_count);
+// Which source index each destination step samples (nearest pixel), for the steps [first,
+// last) of `dest_count`; -1 where that falls outside [0, source_limit).
+std::vector<int> sample_map(int first, int last, long long dest_count, long long source_start, long long source_count,
+                            bool mirrored, int source_limit) {
+  std::vector<int> map;
+  map.reserve(static_cast<std::size_t>(std::max(0, last - first)));
+  for (int k = first; k < last; ++k) {
+    long long j = k * source_count / dest_count;
     if (mirrored) j = source_count - 1 - j;
-    const int s = source_start + j;
-    map[static_cast<std::size_t>(k)] = s >= 0 && s < source_limit ? s : -1;
+    const long long s = source_start + j;
+    map.push_back(s >= 0 && s < source_limit ? static_cast<int>(s) : -1);
   }
   return map;
 }
@@ -120,40 +121,52 @@ std::pair<int, int> valid_run(const std::vector<int>& map) {
 
 }  // namespace
 
-void transfer(DcObject& dest, int x, int y, int width, int height, const RowSource& source,
-              int source_x, int source_y, int source_width, int source_height, std::uint32_t pattern,
-              std::uint8_t rop) {
+void transfer(DcObject& dest, int x, int y, int width, int height, const RowSource& source, int source_x,
+              int source_y, int source_width, int source_height, std::uint32_t pattern, std::uint8_t rop) {
   Surface* surface = target_surface(dest);
   if (!surface || width == 0 || height == 0 || source_width == 0 || source_height == 0) return;
-  const int dest_w = std::abs(width);
-  const int dest_h = std::abs(height);
-  const int src_w = std::abs(source_width);
-  const int src_h = std::abs(source_height);
-  const int dest_left = std::min(x, x + width) + dest.origin.x;
-  const int dest_top = std::min(y, y + height) + dest.origin.y;
-  const std::vector<int> columns = sample_map(dest_w, std::min(source_x, source_x + source_width), src_w,
-                                              (width < 0) != (source_width < 0), source.width);
-  const std::vector<int> rows = sample_map(dest_h, std::min(source_y, source_y + source_height), src_h,
-                                           (height < 0) != (source_height < 0), source.height);
+  const long long dest_w = std::llabs(width);
+  const long long dest_h = std::llabs(height);
+  const long long left = std::min<long long>(x, static_cast<long long>(x) + width) + dest.origin.x;
+  const long long top = std::min<long long>(y, static_cast<long long>(y) + height) + dest.origin.y;
+  const long long source_left = std::min<long long>(source_x, static_cast<long long>(source_x) + source_width);
+  const long long source_top = std::min<long long>(source_y, static_cast<long long>(source_y) + source_height);
+  // Only the steps that can land inside the clip are mapped: sizes may be far larger than any
+  // surface.
+  const Rect bounds = dest.effective_clip.bounds();
+  const int col_first = static_cast<int>(std::clamp<long long>(bounds.left - left, 0, dest_w));
+  const int col_last = static_cast<int>(std::clamp<long long>(bounds.right - left, 0, dest_w));
+  const int row_first = static_cast<int>(std::clamp<long long>(bounds.top - top, 0, dest_h));
+  const int row_last = static_cast<int>(std::clamp<long long>(bounds.bottom - top, 0, dest_h));
+  if (col_first >= col_last || row_first >= row_last) return;
+  const std::vector<int> columns =
+      sample_map(col_first, col_last, dest_w, source_left, std::llabs(source_width),
+                 (width < 0) != (source_width < 0), source.width);
+  const std::vector<int> rows =
+      sample_map(row_first, row_last, dest_h, source_top, std::llabs(source_height),
+                 (height < 0) != (source_height < 0), source.height);
   const auto [col0, col1] = valid_run(columns);
   const auto [row0, row1] = valid_run(rows);
-  const Rect area{dest_left + col0, dest_top + row0, dest_left + col1, dest_top + row1};
-  const bool identity = dest_w == src_w && (width < 0) == (source_width < 0);
+  // Device coordinates of the first mapped step; everything below is inside the clip bounds.
+  const int map_left = static_cast<int>(left + col_first);
+  const int map_top = static_cast<int>(top + row_first);
+  const Rect area{map_left + col0, map_top + row0, map_left + col1, map_top + row1};
+  const bool identity = dest_w == std::llabs(source_width) && (width < 0) == (source_width < 0);
 
   std::vector<std::uint32_t> source_row;
   std::vector<std::uint32_t> gathered;
   for (const Rect& clip : dest.effective_clip.rects()) {
     const Rect r = area.intersect(clip);
     if (r.empty()) continue;
-    const int first = columns[static_cast<std::size_t>(r.left - dest_left)];
-    const int last = columns[static_cast<std::size_t>(r.right - 1 - dest_left)];
+    const int first = columns[static_cast<std::size_t>(r.left - map_left)];
+    const int last = columns[static_cast<std::size_t>(r.right - 1 - map_left)];
     const int low = std::min(first, last);
     const int span = std::abs(last - first) + 1;
     source_row.resize(static_cast<std::size_t>(span));
     gathered.resize(static_cast<std::size_t>(r.width()));
     int cached_row = -1;
     for (int dy = r.top; dy < r.bottom; ++dy) {
-      const int sy = rows[static_cast<std::size_t>(dy - dest_top)];
+      const int sy = rows[static_cast<std::size_t>(dy - map_top)];
       if (rop_uses_source(rop) && sy != cached_row) {
         if (identity) {
           source.read(low, sy, r.width(), gathered.data());
@@ -161,7 +174,7 @@ void transfer(DcObject& dest, int x, int y, int width, int height, const RowSour
           source.read(low, sy, span, source_row.data());
           for (int dx = r.left; dx < r.right; ++dx) {
             gathered[static_cast<std::size_t>(dx - r.left)] =
-                source_row[static_cast<std::size_t>(columns[static_cast<std::size_t>(dx - dest_left)] - low)];
+                source_row[static_cast<std::size_t>(columns[static_cast<std::size_t>(dx - map_left)] - low)];
           }
         }
         cached_row = sy;

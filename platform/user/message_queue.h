@@ -45,6 +45,22 @@ void wake_message_loop();
 using TranslateHook = BOOL (*)(const MSG* msg);
 void set_translate_hook(TranslateHook hook);
 
+// The window manager's messages: input and paint are made when the queue is read, after the
+// posted messages (see <platform/user_gui.h>). UI thread only.
+class GuiMessageSource {
+ public:
+  virtual ~GuiMessageSource() = default;
+  // The next input message matching the filter (removed with `remove`).
+  virtual bool next_input(MSG* out, HWND filter, UINT min, UINT max, bool remove) = 0;
+  // The next WM_PAINT for a window the filter takes.
+  virtual bool next_paint(MSG* out, HWND filter) = 0;
+  // Input or painting is waiting.
+  virtual bool pending() = 0;
+  // The loop is about to wait: show the screen.
+  virtual void idle() = 0;
+};
+void set_gui_message_source(GuiMessageSource* source);
+
 // The cursor position that posted messages carry in MSG::pt (the host keeps it current).
 void set_message_cursor_pos(POINT pos);
 

@@ -53,6 +53,8 @@ struct Filter {
 
 void on_clock_schedule();
 
+std::atomic<GuiMessageSource*> gui_source{nullptr};
+
 class Queue {
  public:
   Queue() { clock::set_schedule_listener(&on_clock_schedule); }
@@ -111,30 +113,48 @@ class Queue {
     });
   }
 
-  // Runs the messages other threads sent, then looks for a posted message or the quit request.
+  // Runs the messages other threads sent, then looks for a posted message, input, a window to
+  // paint and the quit request, in that order.
   bool take(MSG* out, const Filter& filter, bool remove) {
     run_sent();
-    std::lock_guard lock(mutex_);
-    looked_at_ = arrivals_;
-    for (auto it = posted_.begin(); it != posted_.end();) {
-      if (it->msg.hwnd != nullptr && !window_exists(it->msg.hwnd)) {
-        // The window died after the post (the post raced with DestroyWindow): drop it.
-        if (it->timer_key != 0) timer_keys_.erase(it->timer_key);
-        it = posted_.erase(it);
-        continue;
+    {
+      std::lock_guard lock(mutex_);
+      looked_at_ = arrivals_;
+      for (auto it = posted_.begin(); it != posted_.end();) {
+        if (it->msg.hwnd != nullptr && !window_exists(it->msg.hwnd)) {
+          // The window died after the post (the post raced with DestroyWindow): drop it.
+          if (it->timer_key != 0) timer_keys_.erase(it->timer_key);
+          it = posted_.erase(it);
+          continue;
+        }
+        if (!filter.matches(it->msg)) {
+          ++it;
+          continue;
+        }
+        *out = it->msg;
+        if (remove) {
+          if (it->timer_key != 0) timer_keys_.erase(it->timer_key);
+          posted_.erase(it);
+        }
+        note_retrieved_locked(*out);
+        return true;
       }
-      if (!filter.matches(it->msg)) {
-        ++it;
-        continue;
-      }
-      *out = it->msg;
-      if (remove) {
-        if (it->timer_key != 0) timer_keys_.erase(it->timer_key);
-        posted_.erase(it);
-      }
-      note_retrieved_locked(*out);
-      return true;
     }
+    if (GuiMessageSource* gui = gui_source.load(); gui != nullptr && is_ui_thread()) {
+      if (gui->next_input(out, filter.hwnd, filter.min, filter.max, remove)) {
+        std::lock_guard lock(mutex_);
+        note_retrieved_locked(*out);
+        return true;
+      }
+      const bool paint_wanted = (filter.min == 0 && filter.max == 0) || (WM_PAINT >= filter.min && WM_PAINT <= filter.max);
+      if (paint_wanted && filter.hwnd != kThreadMessagesOnly && gui->next_paint(out, filter.hwnd)) {
+        std::lock_guard lock(mutex_);
+        note_retrieved_locked(*out);
+        return true;
+      }
+      gui_left_ = gui->pending();
+    }
+    std::lock_guard lock(mutex_);
     if (!quit_) return false;
     *out = MSG{nullptr, WM_QUIT, static_cast<WPARAM>(quit_code_), 0, GetTickCount(), cursor_};
     if (remove) quit_ = false;
@@ -146,8 +166,13 @@ class Queue {
   // do not count, as they never did: a filtered loop would otherwise spin).
   bool has_new_arrival() {
     run_sent();
-    std::lock_guard lock(mutex_);
-    return arrivals_ != looked_at_;
+    {
+      std::lock_guard lock(mutex_);
+      if (arrivals_ != looked_at_) return true;
+    }
+    // Input or painting a filtered read left behind is not new either.
+    GuiMessageSource* gui = gui_source.load();
+    return gui != nullptr && is_ui_thread() && !gui_left_ && gui->pending();
   }
 
   std::uint64_t wake_count() {
@@ -251,6 +276,7 @@ class Queue {
   std::uint64_t wakes_ = 0;
   std::uint64_t arrivals_ = 0;   // posts and quit requests so far
   std::uint64_t looked_at_ = 0;  // arrivals_ when the queue was last read
+  bool gui_left_ = false;        // the last read left the GUI's input or painting where it was
   POINT cursor_{};
   DWORD last_time_ = 0;
   POINT last_pos_{};
@@ -279,6 +305,7 @@ void wait_until(Ready ready) {
     queue().pump_host();
     if (ready()) return;
     if (idle_advances_clock() && clock::run_next_event()) continue;
+    if (GuiMessageSource* gui = gui_source.load()) gui->idle();
     queue().wait(seen);
   }
 }
@@ -302,6 +329,7 @@ LRESULT call_window(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 void set_host_event_source(HostEventSource* source) { queue().set_host(source); }
+void set_gui_message_source(GuiMessageSource* source) { gui_source = source; }
 void wake_message_loop() { queue().wake(); }
 void set_translate_hook(TranslateHook hook) { translate_hook = hook; }
 void set_message_cursor_pos(POINT pos) { queue().set_cursor(pos); }

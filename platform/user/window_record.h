@@ -5,6 +5,7 @@
 // for them below; everything else here is the message side's.
 #pragma once
 
+#include <platform/gdi_surface.h>
 #include <platform/user.h>
 
 #include <cstdint>
@@ -57,6 +58,23 @@ struct WindowRecord {
   bool destroying = false;              // WM_DESTROY sent; further DestroyWindow calls do nothing
 
   // ---- GUI state: rectangles, z-order, painting and focus (added by the GUI module) ----
+  // While minimised, x/y/width/height stay the restored geometry and the window shows as the
+  // icon cell at `icon_pos`; while maximised they are the maximised geometry and `restored`
+  // keeps the normal one.
+  bool iconic = false;
+  bool maximized = false;
+  POINT icon_pos{};
+  bool icon_pos_set = false;
+  RECT restored{};
+  // Client-area update region (client coordinates) and what the next paint owes.
+  gdi::Region update;
+  bool erase_pending = false;
+  bool frame_pending = false;   // WM_NCPAINT owed
+  bool painting = false;        // between BeginPaint and EndPaint
+  bool active_frame = false;    // WM_NCACTIVATE state: the caption is drawn active
+  HDC own_dc = nullptr;         // CS_OWNDC, CS_CLASSDC
+  HMENU system_menu = nullptr;  // the window's own copy, made by GetSystemMenu
+  HWND last_active_popup = nullptr;
 };
 
 }  // namespace orv::user

@@ -74,6 +74,21 @@ class Table {
     return top_levels_;
   }
 
+  void set_order(const std::vector<HWND>& order) {
+    std::lock_guard lock(mutex_);
+    std::vector<HWND> next;
+    for (HWND hwnd : order) {
+      if (std::find(top_levels_.begin(), top_levels_.end(), hwnd) != top_levels_.end() &&
+          std::find(next.begin(), next.end(), hwnd) == next.end()) {
+        next.push_back(hwnd);
+      }
+    }
+    for (HWND hwnd : top_levels_) {
+      if (std::find(next.begin(), next.end(), hwnd) == next.end()) next.push_back(hwnd);
+    }
+    top_levels_ = std::move(next);
+  }
+
   void clear() {
     std::vector<std::unique_ptr<WindowRecord>> doomed;
     std::lock_guard lock(mutex_);
@@ -119,6 +134,7 @@ bool window_exists(HWND hwnd) { return table().find(hwnd) != nullptr; }
 WNDPROC window_proc(HWND hwnd) { return table().proc(hwnd); }
 void remove_window(HWND hwnd) { table().remove(hwnd); }
 std::vector<HWND> top_level_windows() { return table().top_levels(); }
+void set_top_level_order(const std::vector<HWND>& order) { table().set_order(order); }
 void clear_windows() { table().clear(); }
 
 }  // namespace orv::user

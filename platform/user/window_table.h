@@ -24,6 +24,9 @@ WNDPROC window_proc(HWND hwnd);
 void remove_window(HWND hwnd);
 // Top-level windows, topmost first (newest first until the GUI keeps a z-order).
 std::vector<HWND> top_level_windows();
+// Re-stacks the top-level windows: `order` (topmost first) names them all; windows it leaves
+// out keep their place below those named.
+void set_top_level_order(const std::vector<HWND>& order);
 // Forgets every window without sending anything (tests start from nothing).
 void clear_windows();
 

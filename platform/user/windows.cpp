@@ -10,6 +10,7 @@
 
 #include "user/copy_text.h"
 #include "user/extra_bytes.h"
+#include "user/gui.h"
 #include "user/message_queue.h"
 #include "user/timers.h"
 #include "user/window_table.h"
@@ -18,45 +19,16 @@ namespace orv::user {
 
 namespace {
 
-// Where CW_USEDEFAULT puts a top-level window until the GUI cascades them.
-constexpr int kDefaultX = 0;
-constexpr int kDefaultY = 0;
+// Where CW_USEDEFAULT puts a top-level window: cascading from the top-left corner.
 constexpr int kDefaultWidth = 640;
 constexpr int kDefaultHeight = 480;
+constexpr int kCascadeStep = 24;
 
-int client_width(const WindowRecord& w) {
-  return std::max(0, w.width - static_cast<int>(w.client_insets.left + w.client_insets.right));
-}
-int client_height(const WindowRecord& w) {
-  return std::max(0, w.height - static_cast<int>(w.client_insets.top + w.client_insets.bottom));
-}
-
-// Screen position of a window's top-left corner: children are placed in their parent's client area.
-POINT screen_origin(const WindowRecord& w) {
-  POINT origin{w.x, w.y};
-  if (!(w.style & WS_CHILD)) return origin;
-  if (WindowRecord* parent = find_window(w.parent)) {
-    POINT base = screen_origin(*parent);
-    origin.x += base.x + parent->client_insets.left;
-    origin.y += base.y + parent->client_insets.top;
-  }
-  return origin;
-}
-
-void send_size_and_move(HWND hwnd, bool sized, bool moved) {
-  if (sized) {
-    if (WindowRecord* w = find_window(hwnd)) {
-      call_window(hwnd, WM_SIZE, SIZE_RESTORED,
-                  MAKELPARAM(static_cast<WORD>(client_width(*w)), static_cast<WORD>(client_height(*w))));
-    }
-  }
-  if (moved) {
-    if (WindowRecord* w = find_window(hwnd)) {
-      call_window(hwnd, WM_MOVE, 0,
-                  MAKELPARAM(static_cast<WORD>(w->x + w->client_insets.left),
-                             static_cast<WORD>(w->y + w->client_insets.top)));
-    }
-  }
+POINT next_default_position() {
+  static int step = 0;
+  POINT p{kCascadeStep * (step % 8), kCascadeStep * (step % 8)};
+  ++step;
+  return p;
 }
 
 // The last step of a destruction: the window leaves its parent, its class and the table.
@@ -67,6 +39,7 @@ void release(HWND hwnd) {
   if (w->window_class) --w->window_class->window_count;
   kill_window_timers(hwnd);  // again: a WM_DESTROY handler may have set one
   drop_window_messages(hwnd);
+  gui::window_destroyed(hwnd);
   remove_window(hwnd);
 }
 
@@ -124,13 +97,16 @@ LONG_PTR window_field(HWND hwnd, int index, int width, const LONG_PTR* value) {
       if (value) w->menu = reinterpret_cast<HMENU>(*value);
       return previous;
     case GWL_STYLE:
-      previous = static_cast<LONG>(w->style);
-      if (value) w->style = static_cast<DWORD>(*value);
+    case GWL_EXSTYLE: {
+      const DWORD old_style = w->style;
+      const DWORD old_ex_style = w->ex_style;
+      previous = static_cast<LONG>(index == GWL_STYLE ? old_style : old_ex_style);
+      if (value) {
+        (index == GWL_STYLE ? w->style : w->ex_style) = static_cast<DWORD>(*value);
+        gui::style_changed(hwnd, old_style, old_ex_style);
+      }
       return previous;
-    case GWL_EXSTYLE:
-      previous = static_cast<LONG>(w->ex_style);
-      if (value) w->ex_style = static_cast<DWORD>(*value);
-      return previous;
+    }
     case GWL_USERDATA:
       previous = w->user_data;
       if (value) w->user_data = *value;
@@ -157,8 +133,9 @@ HWND CreateWindowEx(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD st
 
   bool top_level = !(style & WS_CHILD);
   if (x == CW_USEDEFAULT) {
-    x = top_level ? orv::user::kDefaultX : 0;
-    y = top_level ? orv::user::kDefaultY : 0;
+    POINT p = top_level ? orv::user::next_default_position() : POINT{0, 0};
+    x = p.x;
+    y = p.y;
   }
   if (width == CW_USEDEFAULT) {
     width = top_level ? orv::user::kDefaultWidth : 0;
@@ -182,6 +159,7 @@ HWND CreateWindowEx(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD st
   if (hwnd == nullptr) return nullptr;
   ++window_class->window_count;
   if (parent != nullptr) find_window(parent)->children.push_back(hwnd);
+  orv::user::gui::prepare_window(hwnd);
 
   CREATESTRUCT cs{param,  instance, menu, parent, height, width, y, x, static_cast<LONG>(style), windowName,
                   className, exStyle};
@@ -199,7 +177,8 @@ HWND CreateWindowEx(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD st
     return nullptr;
   }
   if (!orv::user::window_exists(hwnd)) return nullptr;
-  orv::user::send_size_and_move(hwnd, true, true);
+  orv::user::gui::send_size_and_move(hwnd, true, true);
+  if (orv::user::window_exists(hwnd)) orv::user::gui::window_created(hwnd);
   return orv::user::window_exists(hwnd) ? hwnd : nullptr;
 }
 
@@ -211,6 +190,8 @@ HWND CreateWindow(LPCSTR className, LPCSTR windowName, DWORD style, int x, int y
 BOOL DestroyWindow(HWND hwnd) {
   WindowRecord* w = find_window(hwnd);
   if (w == nullptr || w->destroying) return FALSE;
+  orv::user::gui::window_destroying(hwnd);
+  if (!orv::user::window_exists(hwnd)) return TRUE;
   orv::user::destroy_tree(hwnd);
   return TRUE;
 }
@@ -230,14 +211,18 @@ LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_SETTEXT: {
       const auto* text = reinterpret_cast<LPCSTR>(lParam);
       w->text = text != nullptr ? text : "";
+      orv::user::gui::text_changed(hwnd);
       return TRUE;
     }
     case WM_GETTEXT:
       return orv::user::copy_text(w->text, reinterpret_cast<LPSTR>(lParam), static_cast<int>(wParam));
     case WM_GETTEXTLENGTH:
       return static_cast<LRESULT>(w->text.size());
-    default:
-      return 0;
+    default: {
+      LRESULT result = 0;
+      orv::user::gui::default_gui_message(hwnd, message, wParam, lParam, &result);
+      return result;
+    }
   }
 }
 
@@ -324,34 +309,4 @@ BOOL EnumChildWindows(HWND parent, WNDENUMPROC proc, LPARAM lParam) {
 
 BOOL EnumWindows(WNDENUMPROC proc, LPARAM lParam) {
   return orv::user::enumerate(orv::user::top_level_windows(), proc, lParam);
-}
-
-BOOL MoveWindow(HWND hwnd, int x, int y, int width, int height, BOOL /*repaint: nothing is painted yet*/) {
-  WindowRecord* w = find_window(hwnd);
-  if (w == nullptr) return FALSE;
-  width = std::max(0, width);
-  height = std::max(0, height);
-  bool moved = w->x != x || w->y != y;
-  bool sized = w->width != width || w->height != height;
-  w->x = x;
-  w->y = y;
-  w->width = width;
-  w->height = height;
-  orv::user::send_size_and_move(hwnd, sized, moved);
-  return TRUE;
-}
-
-BOOL GetWindowRect(HWND hwnd, RECT* rect) {
-  WindowRecord* w = find_window(hwnd);
-  if (w == nullptr || rect == nullptr) return FALSE;
-  POINT origin = orv::user::screen_origin(*w);
-  *rect = RECT{origin.x, origin.y, origin.x + w->width, origin.y + w->height};
-  return TRUE;
-}
-
-BOOL GetClientRect(HWND hwnd, RECT* rect) {
-  WindowRecord* w = find_window(hwnd);
-  if (w == nullptr || rect == nullptr) return FALSE;
-  *rect = RECT{0, 0, orv::user::client_width(*w), orv::user::client_height(*w)};
-  return TRUE;
 }

@@ -138,6 +138,16 @@ TEST(StretchBlt, ScalesByTakingTheNearestSourcePixel) {
   }
 }
 
+TEST(StretchBlt, HugeSizesCostOnlyWhatLandsOnTheSurface) {
+  Canvas source(2, 1);
+  paint_numbered(source);
+  Canvas dest(3, 2, kDest);
+  ASSERT_TRUE(StretchBlt(dest.dc(), 0, 0, 0x7FFFFFF0, 0x7FFFFFF0, source.dc(), 0, 0, 2, 1, SRCCOPY));
+  EXPECT_EQ(dest.count(numbered(0, 0)), 6);  // the first source pixel covers the visible part
+  ASSERT_TRUE(StretchBlt(dest.dc(), 0, 0, 0x7FFFFFF0, 2, source.dc(), 2, 0, -2, 1, SRCCOPY));
+  EXPECT_EQ(dest.count(numbered(1, 0)), 6);  // mirrored: the last one does
+}
+
 TEST(StretchBlt, AppliesTheRasterOperationAfterScaling) {
   Canvas source(1, 1, 0x00FF00);
   Canvas dest(3, 3, 0xFF0000);

@@ -349,6 +349,33 @@ TEST_F(Text, WordBreakKeepsEveryLineInsideTheWidth) {
   EXPECT_GT(narrow.right, 10);
 }
 
+TEST_F(Text, ExtTextOutFillsAndClipsToItsRectangleAndTakesGivenWidths) {
+  Canvas c(100, 30, kPaper);
+  use(c.dc(), request("Arial", -12));
+  SetBkMode(c.dc(), TRANSPARENT);
+  SetBkColor(c.dc(), orv::gdi::colorref_of(kCell));
+  SetTextColor(c.dc(), orv::gdi::colorref_of(kInk));
+  const RECT r{10, 5, 40, 25};
+  ASSERT_TRUE(ExtTextOut(c.dc(), 12, 8, ETO_OPAQUE | ETO_CLIPPED, &r, "Orvane PlayDeck", 15, nullptr));
+  EXPECT_EQ(c.ink(kPaper), (Rect{10, 5, 40, 25}));
+  EXPECT_GT(c.count(kInk), 20);
+  // Given widths place each character: "ii" 20 pixels apart puts the second i 20 pixels on.
+  Canvas w(60, 20, kPaper);
+  SelectObject(w.dc(), font_);
+  SetBkMode(w.dc(), TRANSPARENT);
+  const int widths[] = {20, 20};
+  ExtTextOut(w.dc(), 2, 2, 0, nullptr, "ii", 2, widths);
+  const Rect ink = w.ink(kPaper);
+  Canvas one(60, 20, kPaper);
+  SelectObject(one.dc(), font_);
+  SetBkMode(one.dc(), TRANSPARENT);
+  TextOut(one.dc(), 2, 2, "i", 1);
+  EXPECT_EQ(ink.left, one.ink(kPaper).left);
+  EXPECT_EQ(ink.right, one.ink(kPaper).right + 20);
+  SelectObject(w.dc(), reinterpret_cast<HFONT>(GetStockObject(SYSTEM_FONT)));
+  SelectObject(one.dc(), reinterpret_cast<HFONT>(GetStockObject(SYSTEM_FONT)));
+}
+
 TEST_F(Text, AnsiCharactersAboveAsciiHaveTheirGlyphs) {
   Canvas c(40, 20, kPaper);
   use(c.dc(), request("Arial", -12));

@@ -32,8 +32,11 @@ TEST_F(WindowTest, CreationSendsNcCreateCreateSizeAndMoveWithTheCreateStruct) {
   HWND w = CreateWindowEx(0x8, orv::testing::kTestClass, "Deck", WS_POPUP | WS_VISIBLE, 5, 6, 300, 200, nullptr,
                           nullptr, nullptr, &marker);
   ASSERT_NE(w, nullptr);
-  EXPECT_EQ(window_log().messages_of(w),
-            (std::vector<UINT>{WM_NCCREATE, WM_CREATE, WM_GETTEXT, WM_SIZE, WM_MOVE}));
+  // A window created visible is then shown (and, being top-level, activated).
+  std::vector<UINT> messages = window_log().messages_of(w);
+  ASSERT_GE(messages.size(), 6u);
+  EXPECT_EQ(std::vector<UINT>(messages.begin(), messages.begin() + 6),
+            (std::vector<UINT>{WM_NCCREATE, WM_CREATE, WM_GETTEXT, WM_SIZE, WM_MOVE, WM_SHOWWINDOW}));
   EXPECT_EQ(seen.lpCreateParams, &marker);
   EXPECT_EQ(seen.x, 5);
   EXPECT_EQ(seen.y, 6);

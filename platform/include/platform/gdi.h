@@ -449,6 +449,21 @@ BOOL Polyline(HDC dc, const POINT* points, int count);
 COLORREF SetPixel(HDC dc, int x, int y, COLORREF color);
 COLORREF GetPixel(HDC dc, int x, int y);
 
+// ---- Icons
+// An icon is a colour picture and a mask: DrawIcon clears the destination where the mask is
+// black (AND), then inverts it by the picture (XOR), so white mask pixels with black picture
+// pixels stay transparent.
+inline const LPCSTR IDI_APPLICATION = MAKEINTRESOURCE(32512);
+inline const LPCSTR IDI_HAND = MAKEINTRESOURCE(32513);
+inline const LPCSTR IDI_QUESTION = MAKEINTRESOURCE(32514);
+inline const LPCSTR IDI_EXCLAMATION = MAKEINTRESOURCE(32515);
+inline const LPCSTR IDI_ASTERISK = MAKEINTRESOURCE(32516);
+// An icon resource of `instance` by name or number; with a null instance one of the system's
+// IDI_* icons (32 x 32).
+HICON LoadIcon(HINSTANCE instance, LPCSTR name);
+BOOL DestroyIcon(HICON icon);
+BOOL DrawIcon(HDC dc, int x, int y, HICON icon);
+
 // ---- Fonts and text
 HFONT CreateFont(int height, int width, int escapement, int orientation, int weight, BYTE italic,
                  BYTE underline, BYTE strike_out, BYTE char_set, BYTE out_precision,

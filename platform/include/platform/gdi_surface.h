@@ -137,6 +137,14 @@ const Surface* bitmap_surface(HBITMAP bitmap);
 // file. The bytes are copied. Returns false when the bytes are not a DIB this GDI can draw.
 bool register_bitmap_resource(HINSTANCE instance, LPCSTR name, std::span<const std::uint8_t> dib);
 
+// Registers an icon resource: an .ico file (the image nearest 32 x 32 is used) or one icon
+// image (a DIB of twice the icon's height: the picture, then a 1-bit mask). Copied; false when
+// the bytes are not an icon.
+bool register_icon_resource(HINSTANCE instance, LPCSTR name, std::span<const std::uint8_t> icon);
+// An icon's picture and mask (black = opaque), or null.
+const Surface* icon_picture(HICON icon);
+const Surface* icon_mask(HICON icon);
+
 // ---- PNG
 std::vector<std::uint8_t> encode_png(const Surface& surface);
 bool write_png(const Surface& surface, const std::string& path);

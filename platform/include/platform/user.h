@@ -84,6 +84,9 @@ struct CREATESTRUCT {
 };
 
 // A resource or class atom passed where a name is expected.
+#ifdef MAKEINTRESOURCE  // <platform/gdi.h> came first with its stand-in macro
+#undef MAKEINTRESOURCE
+#endif
 inline LPCSTR MAKEINTRESOURCE(WORD id) { return reinterpret_cast<LPCSTR>(static_cast<std::uintptr_t>(id)); }
 inline LPCSTR MAKEINTATOM(ATOM atom) { return MAKEINTRESOURCE(atom); }
 inline bool IS_INTRESOURCE(LPCSTR name) { return reinterpret_cast<std::uintptr_t>(name) <= 0xFFFF; }
@@ -302,3 +305,6 @@ int message_box_default_button(UINT style);
 // Copies string `id` of `instance`'s string table into `buffer`, cut to size - 1 characters and
 // NUL-terminated; returns the characters copied, or 0 when the string does not exist.
 int LoadString(HINSTANCE instance, UINT id, LPSTR buffer, int size);
+
+// ---- The window manager, painting, input, cursors, menus, accelerators and hooks
+#include <platform/user_gui.h>

@@ -18,3 +18,6 @@
 #if __has_include(<platform/gdi.h>)
 #include <platform/gdi.h>
 #endif
+#if __has_include(<platform/shell.h>)
+#include <platform/shell.h>
+#endif

@@ -1,0 +1,73 @@
+#include "controls/scroll_thumb.h"
+
+#include <algorithm>
+
+#include "controls/button.h"
+
+namespace orv::controls {
+
+namespace {
+
+constexpr int kArrow = 16;  // the arrow boxes at both ends are square
+
+RECT window_client(HWND hwnd) {
+  RECT window{};
+  GetWindowRect(hwnd, &window);
+  RECT client{};
+  GetClientRect(hwnd, &client);
+  POINT origin{0, 0};
+  ClientToScreen(hwnd, &origin);
+  return RECT{origin.x - window.left, origin.y - window.top, origin.x - window.left + client.right,
+              origin.y - window.top + client.bottom};
+}
+
+RECT thumb_rect(const RECT& gutter, const ScrollState& s) {
+  int track_top = gutter.top + kArrow;
+  int track = gutter.bottom - gutter.top - 2 * kArrow;
+  if (track < 8 || s.max_position() == 0) return RECT{};
+  int size = std::clamp(track * s.page / std::max(1, s.lines), 8, track);
+  int top = track_top + (track - size) * s.position / s.max_position();
+  return RECT{gutter.left, top, gutter.right, top + size};
+}
+
+}  // namespace
+
+RECT vertical_gutter(HWND hwnd) {
+  if (!(static_cast<DWORD>(GetWindowLong(hwnd, GWL_STYLE)) & WS_VSCROLL)) return RECT{};
+  RECT client = window_client(hwnd);
+  return RECT{client.right, client.top, client.right + GetSystemMetrics(SM_CXVSCROLL), client.bottom};
+}
+
+void paint_thumb(HWND hwnd, const ScrollState& state) {
+  RECT gutter = vertical_gutter(hwnd);
+  RECT thumb = thumb_rect(gutter, state);
+  if (thumb.bottom <= thumb.top) return;
+  HDC dc = GetWindowDC(hwnd);
+  if (dc == nullptr) return;
+  fill_solid(dc, thumb, GetSysColor(COLOR_BTNFACE));
+  frame_solid(dc, thumb, GetSysColor(COLOR_WINDOWFRAME));
+  draw_edges(dc, RECT{thumb.left + 1, thumb.top + 1, thumb.right - 1, thumb.bottom - 1},
+             GetSysColor(COLOR_BTNHIGHLIGHT), GetSysColor(COLOR_BTNSHADOW), 1);
+  ReleaseDC(hwnd, dc);
+}
+
+int scroll_for_click(HWND hwnd, const ScrollState& state, POINT screen_point) {
+  RECT window{};
+  GetWindowRect(hwnd, &window);
+  int y = screen_point.y - window.top;
+  RECT gutter = vertical_gutter(hwnd);
+  RECT thumb = thumb_rect(gutter, state);
+  int next = state.position;
+  if (y < gutter.top + kArrow) {
+    next -= 1;
+  } else if (y >= gutter.bottom - kArrow) {
+    next += 1;
+  } else if (thumb.bottom > thumb.top && y < thumb.top) {
+    next -= std::max(1, state.page - 1);
+  } else if (thumb.bottom > thumb.top && y >= thumb.bottom) {
+    next += std::max(1, state.page - 1);
+  }
+  return std::clamp(next, 0, state.max_position());
+}
+
+}  // namespace orv::controls

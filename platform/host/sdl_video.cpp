@@ -1,0 +1,330 @@
+// The SDL2 display: every visible top-level platform window is a borderless SDL window at the
+// platform's place showing that window's part of the screen surface (the platform draws its
+// captions and frames itself). SDL's mouse, keys, focus, close requests and dropped files become
+// platform input; the SDL event wait is the UI thread's message-loop wait.
+#include <SDL.h>
+
+#include <platform/dos_path.h>
+#include <platform/input.h>
+#include <platform/user.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "host/display_backends.h"
+#include "user/message_queue.h"
+
+namespace orv::host {
+
+namespace {
+
+struct Shown {
+  SDL_Window* window = nullptr;
+  gdi::Rect rect;
+  std::string title;
+};
+
+// A virtual key of an SDL scancode, and whether the PC keyboard calls it extended.
+struct KeyMap {
+  int vk = 0;
+  bool extended = false;
+};
+
+KeyMap key_of(const SDL_Keysym& k) {
+  const SDL_Keycode code = k.sym;
+  if (code >= 'a' && code <= 'z') return {static_cast<int>(code - 'a' + 'A'), false};  // the layout's letter
+  const SDL_Scancode s = k.scancode;
+  if (s >= SDL_SCANCODE_A && s <= SDL_SCANCODE_Z) return {'A' + (s - SDL_SCANCODE_A), false};
+  if (s >= SDL_SCANCODE_1 && s <= SDL_SCANCODE_9) return {'1' + (s - SDL_SCANCODE_1), false};
+  if (s == SDL_SCANCODE_0) return {'0', false};
+  if (s >= SDL_SCANCODE_F1 && s <= SDL_SCANCODE_F12) return {VK_F1 + (s - SDL_SCANCODE_F1), false};
+  if (s >= SDL_SCANCODE_KP_1 && s <= SDL_SCANCODE_KP_9) return {VK_NUMPAD0 + 1 + (s - SDL_SCANCODE_KP_1), false};
+  switch (s) {
+    case SDL_SCANCODE_RETURN: return {VK_RETURN, false};
+    case SDL_SCANCODE_KP_ENTER: return {VK_RETURN, true};
+    case SDL_SCANCODE_ESCAPE: return {VK_ESCAPE, false};
+    case SDL_SCANCODE_BACKSPACE: return {VK_BACK, false};
+    case SDL_SCANCODE_TAB: return {VK_TAB, false};
+    case SDL_SCANCODE_SPACE: return {VK_SPACE, false};
+    case SDL_SCANCODE_MINUS: return {VK_OEM_MINUS, false};
+    case SDL_SCANCODE_EQUALS: return {VK_OEM_PLUS, false};
+    case SDL_SCANCODE_LEFTBRACKET: return {VK_OEM_4, false};
+    case SDL_SCANCODE_RIGHTBRACKET: return {VK_OEM_6, false};
+    case SDL_SCANCODE_BACKSLASH: return {VK_OEM_5, false};
+    case SDL_SCANCODE_SEMICOLON: return {VK_OEM_1, false};
+    case SDL_SCANCODE_APOSTROPHE: return {VK_OEM_7, false};
+    case SDL_SCANCODE_GRAVE: return {VK_OEM_3, false};
+    case SDL_SCANCODE_COMMA: return {VK_OEM_COMMA, false};
+    case SDL_SCANCODE_PERIOD: return {VK_OEM_PERIOD, false};
+    case SDL_SCANCODE_SLASH: return {VK_OEM_2, false};
+    case SDL_SCANCODE_CAPSLOCK: return {VK_CAPITAL, false};
+    case SDL_SCANCODE_PRINTSCREEN: return {VK_SNAPSHOT, true};
+    case SDL_SCANCODE_SCROLLLOCK: return {VK_SCROLL, false};
+    case SDL_SCANCODE_PAUSE: return {VK_PAUSE, false};
+    case SDL_SCANCODE_INSERT: return {VK_INSERT, true};
+    case SDL_SCANCODE_HOME: return {VK_HOME, true};
+    case SDL_SCANCODE_PAGEUP: return {VK_PRIOR, true};
+    case SDL_SCANCODE_DELETE: return {VK_DELETE, true};
+    case SDL_SCANCODE_END: return {VK_END, true};
+    case SDL_SCANCODE_PAGEDOWN: return {VK_NEXT, true};
+    case SDL_SCANCODE_RIGHT: return {VK_RIGHT, true};
+    case SDL_SCANCODE_LEFT: return {VK_LEFT, true};
+    case SDL_SCANCODE_DOWN: return {VK_DOWN, true};
+    case SDL_SCANCODE_UP: return {VK_UP, true};
+    case SDL_SCANCODE_NUMLOCKCLEAR: return {VK_NUMLOCK, false};
+    case SDL_SCANCODE_KP_DIVIDE: return {VK_DIVIDE, true};
+    case SDL_SCANCODE_KP_MULTIPLY: return {VK_MULTIPLY, false};
+    case SDL_SCANCODE_KP_MINUS: return {VK_SUBTRACT, false};
+    case SDL_SCANCODE_KP_PLUS: return {VK_ADD, false};
+    case SDL_SCANCODE_KP_0: return {VK_NUMPAD0, false};
+    case SDL_SCANCODE_KP_PERIOD: return {VK_DECIMAL, false};
+    case SDL_SCANCODE_LCTRL: return {VK_CONTROL, false};
+    case SDL_SCANCODE_RCTRL: return {VK_CONTROL, true};
+    case SDL_SCANCODE_LSHIFT: return {VK_SHIFT, false};
+    case SDL_SCANCODE_RSHIFT: return {VK_SHIFT, false};
+    case SDL_SCANCODE_LALT: return {VK_MENU, false};
+    case SDL_SCANCODE_RALT: return {VK_MENU, true};
+    default: return {0, false};
+  }
+}
+
+SDL_SystemCursor cursor_shape(std::uintptr_t id) {
+  switch (id) {
+    case 32513: return SDL_SYSTEM_CURSOR_IBEAM;
+    case 32514: return SDL_SYSTEM_CURSOR_WAIT;
+    case 32515: return SDL_SYSTEM_CURSOR_CROSSHAIR;
+    case 32640: return SDL_SYSTEM_CURSOR_SIZEALL;
+    case 32642: return SDL_SYSTEM_CURSOR_SIZENWSE;
+    case 32643: return SDL_SYSTEM_CURSOR_SIZENESW;
+    case 32644: return SDL_SYSTEM_CURSOR_SIZEWE;
+    case 32645: return SDL_SYSTEM_CURSOR_SIZENS;
+    default: return SDL_SYSTEM_CURSOR_ARROW;
+  }
+}
+
+input::Button button_of(Uint8 b) {
+  if (b == SDL_BUTTON_RIGHT) return input::Button::right;
+  if (b == SDL_BUTTON_MIDDLE) return input::Button::middle;
+  return input::Button::left;
+}
+
+class SdlDisplay final : public user::DisplayHost, public user::HostEventSource {
+ public:
+  bool start(std::string* why) {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+      *why = SDL_GetError();
+      return false;
+    }
+    SDL_Rect bounds{};
+    if (SDL_GetDisplayBounds(0, &bounds) == 0 && bounds.w > 0 && bounds.h > 0) {
+      origin_x_ = bounds.x;
+      origin_y_ = bounds.y;
+      gdi::set_screen_size(bounds.w, bounds.h);
+    }
+    wake_event_ = SDL_RegisterEvents(1);
+    SDL_EventState(SDL_DROPFILE, SDL_ENABLE);
+    user::set_host_event_source(this);
+    return true;
+  }
+
+  // ---- DisplayHost
+  void windows_changed(const std::vector<user::HostWindow>& windows) override {
+    std::map<HWND, Shown> next;
+    const gdi::Rect screen = gdi::screen().bounds();
+    HWND active = nullptr;
+    for (const user::HostWindow& hw : windows) {
+      gdi::Rect r = hw.rect.intersect(screen);
+      if (r.empty()) continue;
+      Shown s;
+      if (auto it = shown_.find(hw.hwnd); it != shown_.end()) {
+        s = it->second;
+        shown_.erase(it);
+      } else {
+        s.window = SDL_CreateWindow(hw.title.c_str(), origin_x_ + r.left, origin_y_ + r.top, r.width(), r.height(),
+                                    SDL_WINDOW_BORDERLESS | SDL_WINDOW_HIDDEN);
+        if (s.window == nullptr) continue;
+        SDL_SetWindowData(s.window, "hwnd", hw.hwnd);
+        SDL_ShowWindow(s.window);
+      }
+      if (!(s.rect == r)) {
+        SDL_SetWindowPosition(s.window, origin_x_ + r.left, origin_y_ + r.top);
+        SDL_SetWindowSize(s.window, r.width(), r.height());
+        s.rect = r;
+      }
+      if (s.title != hw.title) {
+        SDL_SetWindowTitle(s.window, hw.title.c_str());
+        s.title = hw.title;
+      }
+      if (hw.active) active = hw.hwnd;
+      next[hw.hwnd] = s;
+    }
+    for (auto& [hwnd, s] : shown_) SDL_DestroyWindow(s.window);
+    shown_ = std::move(next);
+    if (active != nullptr && active != raised_) {
+      SDL_RaiseWindow(shown_[active].window);
+      raised_ = active;
+    }
+    if (active == nullptr) raised_ = nullptr;
+  }
+
+  void present(const gdi::Surface& screen) override {
+    for (auto& [hwnd, s] : shown_) {
+      SDL_Surface* target = SDL_GetWindowSurface(s.window);
+      if (target == nullptr) continue;
+      SDL_Surface* source = SDL_CreateRGBSurfaceWithFormatFrom(
+          const_cast<std::uint32_t*>(screen.row(0)), screen.width(), screen.height(), 32,
+          screen.width() * 4, SDL_PIXELFORMAT_RGB888);
+      if (source == nullptr) continue;
+      SDL_Rect from{s.rect.left, s.rect.top, s.rect.width(), s.rect.height()};
+      SDL_BlitSurface(source, &from, target, nullptr);
+      SDL_FreeSurface(source);
+      SDL_UpdateWindowSurface(s.window);
+    }
+  }
+
+  void set_cursor(std::uintptr_t id) override {
+    if (id == 0) {
+      SDL_ShowCursor(SDL_DISABLE);
+      return;
+    }
+    SDL_ShowCursor(SDL_ENABLE);
+    SDL_SystemCursor shape = cursor_shape(id);
+    SDL_Cursor*& c = cursors_[shape];
+    if (c == nullptr) c = SDL_CreateSystemCursor(shape);
+    if (c != nullptr) SDL_SetCursor(c);
+  }
+
+  // ---- HostEventSource
+  void pump() override {
+    SDL_Event e;
+    bool focus_lost = false;
+    bool focus_gained = false;
+    while (SDL_PollEvent(&e)) {
+      switch (e.type) {
+        case SDL_MOUSEMOTION: {
+          POINT p = to_screen(e.motion.windowID, e.motion.x, e.motion.y);
+          input::mouse_move(p.x, p.y);
+          break;
+        }
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP: {
+          POINT p = to_screen(e.button.windowID, e.button.x, e.button.y);
+          input::mouse_button(button_of(e.button.button), e.type == SDL_MOUSEBUTTONDOWN, p.x, p.y);
+          break;
+        }
+        case SDL_KEYDOWN:
+        case SDL_KEYUP: {
+          KeyMap k = key_of(e.key.keysym);
+          if (k.vk == 0) break;
+          input::key(k.vk, e.type == SDL_KEYDOWN, input::scan_code_of(k.vk), 1,
+                     k.extended || input::is_extended_key(k.vk));
+          break;
+        }
+        case SDL_WINDOWEVENT:
+          switch (e.window.event) {
+            case SDL_WINDOWEVENT_FOCUS_GAINED:
+              focus_gained = true;
+              if (HWND hwnd = hwnd_of(e.window.windowID); hwnd != nullptr && GetActiveWindow() == nullptr) {
+                input::application_focus(true, hwnd);
+              }
+              break;
+            case SDL_WINDOWEVENT_FOCUS_LOST: focus_lost = true; break;
+            case SDL_WINDOWEVENT_CLOSE:
+              if (HWND hwnd = hwnd_of(e.window.windowID)) PostMessage(hwnd, WM_SYSCOMMAND, SC_CLOSE, 0);
+              break;
+            case SDL_WINDOWEVENT_EXPOSED: present(gdi::screen()); break;
+            default: break;
+          }
+          break;
+        case SDL_DROPFILE:
+          if (e.drop.file != nullptr) {
+            std::string dos = dos::to_dos_path(e.drop.file);
+            if (!dos.empty()) drops_.push_back(dos);
+            SDL_free(e.drop.file);
+          }
+          if (!in_drop_) deliver_drop();  // an SDL without drop begin/complete events
+          break;
+        case SDL_DROPBEGIN: in_drop_ = true; break;
+        case SDL_DROPCOMPLETE:
+          in_drop_ = false;
+          deliver_drop();
+          break;
+        default: break;
+      }
+    }
+    // Moving between our own windows loses and regains the host focus in one go.
+    if (focus_lost && !focus_gained && SDL_GetKeyboardFocus() == nullptr) input::application_focus(false);
+  }
+
+  void wait() override { SDL_WaitEvent(nullptr); }
+
+  void wake() override {
+    SDL_Event e{};
+    e.type = wake_event_;
+    SDL_PushEvent(&e);
+  }
+
+ private:
+  HWND hwnd_of(Uint32 window_id) {
+    SDL_Window* w = SDL_GetWindowFromID(window_id);
+    return w != nullptr ? static_cast<HWND>(SDL_GetWindowData(w, "hwnd")) : nullptr;
+  }
+
+  POINT to_screen(Uint32 window_id, int x, int y) {
+    SDL_Window* w = SDL_GetWindowFromID(window_id);
+    if (w != nullptr) {
+      for (auto& [hwnd, s] : shown_) {
+        if (s.window == w) return POINT{s.rect.left + x, s.rect.top + y};
+      }
+    }
+    int gx = 0;
+    int gy = 0;
+    SDL_GetGlobalMouseState(&gx, &gy);
+    return POINT{gx - origin_x_, gy - origin_y_};
+  }
+
+  void deliver_drop() {
+    if (drops_.empty()) return;
+    int gx = 0;
+    int gy = 0;
+    SDL_GetGlobalMouseState(&gx, &gy);
+    input::drop_files(POINT{gx - origin_x_, gy - origin_y_}, std::move(drops_));
+    drops_.clear();
+  }
+
+  std::map<HWND, Shown> shown_;
+  std::map<SDL_SystemCursor, SDL_Cursor*> cursors_;
+  HWND raised_ = nullptr;
+  Uint32 wake_event_ = 0;
+  int origin_x_ = 0;
+  int origin_y_ = 0;
+  bool in_drop_ = false;
+  std::vector<std::string> drops_;
+};
+
+std::string& status() {
+  static std::string s = "SDL2 video not started";
+  return s;
+}
+
+}  // namespace
+
+user::DisplayHost* start_sdl_display() {
+  static SdlDisplay* display = nullptr;
+  if (display != nullptr) return display;
+  auto* candidate = new SdlDisplay();  // lives as long as the process: SDL windows refer to it
+  std::string why;
+  if (!candidate->start(&why)) {
+    status() = "SDL2 video could not start: " + why;
+    delete candidate;
+    return nullptr;
+  }
+  status() = "SDL2 video";
+  display = candidate;
+  return display;
+}
+
+std::string sdl_display_status() { return status(); }
+
+}  // namespace orv::host

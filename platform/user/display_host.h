@@ -1,0 +1,37 @@
+// What a display host (SDL) is told by the window manager. The host shows each visible
+// top-level window as a borderless host window at the window's place, with that window's part
+// of the screen surface in it, and feeds the user's input back through <platform/input.h>.
+#pragma once
+
+#include <platform/gdi_surface.h>
+#include <platform/user.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace orv::user {
+
+struct HostWindow {
+  HWND hwnd = nullptr;
+  gdi::Rect rect;  // on the screen; a minimised window: its icon cell
+  bool active = false;
+  std::string title;
+};
+
+class DisplayHost {
+ public:
+  virtual ~DisplayHost() = default;
+  // The visible top-level windows, topmost first, after any change of place, stacking, state,
+  // visibility or activation.
+  virtual void windows_changed(const std::vector<HostWindow>& windows) = 0;
+  // The screen may have changed since the last call: show it.
+  virtual void present(const gdi::Surface& screen) = 0;
+  // The IDC_* number of the cursor to show (0: hidden or unknown, the host's arrow).
+  virtual void set_cursor(std::uintptr_t cursor_id) = 0;
+};
+
+// The IDC_* number of a cursor handle, 0 for anything else.
+std::uintptr_t cursor_id(HCURSOR cursor);
+
+}  // namespace orv::user
