@@ -2,6 +2,8 @@
 // table when the library loads.
 #include <platform/resources.h>
 
+#include "names/names.h"
+
 namespace {
 
 const orv::resources::StringEntry kStrings[] = {
@@ -199,6 +201,10 @@ const orv::resources::StringEntry kStrings[] = {
     {31051, "An I/O error occured reading file with program names!"},
 };
 
-[[maybe_unused]] const HINSTANCE g_instance = orv::resources::register_module("SEQLIB", kStrings);
+const HINSTANCE g_instance = orv::resources::register_module("SEQLIB", kStrings);
 
 }  // namespace
+
+namespace orv::seqlib {
+HINSTANCE playback_strings() { return g_instance; }
+}  // namespace orv::seqlib

@@ -1,5 +1,7 @@
 #include "engine/init_messages.h"
 
+#include "names/names.h"
+
 namespace orv::seqlib::engine {
 
 Message open_failure_message(MMRESULT result) {
@@ -20,6 +22,9 @@ Message open_failure_message(MMRESULT result) {
   }
 }
 
-void report_open_failure(MMRESULT result) { report(open_failure_message(result)); }
+void report_open_failure(MMRESULT result) {
+  playback_strings();
+  report(open_failure_message(result));
+}
 
 }  // namespace orv::seqlib::engine

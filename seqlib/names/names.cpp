@@ -70,7 +70,7 @@ std::string number_key(int n) { return std::to_string(n); }
 
 std::string builtin_text(UINT id) {
   char text[256] = {};
-  LoadString(orv::seqlib::instance(), id, text, sizeof text);
+  LoadString(orv::seqlib::playback_strings(), id, text, sizeof text);
   return text;
 }
 
@@ -171,6 +171,7 @@ bool load(const char* file_name) {
   release_locked(t);
   if (file_name == nullptr) return true;
   if (!file_exists(file_name)) {
+    playback_strings();
     report(kNamesFileError);
     return false;
   }
