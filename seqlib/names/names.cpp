@@ -167,10 +167,11 @@ std::string loaded_name(const Tables& t, BYTE program, BYTE key, BYTE channel, b
 
 bool load(const char* file_name) {
   Tables& t = tables();
-  std::lock_guard lock(t.mutex);
+  std::unique_lock lock(t.mutex);
   release_locked(t);
   if (file_name == nullptr) return true;
   if (!file_exists(file_name)) {
+    lock.unlock();  // the box runs a message loop whose windows may ask for names
     playback_strings();
     report(kNamesFileError);
     return false;

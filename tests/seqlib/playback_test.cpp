@@ -11,6 +11,7 @@
 #include "model/kinds.h"
 #include "playback_support.h"
 #include "support/message_box_capture.h"
+#include <platform/testing/hooks.h>
 
 namespace {
 
@@ -309,6 +310,26 @@ TEST_F(Playback, AFailedOpenShowsItsMessageAndIsNotCounted) {
   add_track(song.get(), 0, 0, {});
   EXPECT_FALSE(play(song.get()));  // not initialised
   EXPECT_TRUE(init());             // and the first good call opens
+}
+
+TEST_F(Playback, TheBoxIsShownWithSeqlibFreeForTheWindowsOfItsMessageLoop) {
+  HMIDIOUT holder = nullptr;
+  ASSERT_EQ(midiOutOpen(&holder, MIDI_MAPPER, 0, 0, 0), MMSYSERR_NOERROR);
+  std::vector<std::string> seen;
+  // A box's message loop runs the host's windows, which ask SEQLIB for its state meanwhile.
+  orv::testing_hooks::set_message_box_handler([&](HWND, LPCSTR text, LPCSTR, UINT) {
+    seen.push_back(std::string(text) + " / mode " + std::to_string(MIDI_GETMODE()) + " / " +
+                   MIDI_GETPGMNAME(0, 0, 0, FALSE));
+    return IDOK;
+  });
+  EXPECT_FALSE(init());
+  EXPECT_FALSE(MIDI_SETPGMNAMES("C:\\NO\\SUCH.INI"));
+  orv::testing_hooks::set_message_box_handler({});
+  midiOutClose(holder);
+  EXPECT_EQ(seen, (std::vector<std::string>{
+                      "The Midi device is used by another application. Please close this program an try again. / mode 0 / "
+                      "Acoustic Piano",
+                      "An I/O error occured reading file with program names! / mode 0 / Acoustic Piano"}));
 }
 
 TEST(PlaybackMessages, EveryOpenResultHasItsText) {
