@@ -9,6 +9,7 @@
 #include "engine/engine.h"
 #include "engine/init_messages.h"
 #include "model/kinds.h"
+#include "names/names.h"
 #include "playback_support.h"
 #include "support/message_box_capture.h"
 #include <platform/testing/hooks.h>
@@ -336,17 +337,23 @@ TEST(PlaybackMessages, EveryOpenResultHasItsText) {
   using namespace orv::seqlib::engine;
   struct Row {
     MMRESULT result;
-    orv::seqlib::Message message;
+    UINT text, caption;
   };
-  const Row rows[] = {{MMSYSERR_ALLOCATED, kMidiDeviceUsed}, {MIDIERR_NOTREADY, kMidiDeviceUsed},
-                      {MMSYSERR_NOMEM, kMidiNoMemory},       {MMSYSERR_BADDEVICEID, kMidiDeviceNotFound},
-                      {MMSYSERR_NODRIVER, kMidiNoDriver},    {MIDIERR_NODEVICE, kMidiNoDevice},
-                      {MMSYSERR_ERROR, kMidiDriverError},    {MMSYSERR_INVALFLAG, kMidiDriverError}};
-  for (const auto& row : rows) EXPECT_EQ(open_failure_message(row.result), row.message) << row.result;
-  EXPECT_EQ(kMidiNoDriver, (orv::seqlib::Message{31028, 31029}));
-  EXPECT_EQ(kMidiNoDevice, (orv::seqlib::Message{31032, 31033}));
-  EXPECT_EQ(kMidiNoMemory, (orv::seqlib::Message{31024, 31025}));
-  EXPECT_EQ(kMidiDriverError, (orv::seqlib::Message{31034, 31035}));
+  const Row rows[] = {{MMSYSERR_ALLOCATED, 31026, 31027}, {MIDIERR_NOTREADY, 31026, 31027}, {MMSYSERR_NOMEM, 31024, 31025},
+                      {MMSYSERR_BADDEVICEID, 31030, 31031}, {MMSYSERR_NODRIVER, 31028, 31029},
+                      {MIDIERR_NODEVICE, 31032, 31033},     {MMSYSERR_ERROR, 31034, 31035},
+                      {MMSYSERR_INVALFLAG, 31034, 31035}};
+  for (const auto& row : rows) {
+    const orv::seqlib::Message message = open_failure_message(row.result);
+    EXPECT_EQ(message.text, row.text) << row.result;
+    EXPECT_EQ(message.caption, row.caption) << row.result;
+  }
+  // And the texts are in SEQLIB's string table.
+  char text[256] = {};
+  ASSERT_GT(LoadString(orv::seqlib::playback_strings(), 31028, text, sizeof text), 0);
+  EXPECT_STREQ(text, "No Midi device driver installed! Please install the Midi driver for your Sound card and try again.");
+  ASSERT_GT(LoadString(orv::seqlib::playback_strings(), 31032, text, sizeof text), 0);
+  EXPECT_STREQ(text, "No Midi device conntected to selected port! Please check the Midi settings.");
 }
 
 TEST_F(Playback, SystemExclusiveGoesOutWholeThroughThePreparedBuffer) {
