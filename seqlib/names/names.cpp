@@ -6,7 +6,6 @@
 #include <platform/user.h>
 
 #include <array>
-#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <mutex>
@@ -109,8 +108,8 @@ NameList read_names(const char* section, const char* file) {
 }
 
 void load_channel(Tables& t, int channel, const char* file) {
-  char section[16];
-  std::snprintf(section, sizeof section, "CHANNEL%i", channel + 1);
+  const std::string section_name = "CHANNEL" + std::to_string(channel + 1);
+  const char* section = section_name.c_str();
   const std::string standard = read_value(section, "STANDARD", file);
   if (standard.empty()) return;  // not described
   if (equals_ignoring_case(standard, "YES")) t.standard = static_cast<BYTE>(channel);
