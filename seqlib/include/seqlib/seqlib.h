@@ -1,0 +1,98 @@
+// SEQLIB: the song model shared with its callers, the song readers and the song writer.
+//
+// A song lives in a caller-allocated TMidiSong. SEQLIB fills it (MIDI_EXPANDFILE) or a host builds
+// it (MIDI_ADDEVENT, MIDI_INSERTEVENT); SEQLIB owns everything the record points to, and the
+// caller releases that with MIDI_DELETEFILE before it frees the record itself.
+//
+// The three records are packed, and their pointers are native: on a 64-bit build an event is 13
+// bytes (4 time, 1 kind, 8 data), a track 150 and a song 2330. Byte offsets into an event block
+// and the Used/Allocated counts are in units of sizeof(TMidiEvent); blocks grow and shrink in
+// steps of MIDI_BLOCKSTEP events.
+//
+// Data blocks, allocated and freed by SEQLIB: a text holds its characters and a NUL; an SMPTE
+// offset its 5 bytes; a system-exclusive block a 16-bit little-endian length L followed by the L
+// bytes of the complete message, starting with its 0xF0 status byte (and normally ending with
+// 0xF7), whether it was read from a file, recorded or built by a host. A host block that lacks the
+// leading 0xF0 is taken as the bytes that follow it.
+#pragma once
+
+#include <platform/types.h>
+
+#define SEQLIB_API extern "C" __attribute__((visibility("default")))
+
+#pragma pack(push, 1)
+
+struct TMidiEvent {
+  DWORD Time;  // absolute ticks, compared as a signed value; MIDI_ENDTIME marks the end marker
+  BYTE Kind;   // channel messages carry only the status nibble; the channel comes from the track
+  union {
+    BYTE Data[4];  // Data1..Data4
+    void* Block;   // the owned data block of kinds 0x01, 0x04..0x07, 0x54 and 0xF0
+  };
+};
+
+struct TMidiTrack {
+  char Name[129];     // up to 128 characters, NUL-terminated
+  BYTE Channel;       // 0..15, or 0xFF while not yet assigned
+  BYTE Program;       // program selected before the first note when no program change comes first
+  DWORD Used;         // bytes of the event block in use, a multiple of sizeof(TMidiEvent)
+  DWORD Allocated;    // bytes allocated for the event block
+  BYTE Mute;          // nonzero: notes and channel messages are not played
+  WORD Volume;        // percentage applied to note-on velocities; 100 = unchanged
+  TMidiEvent* Events; // the event block, contiguous; nil after it was released
+};
+
+struct TMidiSong {
+  char Title[130];
+  char Notice[130];         // copyright notice (the composer for CMF songs)
+  char WavetableName[13];   // wavetable file the song wants; empty = the default one
+  WORD Division;            // ticks per quarter note
+  WORD Tempo;               // initial tempo in quarter notes per minute
+  WORD TimeSigA;            // numerator * 256 + denominator power
+  WORD TimeSigB;            // MIDI clocks per click * 256 + 32nd notes per quarter
+  BYTE TrackCount;          // tracks in use, in slots 0 .. TrackCount - 1
+  TMidiTrack* Tracks[256];  // nil = empty slot
+};
+
+#pragma pack(pop)
+
+inline constexpr DWORD MIDI_ENDTIME = 0xFFFFFFFF;
+inline constexpr DWORD MIDI_BLOCKSTEP = 500;  // events per growth or shrink step of a block
+inline constexpr BYTE MIDI_NOCHANNEL = 0xFF;
+
+// The format MIDI_EXPANDFILE recognised.
+inline constexpr BYTE MIDI_KIND_SMF = 0;
+inline constexpr BYTE MIDI_KIND_SND = 1;
+inline constexpr BYTE MIDI_KIND_ROL = 2;
+inline constexpr BYTE MIDI_KIND_CMF = 3;
+
+// Status + Data1 << 8 + Data2 << 16 + Data3 << 24: the form midiOutShortMsg takes.
+SEQLIB_API DWORD MIDI_MAKEEVENT(BYTE Status, BYTE Data1, BYTE Data2, BYTE Data3);
+
+// Appends a copy of Event to the track in slot Track, creating the track when the slot is empty.
+// False (nothing changed) when the track's channel and Channel are both assigned and differ.
+// Does not sort and ignores the end marker: for building a track in time order.
+SEQLIB_API BOOL MIDI_ADDEVENT(TMidiSong* Song, BYTE Track, BYTE Channel, const TMidiEvent* Event);
+
+// Inserts a copy of Event in time order (a note on with a velocity goes after the events of its
+// time, every other event before them). An empty slot gets a new track of the event and an end
+// marker, and TrackCount grows by one.
+SEQLIB_API void MIDI_INSERTEVENT(TMidiSong* Song, BYTE Track, BYTE Channel, const TMidiEvent* Event);
+
+// Removes the event at byte Offset; an Offset at or past the end marker releases the whole block.
+SEQLIB_API void MIDI_DELETEEVENT(TMidiSong* Song, BYTE Track, DWORD Offset);
+
+// Frees the data block of a pointer-carrying event; the pointer field is left as it was.
+SEQLIB_API void MIDI_DELETEEVENTDATA(TMidiEvent* Event);
+
+// Releases every track of the song and sets TrackCount to 0; the record stays the caller's.
+SEQLIB_API void MIDI_DELETEFILE(TMidiSong* Song);
+
+// Reads a song: Size 0 = Source is a NUL-terminated file name, otherwise Source is a file image of
+// Size bytes. Kind (when not nil) receives the format. With ShowErrors, failures are reported in
+// message boxes. False: the song holds no tracks (or, when the file could not be opened or read,
+// is untouched).
+SEQLIB_API BOOL MIDI_EXPANDFILE(const void* Source, DWORD Size, TMidiSong* Song, BYTE* Kind, BOOL ShowErrors);
+
+// Writes the song as a Standard MIDI File of format 1. True when the whole file was written.
+SEQLIB_API BOOL MIDI_SAVEFILE(const char* FileName, TMidiSong* Song, WORD Unused);

@@ -1,0 +1,42 @@
+// The four song readers. Each fills a zero-filled song through the model's exports; the common
+// finishing steps (end markers, trimming, compaction, the division limit) run afterwards.
+#pragma once
+
+#include <seqlib/seqlib.h>
+
+#include "readers/reader.h"
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace orv::seqlib {
+
+// Where the image came from: the file's name when it was read from a file.
+struct ImageOrigin {
+  const char* file_name = nullptr;
+  // Reads `length` bytes at `offset` of a named file (fewer when the file is shorter); nothing
+  // when it cannot be opened. Used for the SND instrument bank.
+  std::function<std::optional<std::vector<std::uint8_t>>(const std::string& name, std::uint32_t offset,
+                                                          std::uint32_t length)>
+      read_part;
+};
+
+ReadResult read_smf(std::span<const std::uint8_t> image, TMidiSong& song);
+ReadResult read_snd(std::span<const std::uint8_t> image, TMidiSong& song, const ImageOrigin& origin);
+ReadResult read_rol(std::span<const std::uint8_t> image, TMidiSong& song, const ImageOrigin& origin);
+ReadResult read_cmf(std::span<const std::uint8_t> image, TMidiSong& song, const ImageOrigin& origin);
+
+// The steps after every reader, also after a failed one.
+void finish_song(TMidiSong& song);
+
+}  // namespace orv::seqlib
+
+namespace orv::seqlib {
+// MIDI_EXPANDFILE on an image at hand: recognition, the reader, the finishing steps, the messages.
+BOOL expand_image(std::span<const std::uint8_t> image, TMidiSong& song, BYTE* kind, bool show_errors,
+                  const ImageOrigin& origin);
+}  // namespace orv::seqlib
