@@ -1,0 +1,168 @@
+#include "synth_rig.h"
+
+#include <algorithm>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+
+#include "model/data_block.h"
+#include "model/kinds.h"
+#include "synth/transport.h"
+#include "synth/voices.h"
+
+namespace synthtest {
+
+namespace kind = orv::seqlib::kind;
+using orv::seqlib::global_block::allocate;
+
+Song::Song(std::uint16_t division, std::uint16_t tempo) {
+  std::memset(&record_, 0, sizeof record_);
+  record_.Division = division;
+  record_.Tempo = tempo;
+}
+
+Song::~Song() {
+  for (auto& events : pending_) {
+    for (TMidiEvent& e : events) {
+      if (orv::seqlib::owns_block(e.Kind)) MIDI_DELETEEVENTDATA(&e);
+    }
+  }
+  MIDI_DELETEFILE(&record_);
+}
+
+int Song::add_track(std::uint8_t channel, std::uint8_t program) {
+  const int slot = static_cast<int>(pending_.size());
+  pending_.emplace_back();
+  TMidiEvent e = orv::seqlib::end_marker();
+  MIDI_ADDEVENT(&record_, static_cast<BYTE>(slot), channel, &e);  // creates the track
+  record_.Tracks[slot]->Used = 0;
+  record_.Tracks[slot]->Program = program;
+  record_.TrackCount = static_cast<BYTE>(slot + 1);
+  return slot;
+}
+
+void Song::add(int track, std::uint32_t time, std::uint8_t k, std::uint8_t d1, std::uint8_t d2, std::uint8_t d3) {
+  pending_[static_cast<std::size_t>(track)].push_back(orv::seqlib::make_event(time, k, d1, d2, d3));
+}
+
+void Song::note(int track, std::uint32_t on, std::uint32_t off, std::uint8_t key, std::uint8_t velocity) {
+  add(track, on, kind::kNoteOn, key, velocity);
+  add(track, off, kind::kNoteOff, key, 0);
+}
+
+void Song::lyric(int track, std::uint32_t time, const char* text) {
+  pending_[static_cast<std::size_t>(track)].push_back(
+      orv::seqlib::make_block_event(time, kind::kLyric, orv::seqlib::data::new_text(text)));
+}
+
+void Song::tempo(int track, std::uint32_t time, std::uint32_t us) {
+  add(track, time, kind::kTempo, static_cast<std::uint8_t>(us >> 16), static_cast<std::uint8_t>(us >> 8),
+      static_cast<std::uint8_t>(us));
+}
+
+void Song::finish() {
+  for (std::size_t slot = 0; slot < pending_.size(); ++slot) {
+    auto& events = pending_[slot];
+    std::stable_sort(events.begin(), events.end(), [](const TMidiEvent& a, const TMidiEvent& b) {
+      const auto rank = [](const TMidiEvent& e) { return e.Kind == kind::kNoteOn && e.Data[1] != 0 ? 1 : 0; };
+      return a.Time != b.Time ? a.Time < b.Time : rank(a) < rank(b);
+    });
+    events.push_back(orv::seqlib::end_marker());
+    for (const TMidiEvent& e : events) MIDI_ADDEVENT(&record_, static_cast<BYTE>(slot), MIDI_NOCHANNEL, &e);
+    events.clear();
+  }
+}
+
+std::vector<std::uint8_t> dc(std::uint8_t value, std::size_t length) { return std::vector<std::uint8_t>(length, value); }
+
+std::vector<std::uint8_t> ramp(std::size_t length) {
+  std::vector<std::uint8_t> bytes(length);
+  for (std::size_t i = 0; i < length; ++i) bytes[i] = static_cast<std::uint8_t>(i);
+  return bytes;
+}
+
+wtb::Instrument instrument(std::vector<std::uint8_t> data, std::uint8_t root_key, std::uint32_t rate_hz,
+                           std::uint16_t loop_start, std::uint16_t loop_end) {
+  wtb::Instrument ins;
+  ins.name = "test";
+  ins.data = std::move(data);
+  ins.root_key = root_key;
+  ins.sample_rate_hz = rate_hz;
+  ins.loop_start = loop_start;
+  ins.loop_end = loop_end;
+  return ins;
+}
+
+std::vector<wtb::Instrument> table_of(const std::vector<std::pair<int, wtb::Instrument>>& set) {
+  std::vector<wtb::Instrument> table(wtb::kEntries);
+  for (auto& ins : table) ins.name = "empty";
+  for (const auto& [number, ins] : set) table[static_cast<std::size_t>(number)] = ins;
+  return table;
+}
+
+TWaveSample* new_sample(const wtb::Instrument& ins) {
+  auto* s = static_cast<TWaveSample*>(allocate(sizeof(TWaveSample)));
+  s->SampleRate = ins.sample_rate_hz;
+  s->RootKey = ins.root_key;
+  s->LoopStart = ins.loop_start;
+  s->LoopEnd = ins.loop_end;
+  s->Length = static_cast<WORD>(ins.data.size());
+  s->NameLength = static_cast<BYTE>(ins.name.size());
+  s->Name = static_cast<char*>(allocate(ins.name.size() + 1));
+  std::memcpy(s->Name, ins.name.c_str(), ins.name.size() + 1);
+  s->Data = nullptr;
+  if (!ins.data.empty()) {
+    s->Data = static_cast<BYTE*>(allocate(ins.data.size()));
+    std::memcpy(s->Data, ins.data.data(), ins.data.size());
+  }
+  return s;
+}
+
+std::unique_ptr<orv::seqlib::TSampleCollection> collection_of(const std::vector<wtb::Instrument>& table) {
+  auto samples = std::make_unique<orv::seqlib::TSampleCollection>();
+  for (const auto& ins : table) samples->Add(new_sample(ins));
+  return samples;
+}
+
+std::vector<int> mix(TMidiSong* song, const orv::seqlib::TSampleCollection* samples,
+                     const orv::seqlib::synth::OutputFormat& format, int voice_count, std::size_t frames) {
+  orv::seqlib::synth::Transport transport;
+  orv::seqlib::synth::Voices voices;
+  voices.configure(format.rate_hz, voice_count);
+  voices.clear();
+  transport.start(song, nullptr, format.rate_hz, false, 0);
+  std::vector<std::uint8_t> bytes(frames * static_cast<std::size_t>(format.block_align()));
+  orv::seqlib::synth::mix_buffer(bytes, format, transport, voices, samples);
+  std::vector<int> values;
+  for (std::size_t f = 0; f < frames; ++f) {
+    const std::uint8_t* p = &bytes[f * static_cast<std::size_t>(format.block_align())];
+    values.push_back(format.bits == 16 ? static_cast<std::int16_t>(p[0] | (p[1] << 8)) : p[0] - 128);
+  }
+  return values;
+}
+
+namespace {
+std::vector<orv::seqlib::Message>& log() {
+  static std::vector<orv::seqlib::Message> messages;
+  return messages;
+}
+}  // namespace
+
+MessageLog::MessageLog() {
+  log().clear();
+  orv::seqlib::set_reporter([](orv::seqlib::Message m) { log().push_back(m); });
+}
+MessageLog::~MessageLog() { orv::seqlib::set_reporter(nullptr); }
+const std::vector<orv::seqlib::Message>& MessageLog::messages() { return log(); }
+
+void write_file(const std::string& path, const std::vector<std::uint8_t>& bytes) {
+  std::ofstream out(path, std::ios::binary);
+  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+std::vector<std::uint8_t> read_file(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+}  // namespace synthtest
