@@ -154,6 +154,7 @@ MessageLog::MessageLog() {
 }
 MessageLog::~MessageLog() { orv::seqlib::set_reporter(nullptr); }
 const std::vector<orv::seqlib::Message>& MessageLog::messages() { return log(); }
+void MessageLog::clear() { log().clear(); }
 
 void write_file(const std::string& path, const std::vector<std::uint8_t>& bytes) {
   std::ofstream out(path, std::ios::binary);

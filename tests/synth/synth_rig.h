@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,10 @@
 #include "system/messages.h"
 #include "wavetable/collection.h"
 #include "wtb_file.h"
+
+namespace orv::seqlib {
+inline void PrintTo(const Message& m, std::ostream* os) { *os << "{" << m.text << ", " << m.caption << "}"; }
+}  // namespace orv::seqlib
 
 namespace synthtest {
 
@@ -67,6 +72,7 @@ class MessageLog {
   MessageLog();
   ~MessageLog();
   static const std::vector<orv::seqlib::Message>& messages();
+  static void clear();
 };
 
 void write_file(const std::string& path, const std::vector<std::uint8_t>& bytes);
