@@ -7,8 +7,14 @@
 #include <atomic>
 #include <cstdio>
 #include <string>
+#include <vector>
 
+#include "model/kinds.h"
 #include "wavetable/bank.h"
+
+namespace orv::seqlib {
+HINSTANCE synth_strings();
+}
 
 namespace orv::seqlib::synth {
 
@@ -17,6 +23,8 @@ namespace {
 constexpr std::uint32_t kBufferGranule = 16;
 constexpr std::uint64_t kMemoryReserve = 100000;
 constexpr std::size_t kWavHeaderBytes = 44;
+
+const bool g_registered = (engine::set_synthesizer(&synthesis()), true);
 
 // The device updates a header's flags from its own thread.
 DWORD flags_of(const WAVEHDR* header) { return std::atomic_ref<const DWORD>(header->dwFlags).load(); }
@@ -96,50 +104,63 @@ Message open_error_message(MMRESULT result) {
   }
 }
 
-Synthesis::Synthesis() = default;
-Synthesis::~Synthesis() { stop(); }
+Synthesis::~Synthesis() {
+  close_output();
+  release_buffers();
+}
 
 Synthesis& synthesis() {
   static Synthesis the_synthesis;
   return the_synthesis;
 }
 
-void Synthesis::configure(const StartArgs& args, const TSampleCollection* samples) {
-  samples_ = samples;
+bool Synthesis::ready() const { return wavetable::bank().samples() != nullptr; }
+
+bool Synthesis::start(engine::Engine& engine, const engine::SynthRequest& request) {
+  (void)g_registered;
+  synth_strings();  // keeps the texts in a static link
+  close_output();
+  release_buffers();
+  if (wavetable::free_memory_bytes() < std::uint64_t{request.buffer_size} * 2 + kMemoryReserve) {
+    if (request.show_errors) report(kNoMemoryForBuffers);
+    return false;
+  }
+  samples_ = wavetable::bank().samples();
   draining_ = false;
-  format_.rate_hz = args.sample_rate_hz;
-  format_.bits = args.bits == 16 ? 16 : 8;
-  format_.channels = args.stereo ? 2 : 1;
+  format_.rate_hz = request.sample_rate;
+  format_.bits = request.bits == 16 ? 16 : 8;
+  format_.channels = request.stereo ? 2 : 1;
   // Whole granules and whole frames; never empty, or the song would not advance.
   const auto align = static_cast<std::uint32_t>(format_.block_align());
-  std::uint32_t bytes = std::max(args.buffer_size, kBufferGranule) / kBufferGranule * kBufferGranule;
+  const std::uint32_t bytes = std::max<std::uint32_t>(request.buffer_size, kBufferGranule) / kBufferGranule * kBufferGranule;
   buffer_bytes_ = bytes / align * align;
-  voices_.configure(args.sample_rate_hz, std::min(args.voices, kMaxVoices));
-  transport_.start(args.song, args.notify, args.sample_rate_hz, args.loop, args.solo);
+
+  if (!request.has_wave_file) {
+    if (!allocate_buffers()) {
+      if (request.show_errors) report(kNoMemoryForBuffers);
+      return false;
+    }
+    if (!open_output(engine, request)) return false;
+  }
+  voices_.configure(request.sample_rate, std::min<int>(request.voices, kMaxVoices));
+  engine.start_clock(request.sample_rate);
   voices_.clear();
-  transport_.seek(args.start_position, voices_);
-}
-
-bool Synthesis::start(const StartArgs& args, const TSampleCollection* samples) {
-  stop();
-  std::lock_guard guard(lock_);
-  if (wavetable::free_memory_bytes() < std::uint64_t{args.buffer_size} * 2 + kMemoryReserve) {
-    if (args.show_errors) report(kNoMemoryForBuffers);
+  engine.set_mode(MIDI_MODE_SYNTHESIS);
+  engine.seek(request.start_pos);
+  if (request.has_wave_file) return render_file(engine, request.wave_file.c_str());
+  service(engine);
+  if (engine.mode() != MIDI_MODE_SYNTHESIS) return true;  // a song without events ended at once
+  if (!engine.start_timer()) {
+    engine.reset();
     return false;
   }
-  configure(args, samples);
-  if (args.wave_file != nullptr) return render(args.wave_file);
-  if (!allocate_buffers(buffer_bytes_)) {
-    if (args.show_errors) report(kNoMemoryForBuffers);
-    return false;
-  }
-  return open_output(args);
+  return true;
 }
 
-bool Synthesis::allocate_buffers(std::uint32_t bytes) {
+bool Synthesis::allocate_buffers() {
   for (Buffer& b : buffers_) {
     b.header_block = GlobalAlloc(GMEM_MOVEABLE | GMEM_SHARE | GMEM_ZEROINIT, sizeof(WAVEHDR));
-    b.data_block = GlobalAlloc(GMEM_MOVEABLE | GMEM_SHARE, bytes);
+    b.data_block = GlobalAlloc(GMEM_MOVEABLE | GMEM_SHARE, buffer_bytes_);
     b.header = b.header_block != nullptr ? static_cast<WAVEHDR*>(GlobalLock(b.header_block)) : nullptr;
     b.data = b.data_block != nullptr ? static_cast<std::uint8_t*>(GlobalLock(b.data_block)) : nullptr;
     if (b.header == nullptr || b.data == nullptr) {
@@ -147,7 +168,7 @@ bool Synthesis::allocate_buffers(std::uint32_t bytes) {
       return false;
     }
     b.header->lpData = reinterpret_cast<LPSTR>(b.data);
-    b.header->dwBufferLength = bytes;
+    b.header->dwBufferLength = buffer_bytes_;
   }
   return true;
 }
@@ -164,7 +185,7 @@ void Synthesis::release_buffers() {
   }
 }
 
-bool Synthesis::open_output(const StartArgs& args) {
+bool Synthesis::open_output(const engine::Engine& engine, const engine::SynthRequest& request) {
   PCMWAVEFORMAT pcm{};
   pcm.wf.wFormatTag = WAVE_FORMAT_PCM;
   pcm.wf.nChannels = static_cast<WORD>(format_.channels);
@@ -172,12 +193,14 @@ bool Synthesis::open_output(const StartArgs& args) {
   pcm.wf.nBlockAlign = static_cast<WORD>(format_.block_align());
   pcm.wf.nAvgBytesPerSec = format_.rate_hz * pcm.wf.nBlockAlign;
   pcm.wBitsPerSample = static_cast<WORD>(format_.bits);
-  const DWORD callback = args.notify != nullptr ? CALLBACK_WINDOW : CALLBACK_NULL;
-  const MMRESULT result = waveOutOpen(&out_, args.wave_device, &pcm.wf, reinterpret_cast<DWORD_PTR>(args.notify), 0, callback);
+  const UINT device = engine.wave_device() == MIDI_DEVICE_MAPPER ? WAVE_MAPPER : static_cast<UINT>(engine.wave_device());
+  const DWORD callback = request.window != nullptr ? CALLBACK_WINDOW : CALLBACK_NULL;
+  const MMRESULT result =
+      waveOutOpen(&out_, device, &pcm.wf, reinterpret_cast<DWORD_PTR>(request.window), 0, callback);
   if (result != MMSYSERR_NOERROR) {
     out_ = nullptr;
     release_buffers();
-    if (args.show_errors) report(open_error_message(result));
+    if (request.show_errors) report(open_error_message(result));
     return false;
   }
   for (Buffer& b : buffers_) {
@@ -188,27 +211,37 @@ bool Synthesis::open_output(const StartArgs& args) {
   return true;
 }
 
-Service Synthesis::service() {
-  std::unique_lock guard(lock_, std::try_to_lock);
-  // Someone else is filling, or the output is being closed: nothing is left for this caller.
-  if (!guard.owns_lock() || out_ == nullptr) return Service::playing;
-  if (draining_) return queue_empty() ? Service::ended : Service::playing;
+void Synthesis::close_output() {
+  if (out_ == nullptr) return;
+  waveOutReset(out_);
+  for (Buffer& b : buffers_) waveOutUnprepareHeader(out_, b.header, sizeof(WAVEHDR));
+  waveOutClose(out_);
+  out_ = nullptr;
+}
+
+void Synthesis::service(engine::Engine& engine) {
+  if (out_ == nullptr || engine.mode() != MIDI_MODE_SYNTHESIS) return;
+  if (draining_) {
+    if (queue_empty()) engine.reset();
+    return;
+  }
   for (Buffer& b : buffers_) {
     if ((flags_of(b.header) & WHDR_DONE) == 0) continue;
-    fill({b.data, buffer_bytes_});
+    fill(engine, {b.data, buffer_bytes_});
     set_flags(b.header, WHDR_PREPARED);
   }
   for (Buffer& b : buffers_) {
     if (flags_of(b.header) == WHDR_PREPARED) waveOutWrite(out_, b.header, sizeof(WAVEHDR));
   }
-  if (!song_over()) return Service::playing;
-  if (transport_.loop()) {
-    restart();
-    return Service::playing;
+  if (!song_over(engine)) return;
+  if (engine.loop()) {
+    engine.restart();
+    restart(engine);
+    return;
   }
   // The song ends once what is queued has been heard.
   draining_ = true;
-  return queue_empty() ? Service::ended : Service::playing;
+  if (queue_empty()) engine.reset();
 }
 
 bool Synthesis::queue_empty() const {
@@ -218,18 +251,23 @@ bool Synthesis::queue_empty() const {
   return true;
 }
 
-bool Synthesis::song_over() {
-  if (!transport_.tracks_ended()) return false;
+bool Synthesis::song_over(const engine::Engine& engine) {
+  if (!engine.tracks_ended()) return false;
   if (voices_.any_looping()) voices_.release_loops();
   return voices_.all_free();
 }
 
-void Synthesis::restart() {
-  transport_.restart();
-  voices_.clear();
+void Synthesis::restart(engine::Engine&) { voices_.clear(); }
+
+void Synthesis::render(engine::Engine& engine) {
+  const engine::SynthRequest& request = engine.synth_request();
+  if (engine.mode() != MIDI_MODE_SYNTHESIS || !request.has_wave_file || out_ != nullptr) return;
+  render_file(engine, request.wave_file.c_str());
 }
 
-bool Synthesis::render(const char* file_name) {
+bool Synthesis::render_file(engine::Engine& engine, const char* file_name) {
+  // The song is rendered outside mode 2: the timer and the exports see an idle engine.
+  engine.set_mode(MIDI_MODE_IDLE);
   WavFile file(file_name);
   auto failed = [&file] {
     file.close();
@@ -241,42 +279,58 @@ bool Synthesis::render(const char* file_name) {
   if (!file.write(header.data(), header.size())) return failed();
 
   std::vector<std::uint8_t> buffer(buffer_bytes_);
-  std::uint32_t data_bytes = 0;
+  std::uint64_t data_bytes = 0;
   do {
-    fill(buffer);
+    fill(engine, buffer);
     if (!file.write(buffer.data(), buffer.size())) return failed();
     data_bytes += buffer_bytes_;
-  } while (!song_over());  // a repeating song is rendered once
-  if (!file.write32_at(40, data_bytes) || !file.write32_at(4, data_bytes + 36) || !file.close()) return failed();
+  } while (!song_over(engine));  // a repeating song is rendered once
+  const auto size = static_cast<std::uint32_t>(std::min<std::uint64_t>(data_bytes, 0xFFFFFFFFu - 36));
+  if (!file.write32_at(40, size) || !file.write32_at(4, size + 36) || !file.close()) return failed();
   return true;
 }
 
-void Synthesis::stop() {
-  std::lock_guard guard(lock_);
-  if (out_ != nullptr) {
-    waveOutReset(out_);
-    for (Buffer& b : buffers_) waveOutUnprepareHeader(out_, b.header, sizeof(WAVEHDR));
-    waveOutClose(out_);
-    out_ = nullptr;
-  }
+void Synthesis::stop(engine::Engine&) {
+  close_output();
   release_buffers();
+  draining_ = false;
 }
 
-void Synthesis::seek(std::uint32_t position) {
-  std::lock_guard guard(lock_);
-  transport_.seek(position, voices_);
+void Synthesis::release_wavetable(engine::Engine&) {
+  samples_ = nullptr;
+  wavetable::bank().release();
 }
 
-void Synthesis::instruments_off() {
-  std::lock_guard guard(lock_);
-  transport_.set_loop(false);
+void Synthesis::play(engine::Engine& engine, const TMidiTrack& track, const TMidiEvent& event) {
+  const auto channel = static_cast<std::uint8_t>(track.Channel & 15);
+  if (event.Kind == kind::kProgramChange) {  // also on a muted track
+    voices_.set_program(channel, event.Data[0]);
+    engine.clear_pending_program(channel);
+    return;
+  }
+  if (track.Mute != 0) return;
+  if (event.Kind == kind::kNoteOn && event.Data[1] != 0) {
+    if (engine.take_pending_program(channel)) voices_.set_program(channel, track.Program);
+    voices_.note_on(samples_, NoteOn{channel, event.Data[0], event.Data[1], track.Volume, engine.position()});
+  } else if (event.Kind == kind::kNoteOn || event.Kind == kind::kNoteOff) {
+    voices_.note_off(channel, event.Data[0]);
+  }
+}
+
+void Synthesis::begin_seek(engine::Engine&) { voices_.silence(); }
+
+void Synthesis::chase(engine::Engine&, const TMidiTrack& track, const TMidiEvent& event) {
+  if (event.Kind == kind::kProgramChange) voices_.set_program(static_cast<std::uint8_t>(track.Channel & 15), event.Data[0]);
+}
+
+void Synthesis::instruments_off(engine::Engine& engine) {
+  engine.set_loop(false);
   voices_.release_loops();
-  transport_.stop_events();
+  engine.drop_current_events();
 }
 
 void Synthesis::set_instrument_data(int index, std::uint32_t sample_rate_hz, std::uint8_t root_key,
                                     std::uint16_t loop_start, std::uint16_t loop_end) {
-  std::lock_guard guard(lock_);
   if (samples_ == nullptr || samples_->Sample(index) == nullptr) return;
   voices_.retune(index, sample_rate_hz, root_key, loop_start, loop_end);
 }

@@ -1,15 +1,10 @@
-// The synthesis path of MIDI_PLAYBUFFER: two wave buffers on the wave output, kept filled by the
-// buffer service, or a WAV file rendered in one go.
+// The synthesis path of MIDI_PLAYBUFFER: the engine's synthesizer. Every note starts a voice
+// that replays a sample of the loaded wavetable; the voices are mixed into two wave buffers on
+// the wave output, kept filled by the buffer service, or into a WAV file in one go.
 //
-// Call order (the engine's): start() after the common start of MIDI_PLAYBUFFER; when playing,
-// service() at once and then on every timer tick and every MM_WOM_DONE the host forwards, until
-// it answers Service::ended, once the end of the song has been heard (then the engine resets); when rendering, start() has already written
-// the whole file. stop() from MIDI_RESET closes the output and releases the buffers.
-//
-// Threads: service() may be entered from the timer thread and from the host's window procedure at
-// the same time; one fill runs at a time (a second caller finds the buffers taken and returns),
-// and only buffers marked done are filled, so no buffer is filled twice. The exports that touch
-// the voices take the same short lock.
+// The engine calls in with its lock held (on the timer's thread or an export's), so the timer
+// and a host that forwards MM_WOM_DONE as MIDI_CALLBACK(957) never service at the same time; and
+// only buffers marked done are filled, so no buffer is filled twice.
 #pragma once
 
 #include <platform/mmsystem_devices.h>
@@ -17,10 +12,10 @@
 
 #include <array>
 #include <cstdint>
-#include <mutex>
 
+#include "engine/engine.h"
+#include "engine/output.h"
 #include "synth/mixer.h"
-#include "synth/transport.h"
 #include "synth/voices.h"
 #include "system/messages.h"
 
@@ -37,48 +32,36 @@ inline constexpr Message kWaveWriteError{31047, 31045};
 // The message for a failed waveOutOpen.
 Message open_error_message(MMRESULT result);
 
-struct StartArgs {
-  HWND notify = nullptr;
-  std::uint32_t sample_rate_hz = 22050;
-  int bits = 8;
-  bool stereo = false;
-  int voices = 8;
-  std::uint32_t buffer_size = 8192;
-  const char* wave_file = nullptr;  // nil: play through the wave output
-  TMidiSong* song = nullptr;
-  std::uint32_t start_position = 0;
-  bool loop = false;
-  std::uint8_t solo = 0;
-  bool show_errors = true;
-  UINT wave_device = WAVE_MAPPER;
-};
-
-enum class Service { playing, ended };
-
-class Synthesis {
+class Synthesis final : public engine::Synthesizer {
  public:
-  Synthesis();
-  ~Synthesis();
+  Synthesis() = default;
+  ~Synthesis() override;
   Synthesis(const Synthesis&) = delete;
   Synthesis& operator=(const Synthesis&) = delete;
 
-  // Playing: opens the output and fills both buffers. Rendering: writes the whole file.
-  // False (with its message) when it cannot.
-  bool start(const StartArgs& args, const TSampleCollection* samples);
-  Service service();
-  void stop();
-  bool playing() const { return out_ != nullptr; }
+  bool ready() const override;
+  // Playing: opens the output, fills both buffers and starts the timer. Rendering: writes the
+  // whole file and leaves the engine idle. False (with its message) when it cannot.
+  bool start(engine::Engine& engine, const engine::SynthRequest& request) override;
+  void service(engine::Engine& engine) override;
+  void render(engine::Engine& engine) override;
+  void stop(engine::Engine& engine) override;
+  void restart(engine::Engine& engine) override;
+  void release_wavetable(engine::Engine& engine) override;
 
-  // MIDI_SEEK while playing: voices silenced, program changes chased.
-  void seek(std::uint32_t position);
-  void instruments_off();
+  void play(engine::Engine& engine, const TMidiTrack& track, const TMidiEvent& event) override;
+  void begin_seek(engine::Engine& engine) override;
+  void chase(engine::Engine& engine, const TMidiTrack& track, const TMidiEvent& event) override;
+
+  // MIDI_INSTRUMENTSOFF and MIDI_SETINSTRUMENTDATA, in mode 2.
+  void instruments_off(engine::Engine& engine);
   void set_instrument_data(int index, std::uint32_t sample_rate_hz, std::uint8_t root_key, std::uint16_t loop_start,
                            std::uint16_t loop_end);
 
-  const Transport& transport() const { return transport_; }
   const Voices& voices() const { return voices_; }
-  std::uint32_t buffer_bytes() const { return buffer_bytes_; }
   const OutputFormat& format() const { return format_; }
+  std::uint32_t buffer_bytes() const { return buffer_bytes_; }
+  bool output_open() const { return out_ != nullptr; }
 
  private:
   struct Buffer {
@@ -88,21 +71,18 @@ class Synthesis {
     std::uint8_t* data = nullptr;
   };
 
-  void configure(const StartArgs& args, const TSampleCollection* samples);
-  bool allocate_buffers(std::uint32_t bytes);
+  bool allocate_buffers();
   void release_buffers();
-  bool open_output(const StartArgs& args);
-  bool render(const char* file_name);
-  // The end test: the song is over when no track has events left and every voice is silent.
-  // A voice whose loop would repeat for ever once no note off can come is let go to its end.
-  bool song_over();
+  bool open_output(const engine::Engine& engine, const engine::SynthRequest& request);
+  void close_output();
+  bool render_file(engine::Engine& engine, const char* file_name);
+  // The end test: no track has events left and every voice is silent. A voice whose loop would
+  // repeat for ever once no note off can come is let go to play its sample to the end.
+  bool song_over(const engine::Engine& engine);
   bool queue_empty() const;
-  void restart();
-  void fill(std::span<std::uint8_t> bytes) { mix_buffer(bytes, format_, transport_, voices_, samples_); }
+  void fill(engine::Engine& engine, std::span<std::uint8_t> bytes) { mix_buffer(bytes, format_, engine, voices_); }
 
-  std::mutex lock_;
   Voices voices_;
-  Transport transport_;
   OutputFormat format_;
   const TSampleCollection* samples_ = nullptr;
   std::uint32_t buffer_bytes_ = 0;
@@ -111,7 +91,7 @@ class Synthesis {
   bool draining_ = false;  // the song is over; the queued buffers are still playing
 };
 
-// The library's synthesis.
+// The library's synthesizer, registered with the engine when the library loads.
 Synthesis& synthesis();
 
 }  // namespace orv::seqlib::synth

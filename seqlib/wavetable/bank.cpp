@@ -11,6 +11,10 @@
 #include "wavetable/source.h"
 #include "wavetable/wtb_reader.h"
 
+namespace orv::seqlib {
+HINSTANCE synth_strings();
+}
+
 namespace orv::seqlib::wavetable {
 
 namespace {
@@ -70,6 +74,7 @@ bool Bank::load_file(const char* file_name, const TMidiSong* song, bool show_err
   owns_ = true;
   if (file_name == nullptr) return false;
   auto fail = [show_errors](Message message) {
+    synth_strings();  // the texts are in the table a static link would otherwise leave out
     if (show_errors) report(message);
     return false;
   };

@@ -9,6 +9,7 @@
 #include <functional>
 
 #include "model/kinds.h"
+#include "support/scratch_dir.h"
 #include "synth_rig.h"
 
 namespace {
@@ -121,38 +122,38 @@ const std::vector<MixCase>& cases() {
 }
 
 TEST(Mixing, OutputBytesMatchTheArithmetic) {
+  orv::testing::ScratchDir dir;
   for (const MixCase& c : cases()) {
     SCOPED_TRACE(c.name);
     Song song;
     c.build(song);
     song.finish();
     const auto samples = collection_of(table_of(c.instruments));
-    std::size_t frames = 0;
-    for (const auto& [frame, value] : c.expect) frames = std::max(frames, frame + 1);
-    const auto out = mix(song.get(), samples.get(), OutputFormat{c.rate, c.bits, 1}, c.voices, frames);
-    for (const auto& [frame, value] : c.expect) EXPECT_EQ(out[frame], value) << "frame " << frame;
+    Seqlib seqlib;
+    ASSERT_TRUE(seqlib.load(*samples));
+    const auto out = render(dir.file("mix.wav"), song.get(), OutputFormat{c.rate, c.bits, 1}, c.voices);
+    ASSERT_TRUE(out.ok);
+    for (const auto& [frame, value] : c.expect) {
+      ASSERT_LT(frame, out.values.size());
+      EXPECT_EQ(out.values[frame], value) << "frame " << frame;
+    }
   }
 }
 
 TEST(Mixing, StereoRepeatsTheMonoMixAndStepsTheClockPerFrame) {
+  orv::testing::ScratchDir dir;
   Song song;
   song.note(song.add_track(0), 1, 5, 60);
   song.finish();
   const auto samples = collection_of(table_of({{0, held(229)}}));
-  orv::seqlib::synth::Transport transport;
-  orv::seqlib::synth::Voices voices;
-  voices.configure(kRate, 1);
-  voices.clear();
-  transport.start(song.get(), nullptr, kRate, false, 0);
-  std::vector<std::uint8_t> bytes(4 * 102);
-  orv::seqlib::synth::mix_buffer(bytes, OutputFormat{kRate, 16, 2}, transport, voices, samples.get());
-  auto word = [&bytes](std::size_t frame, int channel) {
-    const std::size_t at = frame * 4 + static_cast<std::size_t>(channel) * 2;
-    return static_cast<std::int16_t>(bytes[at] | (bytes[at + 1] << 8));
-  };
-  EXPECT_EQ(word(100, 0), 0);  // the note starts at tick 1: frame 100, not frame 50
-  EXPECT_EQ(word(101, 0), k229 * 256);
-  EXPECT_EQ(word(101, 1), k229 * 256);
+  Seqlib seqlib;
+  ASSERT_TRUE(seqlib.load(*samples));
+  const auto out = render(dir.file("stereo.wav"), song.get(), OutputFormat{kRate, 16, 2}, 1);
+  ASSERT_EQ(out.channels, 2);
+  ASSERT_GT(out.values.size(), 200u);
+  EXPECT_EQ(out.values[100], 0);  // the note starts at tick 1: frame 100, not frame 50
+  EXPECT_EQ(out.values[101], k229 * 256);
+  EXPECT_EQ(out.second, out.values);
 }
 
 }  // namespace

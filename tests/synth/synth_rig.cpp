@@ -7,7 +7,6 @@
 
 #include "model/data_block.h"
 #include "model/kinds.h"
-#include "synth/transport.h"
 #include "synth/voices.h"
 
 namespace synthtest {
@@ -124,21 +123,49 @@ std::unique_ptr<orv::seqlib::TSampleCollection> collection_of(const std::vector<
   return samples;
 }
 
-std::vector<int> mix(TMidiSong* song, const orv::seqlib::TSampleCollection* samples,
-                     const orv::seqlib::synth::OutputFormat& format, int voice_count, std::size_t frames) {
-  orv::seqlib::synth::Transport transport;
-  orv::seqlib::synth::Voices voices;
-  voices.configure(format.rate_hz, voice_count);
-  voices.clear();
-  transport.start(song, nullptr, format.rate_hz, false, 0);
-  std::vector<std::uint8_t> bytes(frames * static_cast<std::size_t>(format.block_align()));
-  orv::seqlib::synth::mix_buffer(bytes, format, transport, voices, samples);
-  std::vector<int> values;
-  for (std::size_t f = 0; f < frames; ++f) {
-    const std::uint8_t* p = &bytes[f * static_cast<std::size_t>(format.block_align())];
-    values.push_back(format.bits == 16 ? static_cast<std::int16_t>(p[0] | (p[1] << 8)) : p[0] - 128);
+CallerList::CallerList(const orv::seqlib::TSampleCollection& samples, WORD marker) {
+  for (int i = 0; i < samples.Count(); ++i) items.push_back(samples.At(i));
+  list.Marker = marker;
+  list.Items = items.data();
+  list.Count = static_cast<WORD>(items.size());
+}
+
+Seqlib::Seqlib(short wave_device) { MIDI_INIT(-2, -2, wave_device, 10, 10); }
+Seqlib::~Seqlib() {
+  MIDI_RESET();
+  MIDI_DELETEWAVETABLE();
+  MIDI_DONE();
+}
+
+bool Seqlib::load(const orv::seqlib::TSampleCollection& samples) {
+  CallerList caller(samples);
+  return MIDI_LOADWAVETABLE(&caller.list, nullptr, FALSE, FALSE, TRUE) != FALSE;
+}
+
+void decode(Rendered& r) {
+  r.values.clear();
+  r.second.clear();
+  if (r.file.size() < 44) return;
+  r.channels = r.file[22];
+  r.bits = r.file[34];
+  const std::size_t align = static_cast<std::size_t>(r.channels * (r.bits / 8));
+  for (std::size_t at = 44; at + align <= r.file.size(); at += align) {
+    auto value = [&](std::size_t p) {
+      return r.bits == 16 ? static_cast<std::int16_t>(r.file[p] | (r.file[p + 1] << 8)) : r.file[p] - 128;
+    };
+    r.values.push_back(value(at));
+    if (r.channels == 2) r.second.push_back(value(at + align / 2));
   }
-  return values;
+}
+
+Rendered render(const std::string& path, TMidiSong* song, const orv::seqlib::synth::OutputFormat& format, int voices,
+                WORD buffer_size) {
+  Rendered r;
+  r.ok = MIDI_PLAYBUFFER(nullptr, format.rate_hz, static_cast<BYTE>(format.bits), format.channels == 2 ? TRUE : FALSE,
+                         static_cast<BYTE>(voices), buffer_size, path.c_str(), song, 0, FALSE, 0, TRUE, 0) != FALSE;
+  r.file = read_file(path);
+  decode(r);
+  return r;
 }
 
 namespace {

@@ -61,10 +61,38 @@ std::vector<wtb::Instrument> table_of(const std::vector<std::pair<int, wtb::Inst
 std::unique_ptr<orv::seqlib::TSampleCollection> collection_of(const std::vector<wtb::Instrument>& table);
 TWaveSample* new_sample(const wtb::Instrument& ins);
 
-// Runs the mixer over `song` from position 0 for `frames` frames and returns each frame's first
-// channel as a signed value (16 bits: the word; 8 bits: the byte - 128).
-std::vector<int> mix(TMidiSong* song, const orv::seqlib::TSampleCollection* samples,
-                     const orv::seqlib::synth::OutputFormat& format, int voices, std::size_t frames);
+// The list MIDI_LOADWAVETABLE takes from a caller, over the collection's records.
+struct CallerList {
+  explicit CallerList(const orv::seqlib::TSampleCollection& samples, WORD marker = 0);
+  std::vector<void*> items;
+  TCollectionList list{};
+};
+
+// SEQLIB initialised with a wave device and no MIDI devices, for the life of the object.
+class Seqlib {
+ public:
+  explicit Seqlib(short wave_device = -1);
+  ~Seqlib();
+  Seqlib(const Seqlib&) = delete;
+  Seqlib& operator=(const Seqlib&) = delete;
+  // Hands the collection over as the wavetable (it stays the caller's).
+  bool load(const orv::seqlib::TSampleCollection& samples);
+};
+
+struct Rendered {
+  bool ok = false;
+  int channels = 1;
+  int bits = 8;
+  std::vector<std::uint8_t> file;        // the whole WAV file
+  std::vector<int> values;               // each frame's first channel, signed
+  std::vector<int> second;               // the second channel when stereo
+};
+
+// Renders `song` through MIDI_PLAYBUFFER into a WAV file at `path` with the wavetable loaded.
+Rendered render(const std::string& path, TMidiSong* song, const orv::seqlib::synth::OutputFormat& format, int voices,
+                WORD buffer_size = 8192);
+// Splits the data of a WAV file into frame values.
+void decode(Rendered& r);
 
 // Collects SEQLIB's reported messages while alive.
 class MessageLog {

@@ -4,6 +4,8 @@
 #include <platform/mmsystem.h>
 
 #include <cmath>
+#include <memory>
+#include <optional>
 
 #include "support/manual_clock.h"
 #include "support/scoped_env.h"
@@ -16,9 +18,7 @@ namespace {
 
 using namespace synthtest;
 using orv::seqlib::Message;
-using orv::seqlib::synth::Service;
-using orv::seqlib::synth::StartArgs;
-using orv::seqlib::synth::Synthesis;
+using orv::seqlib::synth::synthesis;
 
 constexpr std::uint16_t kNo = wtb::kNoLoop;
 
@@ -59,59 +59,39 @@ std::vector<wtb::Instrument> small_table() {
 class SynthesisTest : public orv::testing::ManualClockTest {
  protected:
   void TearDown() override {
-    synthesis_.stop();
+    seqlib_.reset();
     orv::seqlib::wavetable::set_free_memory_for_testing(std::nullopt);
     ManualClockTest::TearDown();
   }
 
-  StartArgs args(TMidiSong* song, const char* file = nullptr) {
-    StartArgs a;
-    a.song = song;
-    a.sample_rate_hz = 22050;
-    a.bits = 16;
-    a.voices = 8;
-    a.buffer_size = 8192;
-    a.wave_file = file;
-    return a;
+  void use(const orv::seqlib::TSampleCollection& samples) { ASSERT_TRUE(seqlib_->load(samples)); }
+
+  Rendered render_song(TMidiSong* song, int bits = 16, bool stereo = false, int rate = 22050, WORD buffer = 8192) {
+    return render(dir_.file("render" + std::to_string(renders_++) + ".wav"), song,
+                  orv::seqlib::synth::OutputFormat{static_cast<std::uint32_t>(rate), bits, stereo ? 2 : 1}, 8, buffer);
   }
 
-  std::vector<std::uint8_t> render(const orv::seqlib::TSampleCollection* samples, StartArgs a) {
-    const std::string path = dir_.file("render" + std::to_string(renders_++) + ".wav");
-    a.wave_file = path.c_str();
-    EXPECT_TRUE(synthesis_.start(a, samples));
-    return read_file(path);
+  static BOOL start(TMidiSong* song, bool loop = false) {
+    return MIDI_PLAYBUFFER(nullptr, 22050, 16, FALSE, 8, 8192, nullptr, song, 0, loop ? TRUE : FALSE, 0, TRUE, 0);
   }
 
-  // What the engine does while playing: the buffer service every 10 ms from the periodic timer
-  // until the end of the song. Returns the milliseconds played.
-  int play(const StartArgs& a, const orv::seqlib::TSampleCollection* samples, int limit_ms, int extra_services = 0) {
-    if (!synthesis_.start(a, samples)) return -1;
-    ended_ = false;
-    extra_services_ = extra_services;
-    if (synthesis_.service() == Service::ended) return 0;
-    const UINT timer = timeSetEvent(10, 10, &SynthesisTest::tick, reinterpret_cast<DWORD_PTR>(this), TIME_PERIODIC);
+  // Plays through the wave output: the engine's timer services the buffers every 10 ms; a host
+  // that forwards MM_WOM_DONE calls the same service in between. Returns the milliseconds until
+  // the engine went idle (or `limit_ms`).
+  static int play(TMidiSong* song, int limit_ms, int forwarded_per_tick = 0) {
+    if (!start(song)) return -1;
     int ms = 0;
-    while (!ended_ && ms < limit_ms) {
+    while (MIDI_GETMODE() == MIDI_MODE_SYNTHESIS && ms < limit_ms) {
+      for (int i = 0; i < forwarded_per_tick; ++i) MIDI_CALLBACK(MIDI_CALLBACK_WAVEDONE);
       advance_ms(10);
       ms += 10;
     }
-    timeKillEvent(timer);
     return ms;
-  }
-
-  static void CALLBACK tick(UINT, UINT, DWORD_PTR user, DWORD, DWORD) {
-    auto* self = reinterpret_cast<SynthesisTest*>(user);
-    if (self->ended_) return;
-    // A host forwarding MM_WOM_DONE enters the same service between the timer's calls.
-    for (int i = 0; i < self->extra_services_; ++i) self->synthesis_.service();
-    if (self->synthesis_.service() == Service::ended) self->ended_ = true;
   }
 
   orv::testing::ScratchDir dir_;
   MessageLog log_;
-  Synthesis synthesis_;
-  bool ended_ = false;
-  int extra_services_ = 0;
+  std::unique_ptr<Seqlib> seqlib_ = std::make_unique<Seqlib>();
   int renders_ = 0;
 };
 
@@ -119,14 +99,13 @@ TEST_F(SynthesisTest, RendersAWavFileThatEndsWithTheWholeLastBuffer) {
   Song song;
   small_song(song);
   const auto samples = collection_of(small_table());
+  use(*samples);
   for (const int bits : {8, 16}) {
     for (const bool stereo : {false, true}) {
       SCOPED_TRACE(testing::Message() << bits << " bits, stereo " << stereo);
-      StartArgs a = args(song.get());
-      a.bits = bits;
-      a.stereo = stereo;
-      a.buffer_size = 1000;  // rounded down to 992
-      const auto wav = render(samples.get(), a);
+      const auto out = render_song(song.get(), bits, stereo, 22050, 1000);  // buffers of 992 bytes
+      ASSERT_TRUE(out.ok);
+      const auto& wav = out.file;
       ASSERT_GE(wav.size(), 44u);
       const std::uint32_t data = le32(wav, 40);
       const unsigned align = (stereo ? 2u : 1u) * (bits == 16 ? 2u : 1u);
@@ -143,10 +122,12 @@ TEST_F(SynthesisTest, RendersAWavFileThatEndsWithTheWholeLastBuffer) {
       EXPECT_EQ(std::string(wav.begin() + 36, wav.begin() + 40), "data");
       EXPECT_EQ(wav.size(), 44u + data);
       EXPECT_EQ(data % 992, 0u);
-      // 480 ticks at 240 a second, 480 more at 120 a second: 6 s, and the last notes' tails.
+      // 480 ticks at 240 a second, 480 more at 120 a second: 6 s; the file ends with the buffer
+      // in which the last note falls silent.
       const double seconds = data / align / 22050.0;
       EXPECT_GT(seconds, 5.9);
       EXPECT_LT(seconds, 6.0 + 992.0 / align / 22050.0 + 0.01);
+      EXPECT_EQ(MIDI_GETMODE(), MIDI_MODE_IDLE);
     }
   }
 }
@@ -160,55 +141,57 @@ TEST_F(SynthesisTest, ALongSongRendersToTheLengthOfItsTempoMap) {
   for (std::uint32_t t = 0; t < 18000; t += 120) song.note(melody, t, t + 60, static_cast<std::uint8_t>(48 + t / 120 % 24));
   song.finish();
   const auto samples = collection_of(small_table());
-  StartArgs a = args(song.get());
-  a.bits = 8;
-  a.sample_rate_hz = 11025;
-  a.buffer_size = 4096;
-  const auto wav = render(samples.get(), a);
-  const std::uint32_t data = le32(wav, 40);
-  // The last note off is at tick 17940 (89.5 s); the song ends then, in the buffer that holds it.
+  use(*samples);
+  const auto out = render_song(song.get(), 8, false, 11025, 4096);
+  ASSERT_TRUE(out.ok);
+  // The last note off is at tick 17940 (89.5 s); the song ends in the buffer that holds it.
   const std::uint32_t end_frame = static_cast<std::uint32_t>(std::llround(89.5 * 11025));
-  EXPECT_EQ(data, (end_frame / 4096 + 1) * 4096);
+  EXPECT_EQ(le32(out.file, 40), (end_frame / 4096 + 1) * 4096);
 }
 
 TEST_F(SynthesisTest, AVoiceThatWouldLoopForEverPlaysItsSampleOutOnceTheTracksHaveEnded) {
   // Looped, and LoopEnd 0xFFFF: the note off does not stop it.
   const auto samples = collection_of(table_of({{0, instrument(dc(228, 5000), 60, 22050, 0, kNo)}}));
+  use(*samples);
   Song song;
   song.note(song.add_track(0), 0, 240, 60);  // note off after 1 s
   song.finish();
-  const auto wav = render(samples.get(), args(song.get()));
-  const double seconds = le32(wav, 40) / 2 / 22050.0;
+  const auto out = render_song(song.get());
+  ASSERT_TRUE(out.ok);
+  const double seconds = static_cast<double>(out.values.size()) / 22050.0;
   EXPECT_GT(seconds, 1.0);
   EXPECT_LT(seconds, 1.0 + (5000.0 + 4096.0) / 22050.0);
-  // Still sounding right after the last event, silent at the end.
-  const std::size_t last = wav.size() - 2;
-  EXPECT_EQ(le16(wav, 44 + 2 * 22100), 99 * 32);
-  EXPECT_EQ(le16(wav, last), 0);
+  // Still sounding after the note off, silent at the end.
+  EXPECT_EQ(out.values[22100], 99 * 32);
+  EXPECT_EQ(out.values.back(), 0);
 
-  ASSERT_LT(play(args(song.get()), samples.get(), 5000), 5000) << "real-time playback never ended";
+  const int ms = play(song.get(), 5000);
+  EXPECT_LT(ms, 5000) << "real-time playback never ended";
 }
 
 TEST_F(SynthesisTest, RealTimePlaybackPlaysTheSameBytesAsTheRender) {
   Song song;
   small_song(song);
   const auto samples = collection_of(small_table());
-  const auto rendered = render(samples.get(), args(song.get()));
+  use(*samples);
+  const auto rendered = render_song(song.get());
+  ASSERT_TRUE(rendered.ok);
 
-  for (const int extra : {0, 2}) {
-    SCOPED_TRACE(testing::Message() << extra << " forwarded MM_WOM_DONE services per tick");
-    const std::string capture = dir_.file("captured" + std::to_string(extra) + ".wav");
-    orv::testing::ScopedEnv device("ORVANE_WAVE_OUT", "capture:" + capture);
-    const int ms = play(args(song.get()), samples.get(), 20000, extra);
-    ASSERT_TRUE(ended_);
-    synthesis_.stop();
-    const auto captured = read_file(capture);
-    ASSERT_GE(captured.size(), rendered.size());
-    // The service fills two buffers before its end test, the render one: at most one more buffer.
-    EXPECT_LE(captured.size(), rendered.size() + 8192);
-    EXPECT_TRUE(std::equal(rendered.begin() + 44, rendered.end(), captured.begin() + 44));
+  for (const int forwarded : {0, 2}) {
+    SCOPED_TRACE(testing::Message() << forwarded << " forwarded MM_WOM_DONE services per tick");
+    const std::string path = dir_.file("captured" + std::to_string(forwarded) + ".wav");
+    orv::testing::ScopedEnv device("ORVANE_WAVE_OUT", "capture:" + path);
+    const int ms = play(song.get(), 20000, forwarded);
+    ASSERT_EQ(MIDI_GETMODE(), MIDI_MODE_IDLE);
+    Rendered captured;
+    captured.file = read_file(path);
+    decode(captured);
+    ASSERT_GE(captured.values.size(), rendered.values.size());
+    // The service fills two buffers before its end test, the render one: one buffer more at most.
+    EXPECT_LE(captured.values.size(), rendered.values.size() + 4096);
+    EXPECT_TRUE(std::equal(rendered.values.begin(), rendered.values.end(), captured.values.begin()));
     // The end comes once what was queued has played.
-    EXPECT_GE(ms, static_cast<int>((captured.size() - 44) / 2 * 1000 / 22050));
+    EXPECT_GE(ms, static_cast<int>(captured.values.size() * 1000 / 22050));
   }
 }
 
@@ -216,51 +199,50 @@ TEST_F(SynthesisTest, ALoopingSongStartsAgainInsteadOfEnding) {
   Song song;
   small_song(song);
   const auto samples = collection_of(small_table());
-  StartArgs a = args(song.get());
-  a.loop = true;
-  EXPECT_EQ(play(a, samples.get(), 9000), 9000);
-  EXPECT_FALSE(ended_);
-  EXPECT_LT(synthesis_.transport().position(), 480u + 3 * 120);  // 9 s: well into the second pass
-  EXPECT_GT(synthesis_.transport().position(), 0u);
+  use(*samples);
+  ASSERT_TRUE(start(song.get(), true));
+  advance_ms(9000);  // 6 s a pass
+  EXPECT_EQ(MIDI_GETMODE(), MIDI_MODE_SYNTHESIS);
+  EXPECT_GT(MIDI_GETPLAYPOSITION(), 0u);
+  EXPECT_LT(MIDI_GETPLAYPOSITION(), 950u);  // the first pass ends at tick 950, near 5.9 s
 }
 
 TEST_F(SynthesisTest, InstrumentsOffLetsEverySoundingVoicePlayOutAndEndsTheSong) {
   // A note held for a minute on a looped sample.
   const auto samples = collection_of(table_of({{0, instrument(dc(228, 4000), 60, 22050, 100, 3999)}}));
+  use(*samples);
   Song song;
   song.note(song.add_track(0), 0, 14400, 60);
   song.finish();
-  ASSERT_TRUE(synthesis_.start(args(song.get()), samples.get()));
-  synthesis_.service();
+  ASSERT_TRUE(start(song.get(), true));
   advance_ms(1000);
-  synthesis_.service();
-  ASSERT_NE(synthesis_.voices().voice(0).Step, 0);
-  synthesis_.instruments_off();
-  EXPECT_EQ(synthesis_.voices().voice(0).LoopStart, kNo);
-  EXPECT_EQ(synthesis_.voices().voice(0).LoopEnd, kNo);
-  int services = 0;
-  while (synthesis_.service() != Service::ended && services < 100) {
-    advance_ms(100);
-    ++services;
-  }
-  EXPECT_LT(services, 10);
+  ASSERT_NE(synthesis().voices().voice(0).Step, 0);
+  MIDI_INSTRUMENTSOFF();
+  EXPECT_EQ(synthesis().voices().voice(0).LoopStart, kNo);
+  EXPECT_EQ(synthesis().voices().voice(0).LoopEnd, kNo);
+  advance_ms(1000);  // 4000 samples play out in 0.18 s, the queued buffers in 0.75 s
+  EXPECT_EQ(MIDI_GETMODE(), MIDI_MODE_IDLE);
 }
 
 TEST_F(SynthesisTest, SetInstrumentDataRetunesASoundingVoice) {
   const auto samples = collection_of(table_of({{0, instrument(dc(228, 4000), 60, 22050, 100, 3999)}}));
+  use(*samples);
   Song song;
   song.note(song.add_track(0), 0, 14400, 60);
   song.finish();
-  ASSERT_TRUE(synthesis_.start(args(song.get()), samples.get()));
-  synthesis_.service();
-  ASSERT_EQ(synthesis_.voices().voice(0).Divisor, 261);
-  synthesis_.set_instrument_data(0, 11025, 72, 10, 20);  // 523 * 22050 / 11025
-  EXPECT_EQ(synthesis_.voices().voice(0).Divisor, 1046);
-  EXPECT_EQ(synthesis_.voices().voice(0).LoopStart, 10);
-  EXPECT_EQ(synthesis_.voices().voice(0).LoopEnd, 20);
-  synthesis_.set_instrument_data(40, 11025, 60, 0, 0);  // no voice 40: nothing happens
-  synthesis_.set_instrument_data(1, 11025, 60, 0, 0);   // voice 1 silent: nothing happens
-  EXPECT_EQ(synthesis_.voices().voice(1).Divisor, 0);
+  ASSERT_TRUE(start(song.get()));
+  const auto& voice = synthesis().voices().voice(0);
+  ASSERT_EQ(voice.Divisor, 261);
+  MIDI_SETINSTRUMENTDATA(0, 11025, 72, 10, 20);  // 523 * 22050 / 11025
+  EXPECT_EQ(voice.Divisor, 1046);
+  EXPECT_EQ(voice.LoopStart, 10);
+  EXPECT_EQ(voice.LoopEnd, 20);
+  MIDI_SETINSTRUMENTDATA(40, 11025, 60, 0, 0);  // no voice 40 and no sample 40: nothing happens
+  MIDI_SETINSTRUMENTDATA(1, 11025, 60, 0, 0);   // voice 1 is silent: nothing happens
+  EXPECT_EQ(synthesis().voices().voice(1).Divisor, 0);
+  MIDI_RESET();
+  MIDI_SETINSTRUMENTDATA(0, 22050, 60, 10, 20);  // not in mode 2
+  EXPECT_EQ(voice.Divisor, 1046);
 }
 
 TEST_F(SynthesisTest, FailuresToStartShowTheirMessages) {
@@ -269,37 +251,40 @@ TEST_F(SynthesisTest, FailuresToStartShowTheirMessages) {
   const auto samples = collection_of(small_table());
   struct Row {
     const char* name;
-    std::function<void(StartArgs&)> change;
+    short wave_device;
+    DWORD rate;
     std::optional<std::uint64_t> free_memory;
+    const char* file;
     Message message;
   };
   const std::vector<Row> rows = {
-      {"no such sound card", [](StartArgs& a) { a.wave_device = 99; }, std::nullopt, {31010, 31011}},
-      {"format the card cannot play", [](StartArgs& a) { a.sample_rate_hz = 96000; }, std::nullopt, {31006, 31007}},
-      {"memory short for the buffers", [](StartArgs&) {}, 8192 * 2 + 99999, {31000, 31001}},
-      {"WAV file cannot be created", [](StartArgs& a) { a.wave_file = "/nonexistent-folder/x.wav"; }, std::nullopt,
-       {31047, 31045}},
+      {"no such sound card", 99, 22050, std::nullopt, nullptr, {31010, 31011}},
+      {"a format the card cannot play", -1, 96000, std::nullopt, nullptr, {31006, 31007}},
+      {"memory short for the buffers", -1, 22050, 8192 * 2 + 99999, nullptr, {31000, 31001}},
+      {"a WAV file that cannot be created", -1, 22050, std::nullopt, "/nonexistent-folder/x.wav", {31047, 31045}},
   };
   orv::testing::ScopedEnv device("ORVANE_WAVE_OUT", "null");
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
+    seqlib_.reset();
+    seqlib_ = std::make_unique<Seqlib>(row.wave_device);
+    use(*samples);
     MessageLog::clear();
     orv::seqlib::wavetable::set_free_memory_for_testing(row.free_memory);
-    StartArgs a = args(song.get());
-    row.change(a);
-    EXPECT_FALSE(synthesis_.start(a, samples.get()));
-    EXPECT_FALSE(synthesis_.playing());
+    EXPECT_FALSE(MIDI_PLAYBUFFER(nullptr, row.rate, 16, FALSE, 8, 8192, row.file, song.get(), 0, FALSE, 0, TRUE, 0));
+    EXPECT_EQ(MIDI_GETMODE(), MIDI_MODE_IDLE);
+    EXPECT_FALSE(synthesis().output_open());
     EXPECT_EQ(MessageLog::messages(), std::vector<Message>{row.message});
   }
-  // ShowErrors False silences the device messages, not the file's.
+  // ShowErrors False silences the device's messages, not the file's.
+  seqlib_.reset();
+  seqlib_ = std::make_unique<Seqlib>(99);
+  use(*samples);
   MessageLog::clear();
   orv::seqlib::wavetable::set_free_memory_for_testing(std::nullopt);
-  StartArgs a = args(song.get());
-  a.show_errors = false;
-  a.wave_device = 99;
-  EXPECT_FALSE(synthesis_.start(a, samples.get()));
-  a.wave_file = "/nonexistent-folder/x.wav";
-  EXPECT_FALSE(synthesis_.start(a, samples.get()));
+  EXPECT_FALSE(MIDI_PLAYBUFFER(nullptr, 22050, 16, FALSE, 8, 8192, nullptr, song.get(), 0, FALSE, 0, FALSE, 0));
+  EXPECT_FALSE(MIDI_PLAYBUFFER(nullptr, 22050, 16, FALSE, 8, 8192, "/nonexistent-folder/x.wav", song.get(), 0, FALSE, 0,
+                               FALSE, 0));
   EXPECT_EQ(MessageLog::messages(), (std::vector<Message>{{31047, 31045}}));
 }
 

@@ -97,6 +97,9 @@ SEQLIB_API BOOL MIDI_EXPANDFILE(const void* Source, DWORD Size, TMidiSong* Song,
 // Writes the song as a Standard MIDI File of format 1. True when the whole file was written.
 SEQLIB_API BOOL MIDI_SAVEFILE(const char* FileName, TMidiSong* Song, WORD Unused);
 
+// Playback, time and instrument names.
+#include <seqlib/playback.h>
+
 // ---- Wavetable file and synthesis
 //
 // A wavetable file (.wtb, signature "Z&QWTB") holds one 8-bit unsigned mono sample per instrument:

@@ -1,0 +1,422 @@
+#include "engine/engine.h"
+
+#include <platform/mmsystem.h>
+#include <platform/user.h>
+
+#include <algorithm>
+
+#include "engine/init_messages.h"
+#include "engine/song_walk.h"
+#include "model/kinds.h"
+#include "names/names.h"
+
+namespace orv::seqlib::engine {
+
+namespace {
+
+void CALLBACK timer_procedure(UINT id, UINT, DWORD_PTR, DWORD, DWORD) {
+  Engine::Access engine(Engine::instance());
+  engine->timer_fired(id);
+}
+
+// MIDI input arrives here once recording is built on the engine; until then it is dropped.
+void CALLBACK input_procedure(HMIDIIN, UINT, DWORD_PTR, DWORD_PTR, DWORD_PTR) {}
+
+bool signed_at_or_before(DWORD a, DWORD b) { return static_cast<std::int32_t>(a) <= static_cast<std::int32_t>(b); }
+
+}  // namespace
+
+void set_synthesizer(Synthesizer* synthesizer) {
+  Engine::Access engine(Engine::instance());
+  engine->set_synthesizer(synthesizer);
+}
+
+Engine& Engine::instance() {
+  static Engine engine;
+  return engine;
+}
+
+Engine::Access::Access(Engine& engine) : engine_(&engine) {
+  engine_->mutex_.lock();
+}
+
+Engine::Access::~Access() {
+  std::array<UINT, 8> ids = engine_->timers_to_kill_;
+  const std::size_t count = engine_->timers_to_kill_count_;
+  engine_->timers_to_kill_count_ = 0;
+  engine_->mutex_.unlock();
+  // Outside the lock: a kill waits for a running callback, which may be waiting for the lock.
+  for (std::size_t i = 0; i < count; ++i) timeKillEvent(ids[i]);
+}
+
+// ---- Devices
+
+bool Engine::init(short in_device, short out_device, short wave_device, WORD timer_period, WORD timer_resolution) {
+  if (init_count_ > 0) {
+    ++init_count_;
+    return true;
+  }
+  if (out_device != MIDI_DEVICE_NONE) {
+    const MMRESULT result = midi_.open(out_device);
+    if (result != MMSYSERR_NOERROR) {
+      report_open_failure(result);
+      return false;
+    }
+  }
+  if (in_device >= MIDI_DEVICE_MAPPER) {
+    const UINT device = in_device == MIDI_DEVICE_MAPPER ? MIDI_MAPPER : static_cast<UINT>(in_device);
+    const MMRESULT result = midiInOpen(&in_, device, reinterpret_cast<DWORD_PTR>(&input_procedure), 0,
+                                       CALLBACK_FUNCTION);
+    if (result != MMSYSERR_NOERROR) {
+      in_ = nullptr;
+      // The output would stay open with nobody to close it: an init that failed is not counted.
+      midi_.close();
+      report_open_failure(result);
+      return false;
+    }
+  }
+  in_device_ = in_device;
+  out_device_ = out_device;
+  wave_device_ = wave_device;
+  timer_period_ = timer_period;
+  timer_resolution_ = timer_resolution;
+  if (synth_ != nullptr) synth_->release_wavetable(*this);
+  init_count_ = 1;
+  return true;
+}
+
+void Engine::done() {
+  if (init_count_ == 1) {
+    names::release();
+    stop_timer();
+    reset();
+    if (synth_ != nullptr) synth_->release_wavetable(*this);
+    if (out_device_ != MIDI_DEVICE_NONE) midi_.close();
+    if (in_ != nullptr) {
+      midiInReset(in_);
+      midiInClose(in_);
+      in_ = nullptr;
+    }
+    song_ = nullptr;
+    rec_song_ = nullptr;
+  }
+  if (init_count_ > 0) --init_count_;
+}
+
+// ---- Starting
+
+void Engine::point_at_first_events() {
+  current_.fill(kNoEvent);
+  if (song_ == nullptr) return;
+  for (std::size_t slot = 0; slot < song_->TrackCount; ++slot) {
+    const TMidiTrack* track = song_->Tracks[slot];
+    if (track != nullptr && event_count(*track) > 0) current_[slot] = 0;
+  }
+}
+
+void Engine::common_start(HWND window, TMidiSong* song, DWORD start_pos, bool loop, BYTE solo_track) {
+  notify_window_ = window;
+  position_ = start_pos;
+  song_ = song;
+  point_at_first_events();
+  next_time_ = 0;
+  loop_ = loop;
+  const BYTE last_slot = song != nullptr && song->TrackCount > 0 ? static_cast<BYTE>(song->TrackCount - 1) : 0;
+  solo_ = std::min(solo_track, last_slot);
+  set_all_programs_pending();
+}
+
+bool Engine::play_buffer(HWND window, const SynthRequest& synth, TMidiSong* song, DWORD start_pos, bool loop,
+                         BYTE solo_track, WORD sysex_size) {
+  if (init_count_ == 0) return false;
+  // A song without tracks to walk is only for recording without accompaniment.
+  if (song == nullptr && mode_ != MIDI_MODE_RECORDING) return false;
+  // A second start while playing would leave the first timer running: stop the first song.
+  if (mode_ == MIDI_MODE_PLAYING || mode_ == MIDI_MODE_SYNTHESIS) reset();
+  synth_request_ = synth;
+  const bool synthesis = synth.sample_rate != 0 && wave_device_ != MIDI_DEVICE_NONE && synth_ != nullptr &&
+                         synth_->ready() && mode_ != MIDI_MODE_RECORDING;
+  common_start(window, song, start_pos, loop, solo_track);
+  if (synthesis) {
+    output_ = synth_;
+    return synth_->start(*this, synth_request_);
+  }
+  output_ = &midi_;
+  return start_midi_output(start_pos, sysex_size);
+}
+
+bool Engine::start_midi_output(DWORD start_pos, WORD sysex_size) {
+  if (out_device_ == MIDI_DEVICE_NONE && mode_ != MIDI_MODE_RECORDING) return false;
+  if (mode_ != MIDI_MODE_RECORDING) mode_ = MIDI_MODE_PLAYING;
+  start_clock(1000 / std::max<WORD>(timer_period_, 1));
+  if (song_ == nullptr) next_time_ = 0xFFFFFFFF;
+  midi_.release_sysex();
+  if (sysex_size > 0) midi_.prepare_sysex(sysex_size);
+  if (mode_ == MIDI_MODE_PLAYING) seek(start_pos);
+  clock_step();
+  if (mode_ == MIDI_MODE_IDLE) return true;  // a song without events ended at its first step
+  if (!start_timer()) {
+    reset();
+    return false;
+  }
+  return true;
+}
+
+void Engine::start_clock(std::uint32_t clocks_per_second) {
+  const TMidiSong* song = timing_song();
+  const std::uint32_t tps = song != nullptr ? ticks_per_second_at_bpm(song->Division, song->Tempo) : 0;
+  clock_.start(tps, clocks_per_second);
+}
+
+bool Engine::start_timer() {
+  stop_timer();
+  timer_id_ = timeSetEvent(timer_period_, timer_resolution_, &timer_procedure, 0, TIME_PERIODIC);
+  return timer_id_ != 0;
+}
+
+void Engine::stop_timer() {
+  if (timer_id_ == 0) return;
+  if (timers_to_kill_count_ < timers_to_kill_.size()) {
+    timers_to_kill_[timers_to_kill_count_++] = timer_id_;
+  }
+  timer_id_ = 0;
+}
+
+// ---- The clock step
+
+void Engine::timer_fired(UINT id) {
+  if (id != timer_id_ || timer_id_ == 0) return;  // a timer stopped while this call waited
+  if (mode_ == MIDI_MODE_SYNTHESIS) {
+    if (synth_ != nullptr) synth_->service(*this);
+  } else {
+    clock_step();
+  }
+}
+
+void Engine::callback(short reason) {
+  if (init_count_ == 0) return;
+  switch (reason) {
+    case MIDI_CALLBACK_STEP:
+      clock_step();
+      break;
+    case MIDI_CALLBACK_WAVEDONE:
+      if (mode_ == MIDI_MODE_SYNTHESIS && synth_ != nullptr) synth_->service(*this);
+      break;
+    case MIDI_CALLBACK_RENDER:
+      if (synth_ != nullptr) synth_->render(*this);
+      break;
+    default:
+      break;
+  }
+}
+
+void Engine::clock_step() {
+  if (mode_ != MIDI_MODE_PLAYING && mode_ != MIDI_MODE_RECORDING) return;
+  dispatch_due();
+  if (mode_ != MIDI_MODE_RECORDING && tracks_ended()) {
+    if (!loop_) {
+      reset();
+      return;
+    }
+    restart();
+  }
+  advance_clock();
+}
+
+void Engine::advance_clock() {
+  const std::uint32_t ticks = clock_.step();
+  if (mode_ == MIDI_MODE_RECORDING && rec_song_ != nullptr) {
+    for (std::uint32_t i = 0; i < ticks; ++i) {
+      ++position_;
+      metronome();
+    }
+    return;
+  }
+  position_ += ticks;
+}
+
+void Engine::metronome() {
+  const std::int64_t whole = std::int64_t{rec_song_->Division} * 4;
+  const WORD signature = rec_song_->TimeSigA;
+  const int power = signature & 15;
+  const std::int64_t beat = whole >> power;
+  const std::int64_t bar = (whole * (signature >> 8)) >> power;
+  if (beat == 0 || bar == 0) return;
+  const std::int64_t position = position_;
+  if (position % beat != 0) return;
+  notify((position - beat) % bar == 0 ? SM_BAR : SM_BEAT, 0, 0);
+}
+
+bool Engine::tracks_ended() const {
+  if (song_ == nullptr) return true;
+  // A solo song ends with its track; the others are never walked.
+  if (solo_ > 0) return current_[solo_] == kNoEvent;
+  for (std::size_t slot = 0; slot < song_->TrackCount; ++slot) {
+    if (current_[slot] != kNoEvent) return false;
+  }
+  return true;
+}
+
+void Engine::restart() {
+  position_ = 0;
+  next_time_ = 0;
+  point_at_first_events();
+  set_all_programs_pending();
+  start_clock(clock_.clocks_per_second());
+}
+
+void Engine::dispatch_due() {
+  if (!signed_at_or_before(next_time_, position_)) return;
+  next_time_ = kNothingLeft;
+  if (song_ == nullptr) return;
+  for (std::size_t slot = 0; slot < song_->TrackCount; ++slot) {
+    // With a solo track only it plays; the conductor still gives the tempo, lyrics and cues.
+    const bool plays = solo_ == 0 || slot == solo_;
+    if (!plays && slot != 0) continue;
+    std::uint32_t index = current_[slot];
+    const TMidiTrack* track = song_->Tracks[slot];
+    if (index == kNoEvent || track == nullptr) continue;
+    const std::uint32_t count = event_count(*track);
+    while (index < count) {
+      const TMidiEvent& event = track->Events[index];
+      if (is_end_marker(event) || !signed_at_or_before(event.Time, position_)) break;
+      handle(*track, event, plays);
+      ++index;
+    }
+    if (index >= count || is_end_marker(track->Events[index])) {
+      current_[slot] = kNoEvent;
+    } else {
+      current_[slot] = index;
+      const DWORD time = track->Events[index].Time;
+      if (static_cast<std::int32_t>(time) < static_cast<std::int32_t>(next_time_)) next_time_ = time;
+    }
+    // The handling may have stopped the song (an output error ends it through reset).
+    if (song_ == nullptr) return;
+  }
+}
+
+void Engine::handle(const TMidiTrack& track, const TMidiEvent& event, bool play_channel_events) {
+  switch (event.Kind) {
+    case kind::kLyric:
+      notify(SM_LYRIC, 0, reinterpret_cast<LPARAM>(event.Block));
+      return;
+    case kind::kCueEvent:
+      notify(SM_CUE, 0,
+             static_cast<LPARAM>(DWORD{event.Data[0]} | DWORD{event.Data[1]} << 8 | DWORD{event.Data[2]} << 16 |
+                                 DWORD{event.Data[3]} << 24));
+      return;
+    case kind::kTempo:
+      apply_tempo(event);
+      return;
+    default:
+      break;
+  }
+  if (event.Kind < 0x80 || !play_channel_events) return;  // other meta events carry no sound
+  output_->play(*this, track, event);
+}
+
+void Engine::apply_tempo(const TMidiEvent& event) {
+  const TMidiSong* song = timing_song();
+  if (song == nullptr) return;
+  const std::uint32_t us = std::uint32_t{event.Data[0]} << 16 | std::uint32_t{event.Data[1]} << 8 | event.Data[2];
+  clock_.set_ticks_per_second(ticks_per_second_at_us_per_quarter(song->Division, us));
+}
+
+bool Engine::take_pending_program(BYTE channel) {
+  bool& pending = program_pending_[channel & 0x0F];
+  const bool was = pending;
+  pending = false;
+  return was;
+}
+
+void Engine::notify(UINT message, WPARAM wparam, LPARAM lparam) const {
+  if (notify_window_ != nullptr) PostMessage(notify_window_, message, wparam, lparam);
+}
+
+// ---- Seeking, tempo, reset
+
+void Engine::seek(DWORD pos) {
+  if (init_count_ == 0 || (mode_ != MIDI_MODE_PLAYING && mode_ != MIDI_MODE_SYNTHESIS)) return;
+  if (song_ == nullptr) return;
+  const DWORD target = static_cast<std::int32_t>(pos) < 0 ? 0 : pos;
+  const BYTE mode = mode_;
+  mode_ = MIDI_MODE_SEEKING;
+  set_all_programs_pending();
+  output_->begin_seek(*this);
+  // Every slot, the conductor too, is walked from its start: the tempo in force at the target
+  // comes from the header and the tempo events before it, whichever way the seek goes, and no
+  // event of the conductor is left to burst out at the next dispatch.
+  clock_.set_ticks_per_second(ticks_per_second_at_bpm(song_->Division, song_->Tempo));
+  for (std::size_t slot = 0; slot < song_->TrackCount; ++slot) {
+    const TMidiTrack* track = song_->Tracks[slot];
+    if (track == nullptr) {
+      current_[slot] = kNoEvent;
+      continue;
+    }
+    const std::uint32_t count = event_count(*track);
+    std::uint32_t index = 0;
+    for (; index < count; ++index) {
+      const TMidiEvent& event = track->Events[index];
+      if (is_end_marker(event) || static_cast<std::int32_t>(event.Time) >= static_cast<std::int32_t>(target)) break;
+      if (event.Kind == kind::kTempo) {
+        apply_tempo(event);
+      } else if (event.Kind >= kind::kKeyPressure) {
+        if (event.Kind == kind::kProgramChange) clear_pending_program(track->Channel);
+        output_->chase(*this, *track, event);
+      }
+    }
+    current_[slot] = index >= count || is_end_marker(track->Events[index]) ? kNoEvent : index;
+  }
+  position_ = target;
+  next_time_ = target;
+  mode_ = mode;
+}
+
+void Engine::set_tempo(BYTE beats_per_minute) {
+  if (init_count_ == 0) return;
+  const TMidiSong* song = timing_song();
+  if (song == nullptr) return;
+  clock_.set_ticks_per_second(ticks_per_second_at_bpm(song->Division, beats_per_minute));
+}
+
+void Engine::reset() {
+  if (init_count_ == 0) return;
+  loop_ = false;
+  position_ = 0;
+  const LPARAM song = reinterpret_cast<LPARAM>(song_);
+  if (mode_ == MIDI_MODE_SYNTHESIS && wave_device_ != MIDI_DEVICE_NONE) {
+    stop_timer();
+    mode_ = MIDI_MODE_IDLE;
+    if (synth_ != nullptr) synth_->stop(*this);
+    notify(SM_PLAYEND, 0, song);
+  }
+  if (out_device_ != MIDI_DEVICE_NONE) {
+    if (mode_ == MIDI_MODE_PLAYING) {
+      stop_timer();
+      mode_ = MIDI_MODE_IDLE;
+      notify(SM_PLAYEND, 0, song);
+    }
+    midi_.reset_if_sent();
+    midi_.release_sysex();
+  }
+  if (mode_ == MIDI_MODE_RECORDING) {
+    stop_timer();
+    mode_ = MIDI_MODE_IDLE;
+    rec_song_ = nullptr;
+  }
+  output_ = &midi_;
+}
+
+// ---- Messages and time
+
+void Engine::send_message(BYTE channel, const TMidiEvent& event) {
+  if (init_count_ == 0 || out_device_ == MIDI_DEVICE_NONE) return;
+  midi_.send(*this, channel, event);
+}
+
+DWORD Engine::play_time() const {
+  if (init_count_ == 0 || mode_ == MIDI_MODE_IDLE) return 0;
+  return MIDI_POSTOTIME(mode_ == MIDI_MODE_RECORDING ? rec_song_ : song_, position_);
+}
+
+}  // namespace orv::seqlib::engine

@@ -1,0 +1,154 @@
+// SEQLIB's sequencer: one engine for the process, its devices, its tick clock, the walk over the
+// tracks, seeking, the end of a song and the notifications.
+//
+// Threads. The exports run on their callers' threads and the clock step on the multimedia
+// timer's thread; everything here is guarded by one lock, taken through Engine::Access. Methods
+// are called with it held. A timer is never killed under the lock (its callback may be waiting
+// for it): stopping a timer only forgets its id, and Access kills it once the lock is released.
+// A callback of a forgotten timer finds its id stale and does nothing.
+#pragma once
+
+#include <seqlib/seqlib.h>
+
+#include <array>
+#include <cstdint>
+#include <mutex>
+
+#include "engine/midi_output.h"
+#include "engine/output.h"
+#include "engine/tick_clock.h"
+
+namespace orv::seqlib::engine {
+
+inline constexpr std::uint32_t kNoEvent = 0xFFFFFFFF;        // a track that reached its end marker
+inline constexpr std::uint32_t kNothingLeft = 0x7FFFFFFF;    // NextTime when no event is left
+inline constexpr std::size_t kMaxTracks = 256;               // every slot of a song
+
+class Engine {
+ public:
+  class Access {
+   public:
+    explicit Access(Engine& engine);
+    ~Access();
+    Access(const Access&) = delete;
+    Access& operator=(const Access&) = delete;
+    Engine* operator->() const { return engine_; }
+    Engine& operator*() const { return *engine_; }
+
+   private:
+    Engine* engine_;
+  };
+
+  // ---- The exports' work
+  bool init(short in_device, short out_device, short wave_device, WORD timer_period, WORD timer_resolution);
+  void done();
+  bool play_buffer(HWND window, const SynthRequest& synth, TMidiSong* song, DWORD start_pos, bool loop,
+                   BYTE solo_track, WORD sysex_size);
+  void callback(short reason);
+  void seek(DWORD pos);
+  void set_tempo(BYTE beats_per_minute);
+  void reset();
+  BYTE mode_for_caller() const { return init_count_ > 0 ? mode_ : 0; }
+  void send_message(BYTE channel, const TMidiEvent& event);
+  DWORD play_time() const;
+  void timer_fired(UINT id);
+
+  // ---- For the outputs and the synthesizer
+  bool initialised() const { return init_count_ > 0; }
+  BYTE mode() const { return mode_; }
+  void set_mode(BYTE mode) { mode_ = mode; }
+  TMidiSong* song() const { return song_; }
+  HWND notify_window() const { return notify_window_; }
+  DWORD position() const { return position_; }
+  short wave_device() const { return wave_device_; }
+  short out_device() const { return out_device_; }
+  WORD timer_period() const { return timer_period_; }
+  const SynthRequest& synth_request() const { return synth_request_; }
+  // Restart at the end instead of stopping; the synthesis' gentle end clears it.
+  bool loop() const { return loop_; }
+  void set_loop(bool loop) { loop_ = loop; }
+
+  // Posts to the notify window when there is one.
+  void notify(UINT message, WPARAM wparam, LPARAM lparam) const;
+
+  // The channel's track program must still be sent (or applied) before its next note: returns
+  // whether it was pending and clears it.
+  bool take_pending_program(BYTE channel);
+  void clear_pending_program(BYTE channel) { program_pending_[channel & 0x0F] = false; }
+  void set_all_programs_pending() { program_pending_.fill(true); }
+
+  // Tick rate from the song's header, clock rate as given (1000 div the timer period for MIDI
+  // output, the sample rate for the synthesis).
+  void start_clock(std::uint32_t clocks_per_second);
+  const TickClock& tick_clock() const { return clock_; }
+  // Dispatches the due events (when NextTime <= Position).
+  void dispatch_due();
+  // One step of the tick clock (with the metronome while recording).
+  void advance_clock();
+  // Every track that is played has reached its end marker.
+  bool tracks_ended() const;
+  // A looping song starts again at 0 with the header tempo.
+  void restart();
+  // The periodic timer at the period given to MIDI_INIT; false when the platform refused it.
+  bool start_timer();
+  void stop_timer();
+
+  // Recording (mode 3): the song that receives the events, for its clock and metronome.
+  void set_recording_song(TMidiSong* song) { rec_song_ = song; }
+  TMidiSong* recording_song() const { return rec_song_; }
+
+  Synthesizer* synthesizer() const { return synth_; }
+  void set_synthesizer(Synthesizer* synthesizer) { synth_ = synthesizer; }
+  MidiOutput& midi() { return midi_; }
+
+  // Current event index of a track slot (kNoEvent at its end), for tests and the synthesizer's
+  // gentle end (which drops them all).
+  std::uint32_t current(std::size_t slot) const { return current_[slot]; }
+  void drop_current_events() { current_.fill(kNoEvent); }
+
+  // The one engine.
+  static Engine& instance();
+
+ private:
+  friend class Access;
+
+  void common_start(HWND window, TMidiSong* song, DWORD start_pos, bool loop, BYTE solo_track);
+  bool start_midi_output(DWORD start_pos, WORD sysex_size);
+  void clock_step();
+  void point_at_first_events();
+  void handle(const TMidiTrack& track, const TMidiEvent& event, bool play_channel_events);
+  void apply_tempo(const TMidiEvent& event);
+  void metronome();
+  const TMidiSong* timing_song() const { return song_ != nullptr ? song_ : rec_song_; }
+
+  mutable std::mutex mutex_;
+  std::array<UINT, 8> timers_to_kill_{};
+  std::size_t timers_to_kill_count_ = 0;
+
+  WORD init_count_ = 0;
+  short in_device_ = MIDI_DEVICE_NONE;
+  short out_device_ = MIDI_DEVICE_NONE;
+  short wave_device_ = MIDI_DEVICE_NONE;
+  WORD timer_period_ = 10;
+  WORD timer_resolution_ = 10;
+  UINT timer_id_ = 0;
+  BYTE mode_ = MIDI_MODE_IDLE;
+  TMidiSong* song_ = nullptr;
+  TMidiSong* rec_song_ = nullptr;
+  HWND notify_window_ = nullptr;
+  DWORD position_ = 0;
+  DWORD next_time_ = 0;
+  std::array<std::uint32_t, kMaxTracks> current_{};
+  bool loop_ = false;
+  BYTE solo_ = 0;
+  std::array<bool, 16> program_pending_{};
+  TickClock clock_;
+  SynthRequest synth_request_;
+
+  MidiOutput midi_;
+  Output* output_ = &midi_;
+  Synthesizer* synth_ = nullptr;
+  HMIDIIN in_ = nullptr;
+};
+
+}  // namespace orv::seqlib::engine

@@ -1,0 +1,227 @@
+// The engine's modes: the synthesis path through the synthesizer interface, and MIDI_RESET from
+// every mode.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/engine.h"
+#include "model/kinds.h"
+#include "playback_support.h"
+
+namespace {
+
+using namespace seqtest;
+using orv::seqlib::engine::Engine;
+using orv::seqlib::engine::SynthRequest;
+namespace kind = orv::seqlib::kind;
+
+// Stands in for the wavetable synthesizer: clocks the engine per "sample" the way a mixer does.
+class FakeSynth final : public orv::seqlib::engine::Synthesizer {
+ public:
+  bool ready() const override { return ready_; }
+  bool start(Engine& engine, const SynthRequest& request) override {
+    request_ = request;
+    engine.start_clock(request.sample_rate);
+    engine.set_mode(MIDI_MODE_SYNTHESIS);
+    engine.seek(request.start_pos);
+    return engine.start_timer();
+  }
+  void service(Engine& engine) override {
+    ++services_;
+    for (int sample = 0; sample < 100; ++sample) {  // 100 samples at 10000/s: 10 ms a service
+      engine.dispatch_due();
+      engine.advance_clock();
+    }
+    if (engine.tracks_ended()) engine.reset();
+  }
+  void render(Engine&) override { ++renders_; }
+  void stop(Engine&) override { ++stops_; }
+  void restart(Engine&) override {}
+  void release_wavetable(Engine&) override { ++releases_; }
+  void play(Engine&, const TMidiTrack& track, const TMidiEvent& event) override {
+    played_.push_back(describe(event) + " ch" + std::to_string(track.Channel));
+  }
+  void begin_seek(Engine&) override { ++seeks_; }
+  void chase(Engine&, const TMidiTrack&, const TMidiEvent& event) override { chased_.push_back(describe(event)); }
+
+  bool ready_ = true;
+  SynthRequest request_;
+  int services_ = 0, renders_ = 0, stops_ = 0, releases_ = 0, seeks_ = 0;
+  std::vector<std::string> played_, chased_;
+};
+
+class PlaybackModes : public PlaybackTest {
+ protected:
+  void SetUp() override {
+    PlaybackTest::SetUp();
+    orv::seqlib::engine::set_synthesizer(&synth_);
+    set_header(song_.get(), 120, 120);
+    add_track(song_.get(), 0, 0, {lyric(0, "one")});
+    add_track(song_.get(), 1, 3, {event(0, kind::kProgramChange, 5), event(100, kind::kNoteOn, 60, 90),
+                                  event(200, kind::kNoteOff, 60, 0)});
+  }
+  void TearDown() override {
+    PlaybackTest::TearDown();
+    orv::seqlib::engine::set_synthesizer(nullptr);
+  }
+  bool init_with_wave() {
+    const bool ok = MIDI_INIT(-2, -1, 0, 10, 10) != FALSE;
+    if (ok) inits_with_wave_++;
+    return ok;
+  }
+  BOOL play_synthesis(DWORD start = 0) {
+    return MIDI_PLAYBUFFER(window(), 10000, 16, TRUE, 24, 4096, "C:\\OUT.WAV", song_.get(), start, FALSE, 0, TRUE, 0);
+  }
+  void release() {
+    for (; inits_with_wave_ > 0; --inits_with_wave_) MIDI_DONE();
+  }
+
+  FakeSynth synth_;
+  Song song_;
+  int inits_with_wave_ = 0;
+};
+
+TEST_F(PlaybackModes, TheSynthesisTakesTheEventsTheClockAndTheTimerThroughItsInterface) {
+  ASSERT_TRUE(init_with_wave());
+  EXPECT_EQ(synth_.releases_, 1);  // MIDI_INIT forgets any wavetable
+  ASSERT_TRUE(play_synthesis(50));
+  EXPECT_EQ(MIDI_GETMODE(), MIDI_MODE_SYNTHESIS);
+  // MIDI_PLAYBUFFER's synthesis arguments arrive as given.
+  EXPECT_EQ(synth_.request_.sample_rate, 10000u);
+  EXPECT_EQ(synth_.request_.bits, 16);
+  EXPECT_TRUE(synth_.request_.stereo);
+  EXPECT_EQ(synth_.request_.voices, 24);
+  EXPECT_EQ(synth_.request_.buffer_size, 4096);
+  EXPECT_TRUE(synth_.request_.has_wave_file);
+  EXPECT_EQ(synth_.request_.wave_file, "C:\\OUT.WAV");
+  EXPECT_TRUE(synth_.request_.show_errors);
+  EXPECT_EQ(synth_.request_.window, window());
+  // The seek to 50 chased the program change through the synthesizer.
+  EXPECT_EQ(synth_.seeks_, 1);
+  EXPECT_EQ(synth_.chased_, (std::vector<std::string>{"0 c0 5 0"}));
+  EXPECT_EQ(MIDI_GETPLAYPOSITION(), 50u);
+
+  advance_ms(100);
+  EXPECT_EQ(synth_.services_, 10);  // every timer tick services the buffers
+  MIDI_CALLBACK(957);               // and so does a host passing MM_WOM_DONE on
+  EXPECT_EQ(synth_.services_, 11);
+  EXPECT_TRUE(synth_.played_.empty());
+  advance_ms(200);  // tick 100 at 240 ticks/s from 50
+  EXPECT_EQ(synth_.played_, (std::vector<std::string>{"100 90 60 90 ch3"}));
+  advance_ms(1000);
+  EXPECT_EQ(synth_.played_.size(), 2u);
+  EXPECT_EQ(MIDI_GETMODE(), MIDI_MODE_IDLE);  // the fake ended the song through the engine's reset
+  EXPECT_EQ(synth_.stops_, 1);
+  EXPECT_TRUE(played().empty());  // nothing went to the MIDI device
+  MIDI_CALLBACK(-2);
+  EXPECT_EQ(synth_.renders_, 1);
+  release();
+  EXPECT_EQ(synth_.releases_, 2);  // and the last MIDI_DONE releases it
+}
+
+TEST_F(PlaybackModes, WithoutAWaveDeviceOrWavetableASampleRatePlaysToTheMidiOutput) {
+  ASSERT_TRUE(init());
+  ASSERT_TRUE(play_synthesis());
+  EXPECT_EQ(MIDI_GETMODE(), MIDI_MODE_PLAYING);
+  MIDI_RESET();
+  done();
+  synth_.ready_ = false;
+  ASSERT_TRUE(init_with_wave());
+  ASSERT_TRUE(play_synthesis());
+  EXPECT_EQ(MIDI_GETMODE(), MIDI_MODE_PLAYING);
+  MIDI_RESET();
+  release();
+}
+
+TEST_F(PlaybackModes, ResetFromEveryMode) {
+  struct Row {
+    const char* name;
+    std::function<void()> enter;
+    int playends;         // SM_PLAYEND posted by the reset
+    bool output_reset;    // midiOutReset (anything was sent)
+    int synth_stops;
+  };
+  const TMidiEvent note = event(0, kind::kNoteOn, 64, 1);
+  const Row rows[] = {
+      {"not initialised", [] {}, 0, false, 0},
+      {"idle, nothing sent", [&] { ASSERT_TRUE(init_with_wave()); }, 0, false, 0},
+      {"idle after a message",
+       [&] {
+         ASSERT_TRUE(init_with_wave());
+         MIDI_SENDMESSAGE(0, &note);
+       },
+       0, true, 0},
+      {"playing",
+       [&] {
+         ASSERT_TRUE(init_with_wave());
+         MIDI_RESET();
+         ASSERT_TRUE(MIDI_PLAYBUFFER(window(), 0, 0, FALSE, 0, 0, nullptr, song_.get(), 0, TRUE, 0, TRUE, 8192));
+       },
+       1, true, 0},
+      {"synthesis",
+       [&] {
+         ASSERT_TRUE(init_with_wave());
+         ASSERT_TRUE(play_synthesis());
+       },
+       1, false, 1},
+      {"recording",
+       [&] {
+         ASSERT_TRUE(init_with_wave());
+         Engine::Access engine(Engine::instance());
+         engine->set_mode(MIDI_MODE_RECORDING);
+         engine->set_recording_song(song_.get());
+         ASSERT_TRUE(engine->play_buffer(window(), {}, nullptr, 0, false, 0, 0));
+       },
+       0, false, 0},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    synth_.stops_ = 0;
+    row.enter();
+    advance_ms(30);
+    notifications();
+    const std::size_t lines = log().size();
+    const int services = synth_.services_;
+    MIDI_RESET();
+    EXPECT_EQ(MIDI_GETMODE(), MIDI_MODE_IDLE);
+    EXPECT_EQ(MIDI_GETPLAYPOSITION(), 0u);
+    const auto posted = notifications();
+    ASSERT_EQ(posted.size(), static_cast<std::size_t>(row.playends));
+    if (row.playends > 0) {
+      EXPECT_EQ(posted[0].message, SM_PLAYEND);
+      EXPECT_EQ(posted[0].lparam, reinterpret_cast<LPARAM>(song_.get()));
+    }
+    EXPECT_EQ(synth_.stops_, row.synth_stops);
+    const std::size_t reset_lines = log().size() - lines;
+    EXPECT_EQ(reset_lines > 0, row.output_reset);
+    // No timer is left: time moves on and nothing more happens.
+    advance_ms(100);
+    EXPECT_EQ(log().size(), lines + reset_lines);
+    EXPECT_EQ(synth_.services_, services);
+    EXPECT_TRUE(notifications().empty());
+    release();
+  }
+}
+
+TEST_F(PlaybackModes, PlayingAgainWhilePlayingStopsTheFirstSong) {
+  ASSERT_TRUE(init());
+  MIDI_RESET();
+  ASSERT_TRUE(MIDI_PLAYBUFFER(window(), 0, 0, FALSE, 0, 0, nullptr, song_.get(), 0, TRUE, 0, TRUE, 0));
+  notifications();
+  ASSERT_TRUE(MIDI_PLAYBUFFER(window(), 0, 0, FALSE, 0, 0, nullptr, song_.get(), 0, FALSE, 0, TRUE, 0));
+  const auto posted = notifications();
+  ASSERT_GE(posted.size(), 1u);
+  EXPECT_EQ(posted[0].message, SM_PLAYEND);  // the first one ended
+  // One timer only: the song takes its normal time (tick 200 at 240/s) and ends once.
+  advance_ms(2000);
+  int ends = 0;
+  for (const auto& n : notifications()) ends += n.message == SM_PLAYEND;
+  EXPECT_EQ(ends, 1);
+  int note_ons = 0;
+  for (const auto& line : sent_hex()) note_ons += line == "933c5a";
+  EXPECT_EQ(note_ons, 1);
+}
+
+}  // namespace
