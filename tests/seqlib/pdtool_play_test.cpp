@@ -1,0 +1,162 @@
+// pdtool song play and song names end to end: the player's start as PDECK does it, the exact
+// dispatch times under the manual clock, Ctrl-C, and the names.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "song_helpers.h"
+#include "support/scratch_dir.h"
+
+extern char** environ;
+
+using namespace seqtest;
+
+namespace {
+
+struct Outcome {
+  int status;
+  std::string out;
+};
+
+Outcome pdtool(const std::string& arguments) {
+  const std::string command = std::string(ORVANE_BIN_DIR) + "/pdtool " + arguments + " 2>&1";
+  Outcome run{-1, {}};
+  FILE* pipe = popen(command.c_str(), "r");
+  if (pipe == nullptr) return run;
+  char buffer[4096];
+  std::size_t n;
+  while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) run.out.append(buffer, n);
+  run.status = pclose(pipe);
+  return run;
+}
+
+void write_file(const std::string& path, const Bytes& bytes) {
+  std::ofstream out(path, std::ios::binary);
+  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+std::vector<std::string> lines_of(const std::string& path) {
+  std::ifstream in(path);
+  std::vector<std::string> out;
+  for (std::string line; std::getline(in, line);) out.push_back(line);
+  return out;
+}
+
+// Division 96 at 500000 us a quarter: 192 ticks/s, so 96 ticks are exactly 500 ms on the grid.
+Bytes two_note_song() {
+  return cat({smf_header(1, 2, 96), smf_track(cat({meta(0, 0x51, {0x07, 0xA1, 0x20}), end_of_track()})),
+              smf_track(cat({{0x00, 0xC1, 5}, meta(0, 0x05, text("Hel")), {0x00, 0x91, 60, 100}, {0x60, 0x81, 60, 0},
+                             meta(0, 0x05, text("lo")), {0x00, 0x91, 62, 100}, {0x60, 0x81, 62, 0}, end_of_track()}))});
+}
+
+TEST(PdtoolPlay, TheManualClockLogHoldsTheExactDispatchTimes) {
+  orv::testing::ScratchDir dir;
+  write_file(dir.file("song.mid"), two_note_song());
+  const std::string log = dir.file("out.log");
+  const Outcome run = pdtool("--manual-clock song play " + dir.file("song.mid") + " --midi-out log:" + log);
+  ASSERT_EQ(run.status, 0) << run.out;
+  EXPECT_EQ(run.out, "Hello\n");  // piped: the lyrics only
+  const auto lines = lines_of(log);
+  ASSERT_GE(lines.size(), 32u + 6u);
+  // The start seeks to 0 (program 0 everywhere, twice), then the song on the 10 ms grid.
+  EXPECT_EQ(lines[0], "0.000 c000");
+  EXPECT_EQ(lines[31], "0.000 cf00");
+  EXPECT_EQ(std::vector<std::string>(lines.begin() + 32, lines.begin() + 38),
+            (std::vector<std::string>{"0.000 c105", "0.000 913c64", "500.000 813c00", "500.000 913e64",
+                                      "1000.000 813e00", "1000.000 b04000"}));
+  EXPECT_EQ(lines.back(), "1000.000 bf7900");  // the end resets the output at once
+}
+
+TEST(PdtoolPlay, StartTempoAndSolo) {
+  orv::testing::ScratchDir dir;
+  write_file(dir.file("song.mid"), two_note_song());
+  const std::string log = dir.file("out.log");
+  const Outcome run = pdtool("--manual-clock song play " + dir.file("song.mid") + " --start 250 --solo 1 --midi-out log:" + log);
+  ASSERT_EQ(run.status, 0) << run.out;
+  const auto lines = lines_of(log);
+  ASSERT_GE(lines.size(), 36u);
+  // 250 ms by the header tempo is tick 48: the first note is not chased; the track's program
+  // (the reader took the program change into it) goes out before the next note.
+  EXPECT_EQ(std::vector<std::string>(lines.begin() + 32, lines.begin() + 36),
+            (std::vector<std::string>{"250.000 813c00", "250.000 c105", "250.000 913e64", "750.000 813e00"}));
+
+  const Outcome slow = pdtool("--manual-clock song play " + dir.file("song.mid") + " --tempo 60 --midi-out log:" +
+                              dir.file("slow.log"));
+  ASSERT_EQ(slow.status, 0) << slow.out;
+  const auto slow_lines = lines_of(dir.file("slow.log"));
+  ASSERT_GE(slow_lines.size(), 35u);
+  // 96 ticks a second once --tempo 60 applies after the start's first step (which played tick 0
+  // and its tempo event): the position reaches tick 96 with step 98 and the note off goes out
+  // in step 99.
+  EXPECT_EQ(slow_lines[34], "990.000 813c00");
+}
+
+TEST(PdtoolPlay, CtrlCStopsThroughTheResetWithNoNoteLeftSounding) {
+  orv::testing::ScratchDir dir;
+  // A note that never ends, in a song that loops for ever; its lyric tells the test it plays.
+  write_file(dir.file("held.mid"), cat({smf_header(0, 1, 96), smf_track(cat({meta(0, 0x05, text("go")), {0x00, 0x90, 64, 100},
+                                                                               {0x60, 0xB0, 7, 100}, end_of_track()}))}));
+  const std::string log = dir.file("held.log");
+  const std::string binary = std::string(ORVANE_BIN_DIR) + "/pdtool";
+  const std::string song = dir.file("held.mid");
+  const std::string device = "log:" + log;
+  std::vector<const char*> argv{binary.c_str(), "--manual-clock", "song", "play", song.c_str(), "--loop",
+                                "--midi-out", device.c_str(), nullptr};
+  int out[2];
+  ASSERT_EQ(pipe(out), 0);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+  posix_spawn_file_actions_addclose(&actions, out[0]);
+  pid_t pid = 0;
+  ASSERT_EQ(posix_spawn(&pid, binary.c_str(), &actions, nullptr, const_cast<char**>(argv.data()), environ), 0);
+  posix_spawn_file_actions_destroy(&actions);
+  close(out[1]);
+  char first = 0;
+  ASSERT_EQ(read(out[0], &first, 1), 1);  // the first lyric: it plays
+  kill(pid, SIGINT);
+  char buffer[4096];
+  while (read(out[0], buffer, sizeof buffer) > 0) {
+  }
+  close(out[0]);
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 130);
+  const auto lines = lines_of(log);
+  // The last note on has its note off, followed by the controller resets.
+  std::size_t last_on = 0, last_off = 0;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    if (lines[i].ends_with(" 904064")) last_on = i;
+    if (lines[i].ends_with(" 804000")) last_off = i;
+  }
+  EXPECT_GT(last_off, last_on);
+  ASSERT_FALSE(lines.empty());
+  EXPECT_TRUE(lines.back().ends_with(" bf7900"));
+}
+
+TEST(PdtoolNames, BuiltInAndFromAFile) {
+  EXPECT_EQ(pdtool("song names --program 40").out, "Violin\n");
+  EXPECT_EQ(pdtool("song names --channel 9 --key 38").out, "Acoustic Snare Drum\n");
+  EXPECT_EQ(pdtool("song names --channel 9 --kit").out.substr(0, 18), "channel 9 (drums)\n");
+  const Outcome list = pdtool("song names");
+  EXPECT_EQ(list.out.substr(0, 37), "  0 Acoustic Piano\n  1 Piano\n  2 Elec");
+  orv::testing::ScratchDir dir;
+  std::ofstream(dir.file("synth.ini")) << "[CHANNEL1]\nSTANDARD=YES\n0=Warm Pad\n1=Glass\n";
+  EXPECT_EQ(pdtool("song names --names-file " + dir.file("synth.ini") + " --channel 4 --program 1").out, "Glass\n");
+  const Outcome missing = pdtool("song names --names-file " + dir.file("none.ini"));
+  EXPECT_NE(missing.status, 0);
+  EXPECT_NE(missing.out.find("no such file"), std::string::npos);
+  EXPECT_NE(pdtool("song names --channel 16").status, 0);
+}
+
+}  // namespace

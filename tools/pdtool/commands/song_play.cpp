@@ -1,0 +1,265 @@
+// pdtool song play | names: a song in real time through SEQLIB's sequencer, and the instrument
+// names SEQLIB gives.
+#include <platform/clock.h>
+#include <platform/user.h>
+#include <seqlib/seqlib.h>
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+
+#include "cli.h"
+#include "song_player.h"
+
+namespace pdtool {
+namespace {
+
+std::vector<PlayExtension>& extensions() {
+  static std::vector<PlayExtension> list;
+  return list;
+}
+
+}  // namespace
+
+void register_play_extension(const PlayExtension& extension) { extensions().push_back(extension); }
+const std::vector<PlayExtension>& play_extensions() { return extensions(); }
+
+}  // namespace pdtool
+
+namespace {
+
+// The player's settings: no MIDI input, the mapper for MIDI and wave output, a 10 ms timer.
+constexpr short kNoInput = -2;
+constexpr short kMapper = -1;
+constexpr WORD kTimerMs = 10;
+constexpr UINT kDisplayTimer = 1;
+constexpr UINT kDisplayMs = 100;
+constexpr int kInterruptedExit = 130;
+
+volatile std::sig_atomic_t g_interrupted = 0;
+extern "C" void on_interrupt(int) { g_interrupted = 1; }
+
+int run_play(std::span<const std::string> raw);
+int run_names(std::span<const std::string> raw);
+
+const pdtool::Command kPlay{"song", "play", "FILE [--midi-out DEVICE] [--loop] [--solo N] [--start MS] [--tempo BPM]",
+                            "play a song in real time to the MIDI output, with its position and lyrics; Ctrl-C stops it",
+                            run_play};
+const pdtool::Command kNames{"song", "names",
+                             "[--names-file FILE] [--channel C] [--program P] [--key K] [--kit]",
+                             "the instrument names SEQLIB gives (built in, or from a program-names file); channels 0..15",
+                             run_names};
+const pdtool::Registration kPlayRegistration(kPlay);
+const pdtool::Registration kNamesRegistration(kNames);
+
+struct LoadedSong {
+  TMidiSong song;
+  LoadedSong() { std::memset(&song, 0, sizeof song); }
+  ~LoadedSong() { MIDI_DELETEFILE(&song); }
+  LoadedSong(const LoadedSong&) = delete;
+  LoadedSong& operator=(const LoadedSong&) = delete;
+};
+
+std::string time_text(DWORD ms) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%02u:%02u.%02u", ms / 60000, ms / 1000 % 60, ms / 10 % 100);
+  return text;
+}
+
+LRESULT CALLBACK notify_proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  return DefWindowProc(hwnd, message, wParam, lParam);
+}
+
+HWND make_notify_window() {
+  static const bool registered = [] {
+    WNDCLASS wc{};
+    wc.lpfnWndProc = &notify_proc;
+    wc.lpszClassName = "Orv_PdtoolPlayer";
+    return RegisterClass(&wc) != 0;
+  }();
+  if (!registered) return nullptr;
+  return CreateWindow("Orv_PdtoolPlayer", "pdtool", 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr);
+}
+
+// The display: lyrics flow as text; on a terminal the position follows the line being sung and
+// is redrawn in place.
+class Display {
+ public:
+  Display(bool terminal, DWORD length_ms) : terminal_(terminal), length_ms_(length_ms) {}
+
+  void lyric(const char* text) {
+    if (text == nullptr) return;
+    // Karaoke files start a line with '\' or '/', or put the line break into the text.
+    if (text[0] == '\\' || text[0] == '/') {
+      end_line();
+      ++text;
+    }
+    for (const char* p = text; *p != '\0'; ++p) {
+      if (*p == '\r' || *p == '\n') {
+        end_line();
+      } else {
+        line_ += *p;
+        if (!terminal_) std::fputc(*p, stdout);
+      }
+    }
+    redraw();
+  }
+
+  void position(DWORD ms) {
+    position_ms_ = ms;
+    redraw();
+  }
+
+  void finish() {
+    if (terminal_) {
+      std::printf("\r\033[K%s\n", line_.c_str());
+    } else if (!line_.empty()) {
+      std::fputc('\n', stdout);
+    }
+    std::fflush(stdout);
+  }
+
+ private:
+  void end_line() {
+    if (terminal_) {
+      std::printf("\r\033[K%s\n", line_.c_str());
+    } else {
+      std::fputc('\n', stdout);
+    }
+    line_.clear();
+  }
+
+  void redraw() {
+    if (terminal_) {
+      std::printf("\r\033[K%s%s[%s / %s]", line_.c_str(), line_.empty() ? "" : "   ", time_text(position_ms_).c_str(),
+                  time_text(length_ms_).c_str());
+    }
+    std::fflush(stdout);
+  }
+
+  bool terminal_;
+  DWORD length_ms_;
+  DWORD position_ms_ = 0;
+  std::string line_;
+};
+
+int run_play(std::span<const std::string> raw) {
+  std::vector<std::string> valued{"midi-out", "solo", "start", "tempo"};
+  std::vector<std::string> switches{"loop"};
+  for (const auto& extension : pdtool::play_extensions()) {
+    valued.insert(valued.end(), extension.valued.begin(), extension.valued.end());
+    switches.insert(switches.end(), extension.switches.begin(), extension.switches.end());
+  }
+  pdtool::Args args(raw, valued, switches);
+  const long solo = args.number("solo", 0);
+  const long start_ms = args.number("start", 0);
+  const long tempo = args.number("tempo", 0);
+  if (!args.ok()) return pdtool::usage_error(kPlay, args.error());
+  if (args.positional().size() != 1) return pdtool::usage_error(kPlay, "expected one song file");
+  if (solo < 0 || solo > 255) return pdtool::usage_error(kPlay, "--solo takes a track slot 0..255");
+  if (start_ms < 0) return pdtool::usage_error(kPlay, "--start takes milliseconds from the start");
+  if (args.has("tempo") && (tempo < 1 || tempo > 255)) return pdtool::usage_error(kPlay, "--tempo takes 1..255 beats per minute");
+  // The device settings' environment override: the same text the platform profile would hold.
+  if (const auto device = args.value("midi-out")) ::setenv("ORVANE_MIDI_OUT", device->c_str(), 1);
+
+  const std::string& file = args.positional()[0];
+  LoadedSong loaded;
+  const std::string path = std::filesystem::absolute(file).string();
+  if (!MIDI_EXPANDFILE(path.c_str(), 0, &loaded.song, nullptr, FALSE)) {
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(file, error)) return pdtool::fail(file + ": no such file");
+    return pdtool::fail(file + ": not a song SEQLIB can read (unknown format or corrupt)");
+  }
+  HWND window = make_notify_window();
+  if (window == nullptr) return pdtool::fail("cannot create the window for SEQLIB's notifications");
+  if (!MIDI_INIT(kNoInput, kMapper, kMapper, kTimerMs, kTimerMs)) {
+    DestroyWindow(window);
+    return pdtool::fail("cannot open the MIDI output");
+  }
+  pdtool::PlayRequest request;
+  for (const auto& extension : pdtool::play_extensions()) {
+    if (extension.prepare == nullptr) continue;
+    const std::string error = extension.prepare(args, loaded.song, request);
+    if (!error.empty()) {
+      MIDI_DONE();
+      DestroyWindow(window);
+      return pdtool::fail(error);
+    }
+  }
+
+  const DWORD start = MIDI_TIMETOPOS(&loaded.song, static_cast<DWORD>(start_ms));
+  MIDI_RESET();
+  if (!MIDI_PLAYBUFFER(window, request.sample_rate, request.bits, request.stereo ? TRUE : FALSE, request.voices,
+                       request.buffer_size, nullptr, &loaded.song, start, args.has("loop") ? TRUE : FALSE,
+                       static_cast<BYTE>(solo), TRUE, request.sample_rate == 0 ? request.sysex_size : 0)) {
+    MIDI_DONE();
+    DestroyWindow(window);
+    return pdtool::fail("SEQLIB could not start playing");
+  }
+  if (args.has("tempo")) MIDI_SETTEMPO(static_cast<BYTE>(tempo));
+
+  g_interrupted = 0;
+  auto* previous = std::signal(SIGINT, on_interrupt);
+  SetTimer(window, kDisplayTimer, kDisplayMs, nullptr);
+  Display display(pdtool::interactive(), MIDI_POSTOTIME(&loaded.song, MIDI_GETMAXPOS(&loaded.song, -1)));
+  display.position(MIDI_GETPLAYTIME());
+  bool stopping = false;
+  MSG msg{};
+  while (GetMessage(&msg, nullptr, 0, 0) > 0) {
+    if (msg.message == SM_PLAYEND) break;
+    if (msg.message == SM_LYRIC) display.lyric(reinterpret_cast<const char*>(msg.lParam));
+    if (msg.message == WM_TIMER) {
+      if (g_interrupted != 0 && !stopping) {
+        stopping = true;
+        MIDI_RESET();  // every sounding note ends; SM_PLAYEND follows
+      }
+      display.position(MIDI_GETPLAYTIME());
+    }
+    DispatchMessage(&msg);
+  }
+  KillTimer(window, kDisplayTimer);
+  std::signal(SIGINT, previous);
+  display.finish();
+  MIDI_RESET();
+  MIDI_DONE();
+  DestroyWindow(window);
+  return stopping ? kInterruptedExit : 0;
+}
+
+int run_names(std::span<const std::string> raw) {
+  pdtool::Args args(raw, {"names-file", "channel", "program", "key"}, {"kit"});
+  const long channel = args.number("channel", 255);
+  const long program = args.number("program", 0);
+  const long key = args.number("key", 0);
+  if (!args.ok()) return pdtool::usage_error(kNames, args.error());
+  if (!args.positional().empty()) return pdtool::usage_error(kNames, "takes no file; the names file comes with --names-file");
+  if (args.has("channel") && (channel < 0 || channel > 15)) return pdtool::usage_error(kNames, "--channel takes 0..15");
+  if (program < 0 || program > 255) return pdtool::usage_error(kNames, "--program takes 0..255");
+  if (key < 0 || key > 255) return pdtool::usage_error(kNames, "--key takes 0..255");
+  if (const auto file = args.value("names-file")) {
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(*file, error)) return pdtool::fail(*file + ": no such file");
+    const std::string path = std::filesystem::absolute(*file).string();
+    if (!MIDI_SETPGMNAMES(path.c_str())) return pdtool::fail(*file + ": cannot read the program names");
+  }
+  const auto c = static_cast<BYTE>(channel);
+  const bool kit = args.has("kit");
+  if (args.has("program") || args.has("key")) {
+    std::printf("%s\n", MIDI_GETPGMNAME(static_cast<BYTE>(program), static_cast<BYTE>(key), c, kit ? TRUE : FALSE));
+    return 0;
+  }
+  // A list: the keys of a drum channel (of the kit chosen with --program), else the programs.
+  const bool drums = args.has("channel") && MIDI_ISDRUMCHANNEL(c);
+  if (args.has("channel")) std::printf("channel %ld%s\n", channel, drums ? " (drums)" : "");
+  for (int n = 0; n < 128; ++n) {
+    const char* name = drums ? MIDI_GETPGMNAME(static_cast<BYTE>(program), static_cast<BYTE>(n), c, FALSE)
+                             : MIDI_GETPGMNAME(static_cast<BYTE>(n), 0, c, kit ? TRUE : FALSE);
+    if (name[0] != '\0') std::printf("%3d %s\n", n, name);
+  }
+  return 0;
+}
+
+}  // namespace
