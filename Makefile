@@ -49,7 +49,7 @@ test-tsan: deps $(TSAN_BUILD)/build.ninja
 	cd $(TSAN_BUILD) && TSAN_OPTIONS=halt_on_error=1 ctest --output-on-failure -j $(JOBS)
 
 demo: build
-	$(BUILD)/bin/pdtool --help
+	@scripts/demo.sh $(BUILD)
 
 $(FUZZ_BUILD)/build.ninja:
 	CC=clang CXX=clang++ $(CONFIGURE) -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo \

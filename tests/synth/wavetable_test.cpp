@@ -4,6 +4,7 @@
 #include <platform/global_memory.h>
 
 #include <cstring>
+#include <filesystem>
 
 #include "model/kinds.h"
 #include "support/scratch_dir.h"
@@ -199,6 +200,29 @@ TEST_F(Wavetable, ACallersListIsFreedOnlyWhenOwnedAndMarked) {
       }
     }
   }
+}
+
+TEST_F(Wavetable, TheExportReusesTheLoadedFileWithoutOpeningIt) {
+  const std::string path = file("genmidi.wtb", wtb::write(numbered_table()));
+  Song song;
+  needy_song(song);
+  {
+    Seqlib no_wave_device(-2);
+    EXPECT_FALSE(MIDI_LOADWAVETABLE(path.c_str(), song.get(), TRUE, TRUE, TRUE));
+  }
+  EXPECT_FALSE(MIDI_LOADWAVETABLE(path.c_str(), song.get(), TRUE, TRUE, TRUE));  // not initialised
+  Seqlib seqlib;
+  ASSERT_TRUE(MIDI_LOADWAVETABLE(path.c_str(), song.get(), TRUE, TRUE, TRUE));
+  std::filesystem::remove(path);
+  EXPECT_TRUE(MIDI_LOADWAVETABLE(path.c_str(), song.get(), TRUE, TRUE, TRUE));
+  EXPECT_TRUE(MessageLog::messages().empty());
+
+  Song wants_program_1;
+  wants_program_1.note(wants_program_1.add_track(0, 1), 0, 10, 60);
+  wants_program_1.finish();
+  EXPECT_FALSE(MIDI_LOADWAVETABLE(path.c_str(), wants_program_1.get(), TRUE, TRUE, TRUE));
+  EXPECT_EQ(MessageLog::messages(), (std::vector<Message>{{31048, 31045}}));
+  EXPECT_EQ(orv::seqlib::wavetable::bank().samples(), nullptr);
 }
 
 TEST(Collections, AtFreeClosesTheGapAndIndexesOutsideGiveNil) {
