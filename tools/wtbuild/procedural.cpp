@@ -98,10 +98,21 @@ std::vector<double> synthesize(const Recipe& r, std::uint32_t seed) {
                                  : static_cast<int>(std::min(r.length_s, 2.9) * kRate);
   std::vector<double> x(static_cast<std::size_t>(frames));
   for (const Partial& p : r.partials) {
+    // A rotating phasor with a per-sample decay factor: no sin or exp per sample. It starts
+    // again from exact values every block, so rounding cannot build up.
     const double w = 2 * kPi * p.cycles / kLoopFrames;
-    for (int i = 0; i < frames; ++i) {
-      const double t = i / kRate;
-      x[static_cast<std::size_t>(i)] += p.level * std::sin(w * i) * std::exp(-p.decay_per_s * t);
+    const double c = std::cos(w), s = std::sin(w), fade = std::exp(-p.decay_per_s / kRate);
+    constexpr int kBlock = 1024;
+    for (int block = 0; block < frames; block += kBlock) {
+      double re = std::cos(w * block), im = std::sin(w * block);
+      double level = p.level * std::exp(-p.decay_per_s * block / kRate);
+      for (int i = block; i < std::min(frames, block + kBlock); ++i) {
+        x[static_cast<std::size_t>(i)] += level * im;
+        const double next_re = re * c - im * s;
+        im = re * s + im * c;
+        re = next_re;
+        level *= fade;
+      }
     }
   }
   Noise noise(seed);
