@@ -10,12 +10,15 @@
 #include <span>
 #include <utility>
 
+#include "user/message_box_backend.h"
+
 namespace {
 
 struct Hooks {
   std::mutex mutex;
   orv::testing_hooks::MessageBoxHandler message_box;
   orv::testing_hooks::BeepHandler beep;
+  orv::user::MessageBoxBackend backend = nullptr;
 };
 
 Hooks& hooks() {
@@ -53,6 +56,15 @@ int message_box_default_button(UINT style) {
 
 }  // namespace orv::user
 
+namespace orv::user {
+
+void set_message_box_backend(MessageBoxBackend backend) {
+  std::lock_guard lock(hooks().mutex);
+  hooks().backend = backend;
+}
+
+}  // namespace orv::user
+
 namespace orv::testing_hooks {
 
 void set_message_box_handler(MessageBoxHandler handler) {
@@ -71,12 +83,15 @@ int MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT style) {
   if (text == nullptr) text = "";
   if (caption == nullptr) caption = "Error";
   orv::testing_hooks::MessageBoxHandler handler;
+  orv::user::MessageBoxBackend backend;
   {
     std::lock_guard lock(hooks().mutex);
     handler = hooks().message_box;
+    backend = hooks().backend;
   }
   // Called outside the lock: a handler may itself show a box or change the hooks.
   if (handler) return handler(owner, text, caption, style);
+  if (backend != nullptr) return backend(owner, text, caption, style);
   std::fprintf(stderr, "%s: %s\n", caption, text);
   return orv::user::message_box_default_button(style);
 }

@@ -66,6 +66,7 @@ class Queue {
       std::lock_guard lock(mutex_);
       if (timer_key != 0 && !timer_keys_.insert(timer_key).second) return false;
       posted_.push_back(Posted{MSG{hwnd, message, wParam, lParam, time, cursor_}, timer_key});
+      ++arrivals_;
       wake_locked();
     }
     wake_host();
@@ -77,6 +78,7 @@ class Queue {
       std::lock_guard lock(mutex_);
       quit_ = true;
       quit_code_ = exit_code;
+      ++arrivals_;
       wake_locked();
     }
     wake_host();
@@ -113,6 +115,7 @@ class Queue {
   bool take(MSG* out, const Filter& filter, bool remove) {
     run_sent();
     std::lock_guard lock(mutex_);
+    looked_at_ = arrivals_;
     for (auto it = posted_.begin(); it != posted_.end();) {
       if (it->msg.hwnd != nullptr && !window_exists(it->msg.hwnd)) {
         // The window died after the post (the post raced with DestroyWindow): drop it.
@@ -139,10 +142,12 @@ class Queue {
     return true;
   }
 
-  bool has_work() {
+  // Something arrived since GetMessage/PeekMessage last looked (messages they left in the queue
+  // do not count, as they never did: a filtered loop would otherwise spin).
+  bool has_new_arrival() {
     run_sent();
     std::lock_guard lock(mutex_);
-    return !posted_.empty() || quit_;
+    return arrivals_ != looked_at_;
   }
 
   std::uint64_t wake_count() {
@@ -194,6 +199,7 @@ class Queue {
     timer_keys_.clear();
     quit_ = false;
     quit_code_ = 0;
+    looked_at_ = arrivals_;
     last_time_ = 0;
     last_pos_ = {};
     for (Sent* sent : sent_) sent->done = true;  // their senders get 0
@@ -243,6 +249,8 @@ class Queue {
   bool quit_ = false;
   int quit_code_ = 0;
   std::uint64_t wakes_ = 0;
+  std::uint64_t arrivals_ = 0;   // posts and quit requests so far
+  std::uint64_t looked_at_ = 0;  // arrivals_ when the queue was last read
   POINT cursor_{};
   DWORD last_time_ = 0;
   POINT last_pos_{};
@@ -349,7 +357,7 @@ LRESULT DispatchMessage(const MSG* msg) {
 void PostQuitMessage(int exitCode) { queue().post_quit(exitCode); }
 
 BOOL WaitMessage() {
-  orv::user::wait_until([] { return queue().has_work(); });
+  orv::user::wait_until([] { return queue().has_new_arrival(); });
   return TRUE;
 }
 

@@ -2,7 +2,6 @@
 #include <platform/resources.h>
 
 #include "system/messages.h"
-#include "system/pending_services.h"
 
 namespace {
 
@@ -18,17 +17,10 @@ const orv::resources::StringEntry kStrings[] = {
     {31050, "An I/O error occured reading Midi file!"},
 };
 
-HINSTANCE register_strings() {
-  if (orv::resources::register_module == nullptr) return nullptr;
-  return orv::resources::register_module("SEQLIB", kStrings);
-}
-
-const HINSTANCE g_instance = register_strings();
+const HINSTANCE kInstance = orv::resources::register_module("SEQLIB", kStrings);
 
 }  // namespace
 
 namespace orv::seqlib {
-HINSTANCE instance() { return g_instance; }
-
-std::span<const resources::StringEntry> string_table() { return kStrings; }
+HINSTANCE instance() { return kInstance; }
 }  // namespace orv::seqlib

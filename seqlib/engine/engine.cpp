@@ -9,6 +9,7 @@
 #include "engine/song_walk.h"
 #include "model/kinds.h"
 #include "names/names.h"
+#include "system/messages.h"
 
 namespace orv::seqlib::engine {
 
@@ -44,9 +45,13 @@ Engine::Access::~Access() {
   std::array<UINT, 8> ids = engine_->timers_to_kill_;
   const std::size_t count = engine_->timers_to_kill_count_;
   engine_->timers_to_kill_count_ = 0;
+  const bool has_report = engine_->has_pending_report_;
+  const Message message = engine_->pending_report_;
+  engine_->has_pending_report_ = false;
   engine_->mutex_.unlock();
   // Outside the lock: a kill waits for a running callback, which may be waiting for the lock.
   for (std::size_t i = 0; i < count; ++i) timeKillEvent(ids[i]);
+  if (has_report) report(message);
 }
 
 // ---- Devices
@@ -59,7 +64,7 @@ bool Engine::init(short in_device, short out_device, short wave_device, WORD tim
   if (out_device != MIDI_DEVICE_NONE) {
     const MMRESULT result = midi_.open(out_device);
     if (result != MMSYSERR_NOERROR) {
-      report_open_failure(result);
+      report_after_unlock(open_failure_message(result));
       return false;
     }
   }
@@ -71,7 +76,7 @@ bool Engine::init(short in_device, short out_device, short wave_device, WORD tim
       in_ = nullptr;
       // The output would stay open with nobody to close it: an init that failed is not counted.
       midi_.close();
-      report_open_failure(result);
+      report_after_unlock(open_failure_message(result));
       return false;
     }
   }

@@ -17,6 +17,7 @@
 #include "engine/midi_output.h"
 #include "engine/output.h"
 #include "engine/tick_clock.h"
+#include "system/messages.h"
 
 namespace orv::seqlib::engine {
 
@@ -67,6 +68,13 @@ class Engine {
   // Restart at the end instead of stopping; the synthesis' gentle end clears it.
   bool loop() const { return loop_; }
   void set_loop(bool loop) { loop_ = loop; }
+
+  // Shows a message once the lock is released: a message box runs a message loop, whose windows
+  // may call SEQLIB again. The last one asked for in a call is shown.
+  void report_after_unlock(Message message) {
+    pending_report_ = message;
+    has_pending_report_ = true;
+  }
 
   // Posts to the notify window when there is one.
   void notify(UINT message, WPARAM wparam, LPARAM lparam) const;
@@ -124,6 +132,8 @@ class Engine {
   mutable std::mutex mutex_;
   std::array<UINT, 8> timers_to_kill_{};
   std::size_t timers_to_kill_count_ = 0;
+  Message pending_report_{};
+  bool has_pending_report_ = false;
 
   WORD init_count_ = 0;
   short in_device_ = MIDI_DEVICE_NONE;

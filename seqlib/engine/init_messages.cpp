@@ -5,6 +5,7 @@
 namespace orv::seqlib::engine {
 
 Message open_failure_message(MMRESULT result) {
+  playback_strings();  // the texts are in the table before the box loads them
   switch (result) {
     case MMSYSERR_ALLOCATED:
     case MIDIERR_NOTREADY:
@@ -20,11 +21,6 @@ Message open_failure_message(MMRESULT result) {
     default:
       return kMidiDriverError;
   }
-}
-
-void report_open_failure(MMRESULT result) {
-  playback_strings();
-  report(open_failure_message(result));
 }
 
 }  // namespace orv::seqlib::engine

@@ -14,8 +14,7 @@ inline constexpr Message kMidiNoDriver{31028, 31029};
 inline constexpr Message kMidiNoDevice{31032, 31033};
 inline constexpr Message kMidiDriverError{31034, 31035};
 
+// What MIDI_INIT shows, always (it has no switch for it), when an open fails.
 Message open_failure_message(MMRESULT result);
-// Always shown: MIDI_INIT has no switch for it.
-void report_open_failure(MMRESULT result);
 
 }  // namespace orv::seqlib::engine

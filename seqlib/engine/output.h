@@ -53,7 +53,8 @@ class Synthesizer : public Output {
   // The synthesis start of MIDI_PLAYBUFFER, after the engine's common start (song, position,
   // current events, loop, solo and pending programs are set). It sets the clock rates
   // (Engine::start_clock), enters mode 2, seeks to the start position and either starts the
-  // timer (Engine::start_timer) or renders the song. Its result is MIDI_PLAYBUFFER's.
+  // timer (Engine::start_timer) or renders the song. Its result is MIDI_PLAYBUFFER's. Messages
+  // go through Engine::report_after_unlock (a box must not be shown under the engine's lock).
   virtual bool start(Engine& engine, const SynthRequest& request) = 0;
   // MIDI_CALLBACK(957) and every timer tick in mode 2: fill and queue the done buffers, and end
   // or loop the song (Engine::tracks_ended, Engine::restart, Engine::reset).

@@ -6,7 +6,6 @@
 #include <platform/user.h>
 
 #include <array>
-#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <mutex>
@@ -109,8 +108,8 @@ NameList read_names(const char* section, const char* file) {
 }
 
 void load_channel(Tables& t, int channel, const char* file) {
-  char section[16];
-  std::snprintf(section, sizeof section, "CHANNEL%i", channel + 1);
+  const std::string section_name = "CHANNEL" + std::to_string(channel + 1);
+  const char* section = section_name.c_str();
   const std::string standard = read_value(section, "STANDARD", file);
   if (standard.empty()) return;  // not described
   if (equals_ignoring_case(standard, "YES")) t.standard = static_cast<BYTE>(channel);
@@ -167,10 +166,11 @@ std::string loaded_name(const Tables& t, BYTE program, BYTE key, BYTE channel, b
 
 bool load(const char* file_name) {
   Tables& t = tables();
-  std::lock_guard lock(t.mutex);
+  std::unique_lock lock(t.mutex);
   release_locked(t);
   if (file_name == nullptr) return true;
   if (!file_exists(file_name)) {
+    lock.unlock();  // the box runs a message loop whose windows may ask for names
     playback_strings();
     report(kNamesFileError);
     return false;

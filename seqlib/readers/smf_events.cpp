@@ -177,11 +177,18 @@ void SmfEventParser::parse_events(std::span<const std::uint8_t> events, std::uin
   std::uint32_t now = 0;
   for (;;) {
     std::uint32_t delta = 0;
-    for (int groups = 0;; ++groups) {
-      if (p == end || groups == 4) return;  // cut off, or longer than a quantity may be
-      const std::uint8_t b = *p++;
-      delta = (delta << 7) | (b & 0x7F);
-      if ((b & 0x80) == 0) break;
+    if (end - p >= 3 && (p[0] & p[1] & 0x80) == 0) {
+      // One or two bytes, the usual deltas, without a branch on which it is.
+      const unsigned two = p[0] >> 7;
+      delta = two ? ((p[0] & 0x7Fu) << 7) | p[1] : p[0];
+      p += 1 + two;
+    } else {
+      for (int groups = 0;; ++groups) {
+        if (p == end || groups == 4) return;  // cut off, or longer than a quantity may be
+        const std::uint8_t b = *p++;
+        delta = (delta << 7) | (b & 0x7F);
+        if ((b & 0x80) == 0) break;
+      }
     }
     if (p == end) return;
     now += delta;

@@ -1,5 +1,6 @@
 #include "system/files.h"
 
+#include <platform/global_memory.h>
 #include <platform/mmio.h>
 
 #include <algorithm>
@@ -28,6 +29,13 @@ bool read_exact(HMMIO file, std::uint8_t* into, std::size_t count) {
 
 }  // namespace
 
+Image::~Image() {
+  if (block != nullptr) {
+    GlobalUnlock(block);
+    GlobalFree(block);
+  }
+}
+
 LoadError load(const char* name, Image& image) {
   HMMIO file = open(name, MMIO_READ | MMIO_DENYWRITE);
   if (file == nullptr) return LoadError::cannot_open;
@@ -36,13 +44,16 @@ LoadError load(const char* name, Image& image) {
     mmioClose(file, 0);
     return LoadError::cannot_read;
   }
-  image.size = static_cast<std::size_t>(size);
-  image.bytes.reset(new (std::nothrow) std::uint8_t[std::max<std::size_t>(image.size, 1)]);
-  if (!image.bytes) {
+  // An empty file still gets a block, as the old loader had it.
+  const DWORD block_size = size == 0 ? 1000 : static_cast<DWORD>(size);
+  image.block = GlobalAlloc(GMEM_MOVEABLE, block_size);
+  image.bytes = image.block != nullptr ? static_cast<std::uint8_t*>(GlobalLock(image.block)) : nullptr;
+  if (image.bytes == nullptr) {
     mmioClose(file, 0);
     return LoadError::no_memory;
   }
-  const bool ok = read_exact(file, image.bytes.get(), image.size);
+  image.size = static_cast<std::size_t>(size);
+  const bool ok = read_exact(file, image.bytes, image.size);
   mmioClose(file, 0);
   return ok ? LoadError::none : LoadError::cannot_read;
 }

@@ -14,10 +14,16 @@ namespace orv::seqlib::files {
 
 enum class LoadError { none, cannot_open, cannot_read, no_memory };
 
+// A file's bytes in a global memory block, locked while the image lives.
 struct Image {
-  std::unique_ptr<std::uint8_t[]> bytes;  // not zero-filled first: the read fills it
+  Image() = default;
+  ~Image();
+  Image(const Image&) = delete;
+  Image& operator=(const Image&) = delete;
+  HGLOBAL block = nullptr;
+  std::uint8_t* bytes = nullptr;
   std::size_t size = 0;
-  std::span<const std::uint8_t> view() const { return {bytes.get(), size}; }
+  std::span<const std::uint8_t> view() const { return {bytes, size}; }
 };
 
 // Reads a whole file, opened for reading with other writers denied.

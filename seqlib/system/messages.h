@@ -11,7 +11,6 @@ namespace orv::seqlib {
 struct Message {
   UINT text = 0;
   UINT caption = 0;
-  bool operator==(const Message&) const = default;
 };
 
 inline constexpr Message kNoMemoryForSong{31036, 31037};
@@ -23,13 +22,7 @@ inline constexpr Message kWriteError{31050, 31045};
 // Beeps and shows the message in a stop-icon box owned by the window that has the focus.
 void report(Message message);
 
-// Tests watch the messages here instead of on the screen; nil restores the message box.
-using Reporter = void (*)(Message message);
-void set_reporter(Reporter reporter);
-
 // SEQLIB's instance for LoadString.
 HINSTANCE instance();
-// The texts themselves.
-std::span<const resources::StringEntry> string_table();
 
 }  // namespace orv::seqlib

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "support/message_box_capture.h"
+#include "user/message_box_backend.h"
 
 namespace {
 
@@ -72,6 +73,21 @@ TEST(MessageBoxTest, WithoutAHandlerTheBoxGoesToStderrAndAnswersItsDefault) {
   testing::internal::CaptureStderr();
   EXPECT_EQ(MessageBeep(MB_ICONHAND), TRUE);
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+}
+
+int gui_box(HWND, LPCSTR, LPCSTR, UINT) { return IDRETRY; }
+
+TEST(MessageBoxTest, TheTestHookComesBeforeTheGuiBoxWhichComesBeforeTheHeadlessOne) {
+  orv::user::set_message_box_backend(&gui_box);
+  {
+    orv::testing::MessageBoxCapture capture;
+    EXPECT_EQ(MessageBox(nullptr, "t", "c", MB_RETRYCANCEL | MB_DEFBUTTON2), IDCANCEL);
+    EXPECT_EQ(capture.boxes().size(), 1u);
+  }
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(MessageBox(nullptr, "t", "c", MB_RETRYCANCEL | MB_DEFBUTTON2), IDRETRY);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+  orv::user::set_message_box_backend(nullptr);
 }
 
 }  // namespace

@@ -2,10 +2,15 @@
 #include <platform/clock.h>
 #include <platform/user.h>
 
+#include <platform/testing/hooks.h>
+
 #include <atomic>
+#include <condition_variable>
+#include <mutex>
 #include <thread>
 #include <vector>
 
+#include "user/message_queue.h"
 #include "user_test_window.h"
 
 namespace {
@@ -22,7 +27,9 @@ constexpr UINT kC = WM_USER + 3;
 TEST_F(MessageQueueTest, PostedMessagesComeOutInOrderWithTheirTimeAndContents) {
   HWND w = make_window();
   advance_ms(1234);
+  orv::user::set_message_cursor_pos({12, 34});
   ASSERT_TRUE(PostMessage(w, kA, 7, -9));
+  orv::user::set_message_cursor_pos({56, 78});
   advance_ms(10);
   ASSERT_TRUE(PostMessage(nullptr, kB, 8, 0));
   MSG msg;
@@ -33,10 +40,15 @@ TEST_F(MessageQueueTest, PostedMessagesComeOutInOrderWithTheirTimeAndContents) {
   EXPECT_EQ(msg.lParam, -9);
   EXPECT_EQ(msg.time, 1234u);
   EXPECT_EQ(GetMessageTime(), 1234);
+  EXPECT_EQ(msg.pt.x, 12);
+  EXPECT_EQ(msg.pt.y, 34);
+  EXPECT_EQ(GetMessagePos(), MAKELONG(12, 34));
   ASSERT_EQ(GetMessage(&msg, nullptr, 0, 0), 1);
   EXPECT_EQ(msg.hwnd, nullptr);
   EXPECT_EQ(msg.message, kB);
   EXPECT_EQ(GetMessageTime(), 1244);
+  EXPECT_EQ(GetMessagePos(), MAKELONG(56, 78));
+  orv::user::set_message_cursor_pos({});
   EXPECT_FALSE(PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE));
 }
 
@@ -128,6 +140,21 @@ TEST_F(MessageQueueTest, IdleGetMessageAdvancesTheManualClockToTheNextEvent) {
   EXPECT_EQ(msg.time, 9000u);
 }
 
+TEST_F(MessageQueueTest, WaitMessageWaitsForANewMessageNotOneAFilteredLoopLeftBehind) {
+  orv::clock::use_manual(orv::clock::AutoAdvance::when_idle);
+  PostMessage(nullptr, kB, 0, 0);
+  orv::clock::schedule_at(2'000'000, [] { PostMessage(nullptr, kA, 0, 0); });
+  MSG msg;
+  EXPECT_TRUE(WaitMessage());  // kB is new
+  EXPECT_EQ(orv::clock::now_us(), 0);
+  EXPECT_FALSE(PeekMessage(&msg, nullptr, kA, kA, PM_REMOVE));  // a loop that wants only kA
+  EXPECT_TRUE(WaitMessage());
+  EXPECT_EQ(orv::clock::now_us(), 2'000'000);
+  ASSERT_TRUE(PeekMessage(&msg, nullptr, kA, kA, PM_REMOVE));
+  ASSERT_TRUE(PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE));
+  EXPECT_EQ(msg.message, kB);
+}
+
 TEST_F(MessageQueueTest, PostsFromOtherThreadsArriveInEachThreadsOrder) {
   constexpr int kThreads = 4;
   constexpr int kPerThread = 500;
@@ -176,6 +203,89 @@ TEST_F(MessageQueueTest, SendMessageFromAnotherThreadRunsOnTheUiThreadAndReturns
   // On the UI thread itself SendMessage is a direct call.
   EXPECT_EQ(SendMessage(w, kA, 1, 0), 101);
   EXPECT_EQ(SendMessage(nullptr, kA, 1, 0), 0);
+}
+
+}  // namespace
+
+namespace {
+
+class MessageLoopWakeTest : public orv::testing::UserTest {};
+
+TEST_F(MessageLoopWakeTest, IdleLoopWithNothingScheduledWakesWhenAnotherThreadSchedules) {
+  orv::clock::use_manual(orv::clock::AutoAdvance::when_idle);
+  std::thread scheduler([] {
+    orv::clock::schedule_at(60'000'000, [] { PostMessage(nullptr, kA, 0, 0); });
+  });
+  MSG msg;
+  ASSERT_EQ(GetMessage(&msg, nullptr, 0, 0), 1);
+  scheduler.join();
+  EXPECT_EQ(msg.message, kA);
+  EXPECT_EQ(orv::clock::now_us(), 60'000'000);
+}
+
+TEST(MessageLoopRealClockTest, TimerThreadPostsWakeABlockedGetMessage) {
+  orv::clock::use_real();
+  orv::testing_hooks::reset_windows_and_timers();
+  HWND w = make_window();
+  DWORD set_at = GetTickCount();
+  SetTimer(w, 9, 15, nullptr);
+  MSG msg;
+  ASSERT_EQ(GetMessage(&msg, nullptr, 0, 0), 1);
+  EXPECT_EQ(msg.message, static_cast<UINT>(WM_TIMER));
+  EXPECT_EQ(msg.wParam, 9u);
+  EXPECT_GE(msg.time - set_at, 15u);
+  KillTimer(w, 9);
+  orv::testing_hooks::reset_windows_and_timers();
+}
+
+// A host backend's event source: pump() turns one pending "host event" into a message, wait()
+// sleeps until wake().
+class FakeHost : public orv::user::HostEventSource {
+ public:
+  void pump() override {
+    ++pumps;
+    if (pending_events.exchange(0) > 0) PostMessage(nullptr, kC, 0, 0);
+  }
+  void wait() override {
+    std::unique_lock lock(mutex_);
+    ++waits;
+    cv_.wait(lock, [&] { return woken_; });
+    woken_ = false;
+  }
+  void wake() override {
+    std::lock_guard lock(mutex_);
+    woken_ = true;
+    cv_.notify_all();
+  }
+  void host_event() {
+    ++pending_events;
+    wake();
+  }
+  std::atomic<int> pumps{0};
+  std::atomic<int> waits{0};
+  std::atomic<int> pending_events{0};
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable cv_;
+  bool woken_ = false;
+};
+
+TEST_F(MessageLoopWakeTest, HostEventSourceIsPumpedAndWokenByPostsAndHostEvents) {
+  FakeHost host;
+  orv::user::set_host_event_source(&host);
+  std::thread backend([&] { host.host_event(); });
+  MSG msg;
+  ASSERT_EQ(GetMessage(&msg, nullptr, 0, 0), 1);
+  EXPECT_EQ(msg.message, kC);
+  backend.join();
+
+  std::thread poster([] { PostMessage(nullptr, kB, 0, 0); });
+  ASSERT_EQ(GetMessage(&msg, nullptr, 0, 0), 1);
+  EXPECT_EQ(msg.message, kB);
+  poster.join();
+  EXPECT_GT(host.pumps.load(), 0);
+  orv::user::set_host_event_source(nullptr);
 }
 
 }  // namespace

@@ -58,21 +58,25 @@ TEST(ModuleRegistryTest, NamesIgnoreCaseAndRegisteringAgainExtendsTheTable) {
   EXPECT_EQ(orv::resources::module_instance("DEMOLIB"), kDemo);
   EXPECT_EQ(orv::resources::module_instance("nothing"), nullptr);
 
-  const orv::resources::StringEntry more[] = {{116, "Replaced"}, {117, "Added"}};
-  const orv::resources::StringEntry other[] = {{116, "Other"}};
-  EXPECT_EQ(orv::resources::register_module("demolib", more), kDemo);
+  const orv::resources::StringEntry first[] = {{1, "One"}, {2, "Two"}};
+  const orv::resources::StringEntry more[] = {{2, "Replaced"}, {3, "Added"}};
+  const orv::resources::StringEntry other[] = {{1, "Other"}};
+  HINSTANCE instance = orv::resources::register_module("ExtendedLib", first);
+  EXPECT_EQ(orv::resources::register_module("EXTENDEDLIB", more), instance);
   HINSTANCE other_instance = orv::resources::register_module("OtherLib", other);
+  EXPECT_NE(other_instance, instance);
   EXPECT_NE(other_instance, kDemo);
 
-  char buffer[32];
-  LoadString(kDemo, 116, buffer, sizeof buffer);
-  EXPECT_STREQ(buffer, "Replaced");
-  LoadString(kDemo, 117, buffer, sizeof buffer);
-  EXPECT_STREQ(buffer, "Added");
-  LoadString(other_instance, 116, buffer, sizeof buffer);
-  EXPECT_STREQ(buffer, "Other");
-  LoadString(kDemo, 157, buffer, sizeof buffer);  // untouched by the extension
-  EXPECT_EQ(std::string(buffer), std::string("Wavetable file for Wavetable Synthesis").substr(0, 31));
+  auto load = [](HINSTANCE in, UINT id) {
+    char buffer[32];
+    LoadString(in, id, buffer, sizeof buffer);
+    return std::string(buffer);
+  };
+  EXPECT_EQ(load(instance, 1), "One");
+  EXPECT_EQ(load(instance, 2), "Replaced");
+  EXPECT_EQ(load(instance, 3), "Added");
+  EXPECT_EQ(load(other_instance, 1), "Other");
+  EXPECT_EQ(load(kDemo, 1), "");
 }
 
 }  // namespace

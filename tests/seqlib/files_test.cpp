@@ -44,14 +44,14 @@ Bytes bank_file() {
 struct Loaded {
   bool ok;
   BYTE kind;
-  std::vector<orv::seqlib::Message> messages;
+  std::vector<Box> boxes;
 };
 
 Loaded load(const std::string& path, TMidiSong* song) {
   MessageLog log;
   BYTE kind = 0xEE;
   const bool ok = MIDI_EXPANDFILE(path.c_str(), 0, song, &kind, TRUE) != FALSE;
-  return {ok, kind, log.messages()};
+  return {ok, kind, log.boxes()};
 }
 
 TEST(SongFiles, SndSongFindsItsBankBesideIt) {
@@ -81,13 +81,13 @@ TEST(SongFiles, UnreadableFilesLeaveTheSongAlone) {
   const auto missing = load(dir.file("missing.mid"), song.get());
   EXPECT_FALSE(missing.ok);
   EXPECT_EQ(missing.kind, 0xEE) << "no format was recognised";
-  EXPECT_EQ(missing.messages, (std::vector<orv::seqlib::Message>{{31049, 31045}}));
+  EXPECT_EQ(missing.boxes, std::vector<Box>{kReadErrorBox});
   EXPECT_STREQ(song->Title, "untouched");
 
   write_file(dir.file("empty.mid"), {});
   const auto empty = load(dir.file("empty.mid"), song.get());
   EXPECT_FALSE(empty.ok);
-  EXPECT_EQ(empty.messages, (std::vector<orv::seqlib::Message>{{31038, 31039}}));
+  EXPECT_EQ(empty.boxes, std::vector<Box>{kUnknownBox});
   EXPECT_STREQ(song->Title, "") << "the image was there, so the record was zero-filled";
 }
 
@@ -100,7 +100,7 @@ TEST(SongFiles, SaveWritesTheSameBytesAsTheWriterAndReplacesTheFile) {
   write_file(dir.file("out.mid"), Bytes(100000, 0x55));  // longer than the song: must not survive
   MessageLog log;
   ASSERT_TRUE(MIDI_SAVEFILE(dir.file("out.mid").c_str(), song.get(), 0));
-  EXPECT_TRUE(log.messages().empty());
+  EXPECT_TRUE(log.boxes().empty());
   Bytes expected;
   ASSERT_TRUE(orv::seqlib::write_smf(song.record, [&](std::span<const std::uint8_t> b) {
     expected.insert(expected.end(), b.begin(), b.end());

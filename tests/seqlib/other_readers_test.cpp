@@ -148,8 +148,7 @@ TEST(SndReader, FromMemoryAndDamagedImages) {
   const Bytes whole = snd_image(1193, 0x44, "", {});
   const auto header_cut = expand(Bytes(whole.begin(), whole.begin() + 40), song.get());
   EXPECT_FALSE(header_cut.ok);
-  ASSERT_EQ(header_cut.messages.size(), 1u);
-  EXPECT_EQ(header_cut.messages[0].text, 31040u);
+  EXPECT_EQ(header_cut.boxes, std::vector<Box>{kCorruptBox});
   EXPECT_EQ(song->TrackCount, 0);
 }
 
@@ -236,8 +235,7 @@ TEST(RolReader, NineVoiceModeAndTruncatedImages) {
 
   const auto cut_header = expand(Bytes(whole.begin(), whole.begin() + 100), song.get());
   EXPECT_FALSE(cut_header.ok);
-  ASSERT_EQ(cut_header.messages.size(), 1u);
-  EXPECT_EQ(cut_header.messages[0].text, 31040u);
+  EXPECT_EQ(cut_header.boxes, std::vector<Box>{kCorruptBox});
 
   ASSERT_TRUE(expand(rol_image(4, 4, true, std::bit_cast<float>(0x7FC00000u), {}, 9), song.get()).ok);
   EXPECT_EQ(+song->Tempo, 120) << "a tempo that is no number";
@@ -309,8 +307,7 @@ TEST(CmfReader, TitleFromTheFileNameAndOffsetsOutsideTheImage) {
   bad_music[9] = 0x7F;
   const auto r = expand(bad_music, song.get());
   EXPECT_FALSE(r.ok);
-  ASSERT_EQ(r.messages.size(), 1u);
-  EXPECT_EQ(r.messages[0].text, 31040u);
+  EXPECT_EQ(r.boxes, std::vector<Box>{kCorruptBox});
   EXPECT_EQ(song->TrackCount, 0);
   EXPECT_FALSE(expand(Bytes{'C', 'T', 'M', 'F', 0, 0}, song.get()).ok);
 }

@@ -9,8 +9,10 @@
 #include "engine/engine.h"
 #include "engine/init_messages.h"
 #include "model/kinds.h"
+#include "names/names.h"
 #include "playback_support.h"
 #include "support/message_box_capture.h"
+#include <platform/testing/hooks.h>
 
 namespace {
 
@@ -311,21 +313,47 @@ TEST_F(Playback, AFailedOpenShowsItsMessageAndIsNotCounted) {
   EXPECT_TRUE(init());             // and the first good call opens
 }
 
+TEST_F(Playback, TheBoxIsShownWithSeqlibFreeForTheWindowsOfItsMessageLoop) {
+  HMIDIOUT holder = nullptr;
+  ASSERT_EQ(midiOutOpen(&holder, MIDI_MAPPER, 0, 0, 0), MMSYSERR_NOERROR);
+  std::vector<std::string> seen;
+  // A box's message loop runs the host's windows, which ask SEQLIB for its state meanwhile.
+  orv::testing_hooks::set_message_box_handler([&](HWND, LPCSTR text, LPCSTR, UINT) {
+    seen.push_back(std::string(text) + " / mode " + std::to_string(MIDI_GETMODE()) + " / " +
+                   MIDI_GETPGMNAME(0, 0, 0, FALSE));
+    return IDOK;
+  });
+  EXPECT_FALSE(init());
+  EXPECT_FALSE(MIDI_SETPGMNAMES("C:\\NO\\SUCH.INI"));
+  orv::testing_hooks::set_message_box_handler({});
+  midiOutClose(holder);
+  EXPECT_EQ(seen, (std::vector<std::string>{
+                      "The Midi device is used by another application. Please close this program an try again. / mode 0 / "
+                      "Acoustic Piano",
+                      "An I/O error occured reading file with program names! / mode 0 / Acoustic Piano"}));
+}
+
 TEST(PlaybackMessages, EveryOpenResultHasItsText) {
   using namespace orv::seqlib::engine;
   struct Row {
     MMRESULT result;
-    orv::seqlib::Message message;
+    UINT text, caption;
   };
-  const Row rows[] = {{MMSYSERR_ALLOCATED, kMidiDeviceUsed}, {MIDIERR_NOTREADY, kMidiDeviceUsed},
-                      {MMSYSERR_NOMEM, kMidiNoMemory},       {MMSYSERR_BADDEVICEID, kMidiDeviceNotFound},
-                      {MMSYSERR_NODRIVER, kMidiNoDriver},    {MIDIERR_NODEVICE, kMidiNoDevice},
-                      {MMSYSERR_ERROR, kMidiDriverError},    {MMSYSERR_INVALFLAG, kMidiDriverError}};
-  for (const auto& row : rows) EXPECT_EQ(open_failure_message(row.result), row.message) << row.result;
-  EXPECT_EQ(kMidiNoDriver, (orv::seqlib::Message{31028, 31029}));
-  EXPECT_EQ(kMidiNoDevice, (orv::seqlib::Message{31032, 31033}));
-  EXPECT_EQ(kMidiNoMemory, (orv::seqlib::Message{31024, 31025}));
-  EXPECT_EQ(kMidiDriverError, (orv::seqlib::Message{31034, 31035}));
+  const Row rows[] = {{MMSYSERR_ALLOCATED, 31026, 31027}, {MIDIERR_NOTREADY, 31026, 31027}, {MMSYSERR_NOMEM, 31024, 31025},
+                      {MMSYSERR_BADDEVICEID, 31030, 31031}, {MMSYSERR_NODRIVER, 31028, 31029},
+                      {MIDIERR_NODEVICE, 31032, 31033},     {MMSYSERR_ERROR, 31034, 31035},
+                      {MMSYSERR_INVALFLAG, 31034, 31035}};
+  for (const auto& row : rows) {
+    const orv::seqlib::Message message = open_failure_message(row.result);
+    EXPECT_EQ(message.text, row.text) << row.result;
+    EXPECT_EQ(message.caption, row.caption) << row.result;
+  }
+  // And the texts are in SEQLIB's string table.
+  char text[256] = {};
+  ASSERT_GT(LoadString(orv::seqlib::playback_strings(), 31028, text, sizeof text), 0);
+  EXPECT_STREQ(text, "No Midi device driver installed! Please install the Midi driver for your Sound card and try again.");
+  ASSERT_GT(LoadString(orv::seqlib::playback_strings(), 31032, text, sizeof text), 0);
+  EXPECT_STREQ(text, "No Midi device conntected to selected port! Please check the Midi settings.");
 }
 
 TEST_F(Playback, SystemExclusiveGoesOutWholeThroughThePreparedBuffer) {

@@ -11,8 +11,6 @@ using Lines = std::vector<std::string>;
 
 namespace {
 
-constexpr orv::seqlib::Message kCorrupt{31040, 31041};
-constexpr orv::seqlib::Message kUnknown{31038, 31039};
 
 TEST(SmfReader, Format0DistributesChannelsAndCompactsTheTracks) {
   // Channels 0, 1 and 9, with a program change at time 0 on channel 1 and a text meta.
@@ -24,7 +22,7 @@ TEST(SmfReader, Format0DistributesChannelsAndCompactsTheTracks) {
   const auto result = expand(image, song.get());
   ASSERT_TRUE(result.ok);
   EXPECT_EQ(result.kind, MIDI_KIND_SMF);
-  EXPECT_TRUE(result.messages.empty());
+  EXPECT_TRUE(result.boxes.empty());
   EXPECT_STREQ(song->Title, "Song");
   EXPECT_EQ(+song->Division, 96);
   EXPECT_EQ(+song->Tempo, 120);
@@ -169,19 +167,19 @@ TEST(SmfReader, UnknownFormatAndCorruptFilesReportAndLeaveNoTracks) {
     const char* name;
     Bytes image;
     bool ok;
-    std::vector<orv::seqlib::Message> messages;
+    std::vector<Box> boxes;
     std::size_t conductor_events = 0;
   };
   const Bytes note_track = smf_track(cat({{0x00, 0x90, 60, 100}, {0x10, 0x80, 60, 0}, end_of_track()}));
   const Bytes good = cat({smf_header(1, 2, 96), note_track, note_track});
   Bytes not_mtrk = cat({smf_header(1, 2, 96), note_track, text("MTrX"), be32(4), end_of_track()});
   const std::vector<Case> cases = {
-      {"not a song", text("RIFF1234WAVE"), false, {kUnknown}},
-      {"empty header", text("MThd"), false, {kCorrupt}},
-      {"second chunk not MTrk", not_mtrk, false, {kCorrupt}},
-      {"image ends before a track chunk", cat({smf_header(1, 3, 96), note_track, note_track}), false, {kCorrupt}},
+      {"not a song", text("RIFF1234WAVE"), false, {kUnknownBox}},
+      {"empty header", text("MThd"), false, {kCorruptBox}},
+      {"second chunk not MTrk", not_mtrk, false, {kCorruptBox}},
+      {"image ends before a track chunk", cat({smf_header(1, 3, 96), note_track, note_track}), false, {kCorruptBox}},
       {"header length points past the image", cat({text("MThd"), be32(1000), {0, 1, 0, 1, 0, 96}, note_track}), false,
-       {kCorrupt}},
+       {kCorruptBox}},
       // Damage inside a track's events keeps what was read before it.
       {"last track cut in an event", Bytes(good.begin(), good.end() - 6), true, {}},
       {"chunk length past the image",
@@ -202,7 +200,7 @@ TEST(SmfReader, UnknownFormatAndCorruptFilesReportAndLeaveNoTracks) {
     std::strcpy(song->Title, "old");
     const auto result = expand(c.image, song.get());
     EXPECT_EQ(result.ok, c.ok) << c.name;
-    EXPECT_EQ(result.messages, c.messages) << c.name;
+    EXPECT_EQ(result.boxes, c.boxes) << c.name;
     if (!c.ok) {
       EXPECT_EQ(song->TrackCount, 0) << c.name;
       for (int slot = 0; slot < 256; ++slot) ASSERT_EQ(+song->Tracks[slot], nullptr) << c.name;
@@ -229,8 +227,79 @@ TEST(ExpandFile, SilentWithoutShowErrorsAndKindWrittenBeforeFailing) {
   BYTE kind = 0xEE;
   EXPECT_FALSE(MIDI_EXPANDFILE(image.data(), static_cast<DWORD>(image.size()), song.get(), &kind, FALSE));
   EXPECT_EQ(kind, MIDI_KIND_SMF);
-  EXPECT_TRUE(log.messages().empty());
+  EXPECT_TRUE(log.boxes().empty());
   EXPECT_FALSE(MIDI_EXPANDFILE(image.data(), static_cast<DWORD>(image.size()), nullptr, &kind, TRUE));
+}
+
+}  // namespace
+
+namespace {
+
+// A format 1 song: an empty first track, then `notes` note pairs on channel 1 with a lyric every
+// 100 notes, then a note on channel 4 (which spills to slot N + 4) and one more on channel 1.
+Bytes long_track_song(int notes) {
+  Bytes events;
+  const Bytes lyric = meta(0, 0x05, text("x"));
+  for (int i = 0; i < notes; ++i) {
+    const auto key = static_cast<std::uint8_t>(i % 100);
+    events.insert(events.end(), {0x01, 0x91, key, 100, 0x01, key, 0});
+    if (i % 100 == 99) events.insert(events.end(), lyric.begin(), lyric.end());
+  }
+  events.insert(events.end(), {0x00, 0x94, 1, 2, 0x00, 0x91, 3, 4, 0x00, 0xFF, 0x2F, 0x00});
+  return cat({smf_header(1, 2, 96), smf_track(end_of_track()), smf_track(events)});
+}
+
+void expect_long_track(TMidiSong* song, int notes) {
+  ASSERT_EQ(song->TrackCount, 3);
+  const auto events = events_of(song->Tracks[1]);
+  ASSERT_EQ(events.size(), static_cast<std::size_t>(2 * notes + notes / 100 + 2));
+  std::size_t at = 0;
+  auto same = [](const TMidiEvent& e, DWORD time, BYTE kind, BYTE d1, BYTE d2) {
+    return e.Time == time && e.Kind == kind && (kind == 0x05 || (e.Data[0] == d1 && e.Data[1] == d2));
+  };
+  for (int i = 0; i < notes; ++i) {
+    const auto key = static_cast<BYTE>(i % 100);
+    const auto t = static_cast<DWORD>(2 * i);
+    ASSERT_TRUE(same(events[at], t + 1, 0x90, key, 100)) << i << ": " << describe(events[at]);
+    ASSERT_TRUE(same(events[at + 1], t + 2, 0x90, key, 0)) << i << ": " << describe(events[at + 1]);
+    at += 2;
+    if (i % 100 == 99) {
+      ASSERT_TRUE(same(events[at], t + 2, 0x05, 0, 0)) << i << ": " << describe(events[at]);
+      ++at;
+    }
+  }
+  EXPECT_EQ(describe(events[at++]), std::to_string(2 * notes) + " 90 3 4");
+  EXPECT_EQ(describe(events[at]), "end");
+  EXPECT_EQ(+song->Tracks[1]->Allocated, +song->Tracks[1]->Used);
+  EXPECT_EQ(song->Tracks[1]->Channel, 1);
+  EXPECT_EQ(describe(song->Tracks[2]), (Lines{std::to_string(2 * notes) + " 90 1 2", "end"}));
+  EXPECT_EQ(song->Tracks[2]->Channel, 4);
+}
+
+TEST(SmfReader, LongTracksKeepEveryEventInOrderAcrossBlockGrowth) {
+  // 1234 notes cross several growth steps; 100000 make a block of some megabytes.
+  for (const int notes : {1234, 100000}) {
+    const Bytes image = long_track_song(notes);
+    for (int load = 0; load < 2; ++load) {  // the second load reuses the first one's released memory
+      Song song;
+      ASSERT_TRUE(expand(image, song.get()).ok) << notes;
+      expect_long_track(song.get(), notes);
+    }
+  }
+}
+
+TEST(DeleteEvent, WorksOnLargeBlocks) {
+  Song song;
+  ASSERT_TRUE(expand(long_track_song(100000), song.get()).ok);
+  TMidiTrack* track = song->Tracks[1];
+  const DWORD used = track->Used;
+  MIDI_DELETEEVENT(song.get(), 1, 0);
+  EXPECT_EQ(+track->Used, used - sizeof(TMidiEvent));
+  EXPECT_EQ(describe(events_of(track).front()), "2 90 0 0");
+  const TMidiEvent note = event(0, 0x90, 9, 9);
+  MIDI_INSERTEVENT(song.get(), 1, MIDI_NOCHANNEL, &note);  // grows a trimmed large block
+  EXPECT_EQ(describe(events_of(track).front()), "0 90 9 9");
+  EXPECT_EQ(describe(events_of(track).back()), "end");
 }
 
 }  // namespace

@@ -1,5 +1,8 @@
 #include "song_helpers.h"
 
+#include <gtest/gtest.h>
+#include <platform/user.h>
+
 #include <cstdio>
 #include <cstring>
 
@@ -87,30 +90,21 @@ std::vector<std::string> describe(const TMidiTrack* track) {
   return lines;
 }
 
-namespace {
-std::vector<orv::seqlib::Message>* g_log = nullptr;
-void collect(orv::seqlib::Message m) {
-  if (g_log != nullptr) g_log->push_back(m);
+std::vector<Box> MessageLog::boxes() const {
+  std::vector<Box> boxes;
+  for (const auto& box : capture_.boxes()) {
+    EXPECT_EQ(box.style, MB_OK | MB_ICONHAND) << box.text;
+    boxes.push_back({box.text, box.caption});
+  }
+  EXPECT_EQ(capture_.beeps(), std::vector<UINT>(boxes.size(), MB_ICONHAND)) << "one stop beep before each box";
+  return boxes;
 }
-}  // namespace
-
-MessageLog::MessageLog() {
-  static std::vector<orv::seqlib::Message> log;
-  log.clear();
-  g_log = &log;
-  orv::seqlib::set_reporter(collect);
-}
-MessageLog::~MessageLog() {
-  orv::seqlib::set_reporter(nullptr);
-  g_log = nullptr;
-}
-const std::vector<orv::seqlib::Message>& MessageLog::messages() const { return *g_log; }
 
 Expanded expand(const Bytes& image, TMidiSong* song) {
   MessageLog log;
   Expanded result;
   result.ok = MIDI_EXPANDFILE(image.data(), static_cast<DWORD>(image.size()), song, &result.kind, TRUE) != FALSE;
-  result.messages = log.messages();
+  result.boxes = log.boxes();
   return result;
 }
 

@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "system/messages.h"
+#include "support/message_box_capture.h"
 
 namespace seqtest {
 
@@ -50,21 +50,35 @@ TMidiEvent event(std::uint32_t time, std::uint8_t kind, std::uint8_t d1 = 0, std
 std::string describe(const TMidiEvent& e);
 std::vector<std::string> describe(const TMidiTrack* track);
 
-// Reads an image with errors shown; the messages reported are collected.
+// A message box as the user sees it.
+struct Box {
+  std::string text;
+  std::string caption;
+  bool operator==(const Box&) const = default;
+};
+inline const Box kNoMemoryBox{"Insufficient memory for opening Midi file.", "Insufficient Memory"};
+inline const Box kUnknownBox{"The Midi file has an unknown file format.", "Unknown File Format"};
+inline const Box kCorruptBox{"An error occured within Midi file. This file is corrupt.", "Error Within Midi File"};
+inline const Box kReadErrorBox{"An I/O error occured reading music file!", "File Error"};
+inline const Box kWriteErrorBox{"An I/O error occured reading Midi file!", "File Error"};
+
+// Captures the message boxes while alive.
+class MessageLog {
+ public:
+  // The boxes so far; each must be a stop box after a stop beep (a test failure otherwise).
+  std::vector<Box> boxes() const;
+
+ private:
+  orv::testing::MessageBoxCapture capture_;
+};
+
+// Reads an image with errors shown, capturing the boxes.
 struct Expanded {
   bool ok = false;
   BYTE kind = 0xEE;
-  std::vector<orv::seqlib::Message> messages;
+  std::vector<Box> boxes;
 };
 Expanded expand(const Bytes& image, TMidiSong* song);
-
-// Collects the messages SEQLIB reports while alive.
-class MessageLog {
- public:
-  MessageLog();
-  ~MessageLog();
-  const std::vector<orv::seqlib::Message>& messages() const;
-};
 
 std::string text_of(const TMidiEvent& e);
 Bytes sysex_block_of(const TMidiEvent& e);

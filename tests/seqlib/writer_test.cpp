@@ -170,9 +170,7 @@ TEST(SaveFile, WithoutAFileReportsTheWriteError) {
   Song song;
   build(song.get(), {{}}, {0});
   EXPECT_FALSE(MIDI_SAVEFILE("/nonexistent-folder/x.mid", song.get(), 0));
-  ASSERT_EQ(log.messages().size(), 1u);
-  EXPECT_EQ(log.messages()[0].text, 31050u);
-  EXPECT_EQ(log.messages()[0].caption, 31045u);
+  EXPECT_EQ(log.boxes(), std::vector<Box>{kWriteErrorBox});
 }
 
 }  // namespace

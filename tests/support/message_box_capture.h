@@ -1,10 +1,12 @@
 // Records every message box (owner, text, caption, style) and every beep while alive, and answers
-// the boxes from a script: queued answers first, then each box's default button.
+// the boxes from a script: queued answers first, then each box's default button. Boxes may come
+// from any thread; read boxes() and beeps() once those threads are done.
 #pragma once
 
 #include <platform/types.h>
 
 #include <deque>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -34,6 +36,7 @@ class MessageBoxCapture {
   std::vector<CapturedBox> boxes_;
   std::vector<UINT> beeps_;
   std::deque<int> answers_;
+  std::mutex mutex_;
 };
 
 }  // namespace orv::testing

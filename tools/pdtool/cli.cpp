@@ -1,5 +1,6 @@
 #include "cli.h"
 
+#include <platform/user.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -99,5 +100,14 @@ int usage_error(const Command& command, std::string_view message) {
 }
 
 bool interactive() { return isatty(STDOUT_FILENO) == 1; }
+
+int run_message_loop() {
+  MSG msg;
+  while (GetMessage(&msg, nullptr, 0, 0) > 0) {
+    TranslateMessage(&msg);
+    DispatchMessage(&msg);
+  }
+  return static_cast<int>(msg.wParam);
+}
 
 }  // namespace pdtool

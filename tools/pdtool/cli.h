@@ -58,4 +58,9 @@ int usage_error(const Command& command, std::string_view message);
 // True when stdout is a terminal: progress lines are shown only then.
 bool interactive();
 
+// Runs the message loop until WM_QUIT and returns its exit code (WM_QUIT's wParam). Under
+// --manual-clock an empty queue moves the clock on to its next event, so the loop ends as soon as
+// the work is done, with every time stamp what the real clock would have given.
+int run_message_loop();
+
 }  // namespace pdtool

@@ -2,7 +2,17 @@
 //
 // Each deliverable (PDECK, SEQLIB, PCMLIB, ANIMLIB, IMGLIB, install) defines its string table in
 // resources/<deliverable>/ and registers it once, when its library loads, under its module name.
-// The returned instance handle is what it passes to LoadString.
+// The returned instance handle is what it passes to LoadString. The pattern:
+//
+//   // resources/seqlib/strings.cpp, compiled into libseqlib.so itself (a static archive would let
+//   // the linker drop the unreferenced registration)
+//   namespace {
+//   const orv::resources::StringEntry kStrings[] = {{100, "..."}, {101, "..."}};
+//   const HINSTANCE kInstance = orv::resources::register_module("SEQLIB", kStrings);
+//   }  // namespace
+//
+// and orv::resources::module_instance("SEQLIB") wherever the library needs its instance. The
+// texts are copied, so a table may also be built at run time.
 #pragma once
 
 #include <platform/types.h>

@@ -230,6 +230,8 @@ BOOL TranslateMessage(const MSG* msg);
 // Calls the window procedure (for WM_TIMER of a timer set with a TIMERPROC: that procedure).
 LRESULT DispatchMessage(const MSG* msg);
 void PostQuitMessage(int exitCode);
+// Returns once a message arrives that GetMessage/PeekMessage have not looked at yet (messages
+// they left in the queue do not count).
 BOOL WaitMessage();
 LONG GetMessageTime();
 DWORD GetMessagePos();
@@ -242,7 +244,8 @@ inline constexpr UINT USER_TIMER_MINIMUM = 10;
 // scheduler, on a fixed grid from the SetTimer call; while one is still queued, the next due
 // time posts nothing. A window's timer with an existing id is reset (its queued WM_TIMER
 // dropped). With a null hwnd the id is chosen here unless it names an existing thread timer.
-// Returns the id, or 0 when hwnd is not a window.
+// Periods under USER_TIMER_MINIMUM are raised to it. Returns the id (1 for a window's timer 0),
+// or 0 when hwnd is not a window.
 UINT SetTimer(HWND hwnd, UINT id, UINT elapse_ms, TIMERPROC proc);
 // Stops the timer and drops its queued WM_TIMER.
 BOOL KillTimer(HWND hwnd, UINT id);
@@ -281,8 +284,9 @@ inline constexpr int IDIGNORE = 5;
 inline constexpr int IDYES = 6;
 inline constexpr int IDNO = 7;
 
-// Shows a modal message box and returns the id of the button pressed. Until the GUI's box is in,
-// it writes "caption: text" to stderr and answers the default button. A null caption is "Error".
+// Shows a modal message box and returns the id of the button pressed. Without the GUI's box
+// (headless), it writes "caption: text" to stderr and answers the default button. A null caption
+// is "Error".
 int MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT style);
 // Plays the system sound for the given MB_ICON* type (or 0 / 0xFFFFFFFF for the default beep):
 // a terminal bell on stderr when that is a terminal, nothing otherwise.

@@ -1,0 +1,14 @@
+// Where the GUI's modal message box plugs in.
+#pragma once
+
+#include <platform/types.h>
+
+namespace orv::user {
+
+// Shows the box and returns the button pressed. MessageBox calls, in this order: the test hook
+// when one is set, the backend when one is installed, else the headless box (stderr, default
+// button). Null removes the backend.
+using MessageBoxBackend = int (*)(HWND owner, LPCSTR text, LPCSTR caption, UINT style);
+void set_message_box_backend(MessageBoxBackend backend);
+
+}  // namespace orv::user
