@@ -4,13 +4,6 @@
 
 #include <platform/kernel.h>
 #include <platform/resources.h>
-#include <platform/user.h>
-
-#include <array>
-
-// The window with the focus comes with the window manager's focus handling; until the platform
-// has it, message boxes have no owner.
-[[gnu::weak]] HWND GetFocus();
 
 namespace orv::anim::glue {
 
@@ -35,18 +28,8 @@ void global_unlock(HGLOBAL block) { GlobalUnlock(block); }
 void global_free(HGLOBAL block) { GlobalFree(block); }
 HGLOBAL global_handle(const void* pointer) { return GlobalHandle(pointer); }
 
-std::string load_text(UINT id) {
-  std::array<char, 256> buffer{};
-  if (LoadString(library_instance(), id, buffer.data(), static_cast<int>(buffer.size())) > 0) return buffer.data();
-  const char* text = strings::find(id);
-  return text ? text : std::string();
-}
+std::string load_text(UINT id) { return orv::resources::load_string(library_instance(), id); }
 
-void show_stop_message(UINT text_id) {
-  MessageBeep(MB_ICONHAND);
-  const std::string text = load_text(text_id);
-  const std::string caption = load_text(text_id + 1);
-  MessageBox(GetFocus != nullptr ? GetFocus() : nullptr, text.c_str(), caption.c_str(), MB_ICONHAND);
-}
+void show_stop_message(UINT text_id) { orv::resources::report_failure(library_instance(), text_id, text_id + 1); }
 
 }  // namespace orv::anim::glue

@@ -8,12 +8,9 @@
 #include <platform/user.h>
 
 #include <algorithm>
-#include <array>
 #include <cstring>
 #include <string>
 
-// Focus belongs to the window system; until it offers GetFocus, boxes have no owner.
-[[gnu::weak]] HWND GetFocus();
 
 namespace orv::img::glue {
 
@@ -70,17 +67,8 @@ void global_free(HGLOBAL block) { GlobalFree(block); }
 HGLOBAL global_handle(const void* pointer) { return GlobalHandle(pointer); }
 
 
-std::string load_text(UINT id) {
-  std::array<char, 256> buffer{};
-  if (LoadString(library_instance(), id, buffer.data(), static_cast<int>(buffer.size())) > 0) return buffer.data();
-  return std::string();
-}
+std::string load_text(UINT id) { return orv::resources::load_string(library_instance(), id); }
 
-void show_stop_message(UINT text_id) {
-  MessageBeep(MB_ICONHAND);
-  const std::string text = load_text(text_id);
-  const std::string caption = load_text(text_id + 1);
-  MessageBox(GetFocus != nullptr ? GetFocus() : nullptr, text.c_str(), caption.c_str(), MB_ICONHAND);
-}
+void show_stop_message(UINT text_id) { orv::resources::report_failure(library_instance(), text_id, text_id + 1); }
 
 }  // namespace orv::img::glue

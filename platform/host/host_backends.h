@@ -26,5 +26,12 @@ std::string alsa_status();
 std::unique_ptr<mm::WaveOutDriver> make_sdl_wave_out(std::string_view device);
 std::unique_ptr<mm::WaveInDriver> make_sdl_wave_in(std::string_view device);
 std::string sdl_status();
+// Whether the sound server's default output (capture) device opens now: what the defaults ask
+// before they choose SDL, since SDL starts on hosts whose sound devices then fail to open.
+bool sdl_default_device_opens(bool capture);
+
+// Keeps alsa-lib's own complaints (a missing card, an unknown PCM) off stderr: every failure
+// they describe also comes back as an error code that we report.
+void silence_alsa_library_messages();
 
 }  // namespace orv::host

@@ -5,9 +5,15 @@
 // capacity may exceed its size so that shrinking a locked block never moves it.
 #include <platform/global_memory.h>
 
+#include <unistd.h>
+
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <limits>
+#include <string>
 #include <mutex>
 #include <unordered_map>
 #include <vector>
@@ -187,4 +193,25 @@ HGLOBAL GlobalHandle(LPCVOID address) {
   const auto it = t.by_address.find(address);
   if (it == t.by_address.end()) return nullptr;
   return make_handle(it->second, t.blocks[it->second].generation);
+}
+
+DWORD GetFreeSpace(UINT /*flags*/) {
+  // MemAvailable is what the host can hand out without swapping; older kernels lack it.
+  std::uint64_t bytes = 0;
+  std::ifstream meminfo("/proc/meminfo");
+  std::string key;
+  std::uint64_t kib = 0;
+  std::string unit;
+  while (meminfo >> key >> kib >> unit) {
+    if (key == "MemAvailable:") {
+      bytes = kib * 1024;
+      break;
+    }
+  }
+  if (bytes == 0) {
+    const long pages = sysconf(_SC_AVPHYS_PAGES);
+    const long page = sysconf(_SC_PAGESIZE);
+    if (pages > 0 && page > 0) bytes = static_cast<std::uint64_t>(pages) * static_cast<std::uint64_t>(page);
+  }
+  return static_cast<DWORD>(std::min<std::uint64_t>(bytes, std::numeric_limits<DWORD>::max()));
 }

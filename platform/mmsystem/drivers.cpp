@@ -113,8 +113,12 @@ DriverChoice<WaveOutDriver> wave_out_driver() {
     }
     if (!s.kind.empty()) return unknown<WaveOutDriver>(s, "sdl, capture:FILE, null");
     if (manual_clock()) return chosen(make_null_wave_out(), "default under the manual clock: null device");
-    if (auto sdl = orv::host::make_sdl_wave_out("")) return chosen(std::move(sdl), "default: SDL audio");
-    return chosen(make_null_wave_out(), "default: null device (SDL audio: " + orv::host::sdl_status() + ")");
+    // SDL may start and still have no device that opens (no sound server, no card).
+    if (orv::host::sdl_default_device_opens(false)) {
+      if (auto sdl = orv::host::make_sdl_wave_out("")) return chosen(std::move(sdl), "default: SDL audio");
+    }
+    return chosen(make_null_wave_out(), "default: null device (SDL audio: " + orv::host::sdl_status() +
+                                            ", and no output device opens)");
   });
 }
 
@@ -133,8 +137,11 @@ DriverChoice<WaveInDriver> wave_in_driver() {
     }
     if (!s.kind.empty()) return unknown<WaveInDriver>(s, "sdl, file:FILE.wav, null");
     if (manual_clock()) return chosen(make_null_wave_in(), "default under the manual clock: null device");
-    if (auto sdl = orv::host::make_sdl_wave_in("")) return chosen(std::move(sdl), "default: SDL audio capture");
-    return chosen(make_null_wave_in(), "default: null device (SDL audio: " + orv::host::sdl_status() + ")");
+    if (orv::host::sdl_default_device_opens(true)) {
+      if (auto sdl = orv::host::make_sdl_wave_in("")) return chosen(std::move(sdl), "default: SDL audio capture");
+    }
+    return chosen(make_null_wave_in(), "default: null device (SDL audio: " + orv::host::sdl_status() +
+                                           ", and no input device opens)");
   });
 }
 

@@ -5,6 +5,10 @@
 // "null". Nothing configured: MIDI out and in use ALSA when the host has a sequencer with ports,
 // else null; wave out and in use SDL audio when it starts, else null. Under the manual clock the
 // defaults are null, so that paced work runs at the speed of the test, not of a sound card.
+//
+// A new kind of device: implement the service's page (midi_out_backend.h, midi_in_backend.h,
+// wave_out_backend.h, wave_in_backend.h) with a factory declared here (or in host/host_backends.h
+// when it needs a host library), and give its kind a branch in drivers.cpp.
 #pragma once
 
 #include <memory>

@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <fstream>
 #include <iterator>
+#include <map>
+#include <utility>
 #include <mutex>
 
 #include "mmsystem/drivers.h"
@@ -26,75 +28,87 @@ class ScriptPort final : public MidiInPort {
   explicit ScriptPort(std::vector<ScriptMessage> script) : state_(std::make_shared<State>(std::move(script))) {}
 
   ~ScriptPort() override {
-    orv::clock::EventId id;
+    std::map<std::int64_t, orv::clock::EventId> pending;
+    std::shared_ptr<SinkGate<MidiInSink>> gate;
     {
       std::lock_guard guard(state_->mutex);
-      ++state_->generation;
-      id = state_->event;
+      state_->next_at = kNone;
+      pending.swap(state_->pending);
+      gate = state_->gate;
     }
-    orv::clock::cancel(id);
-    if (state_->gate) state_->gate->close();
+    for (const auto& [at, id] : pending) orv::clock::cancel(id);
+    if (gate) gate->close();
   }
 
   // Each start replays the script from its beginning, timed from that start.
   MMRESULT start(MidiInSink& sink) override {
-    std::lock_guard guard(state_->mutex);
-    if (state_->gate) state_->gate->close();
-    state_->gate = std::make_shared<SinkGate<MidiInSink>>(&sink);
-    state_->next = 0;
-    state_->started_us = orv::clock::now_us();
-    schedule_locked(state_);
+    std::shared_ptr<SinkGate<MidiInSink>> old;
+    {
+      std::lock_guard guard(state_->mutex);
+      old = std::exchange(state_->gate, std::make_shared<SinkGate<MidiInSink>>(&sink));
+      state_->next = 0;
+      state_->started_us = orv::clock::now_us();
+      state_->next_at = state_->script.empty() ? kNone : state_->started_us + state_->script.front().time_us;
+      ensure_event_locked(state_);
+    }
+    if (old) old->close();
     return MMSYSERR_NOERROR;
   }
 
+  // Events lapse instead of being cancelled, as in the paced wave devices.
   void stop() override {
     std::lock_guard guard(state_->mutex);
-    ++state_->generation;
+    state_->next_at = kNone;
   }
 
  private:
+  static constexpr std::int64_t kNone = -1;
+
   struct State {
     explicit State(std::vector<ScriptMessage> s) : script(std::move(s)) {}
     std::mutex mutex;
     std::vector<ScriptMessage> script;
     std::size_t next = 0;
     std::int64_t started_us = 0;
-    std::uint64_t generation = 0;
-    orv::clock::EventId event = orv::clock::kNoEvent;
+    std::int64_t next_at = kNone;  // when script[next] is due
+    std::map<std::int64_t, orv::clock::EventId> pending;
     std::shared_ptr<SinkGate<MidiInSink>> gate;
   };
 
-  static void schedule_locked(const std::shared_ptr<State>& state) {
-    const std::uint64_t generation = ++state->generation;
-    if (state->next >= state->script.size()) return;
+  static void ensure_event_locked(const std::shared_ptr<State>& state) {
+    if (state->next_at == kNone) return;
+    if (!state->pending.empty() && state->pending.begin()->first <= state->next_at) return;
+    const std::int64_t at = state->next_at;
     std::weak_ptr<State> weak = state;
-    state->event = orv::clock::schedule_at(state->started_us + state->script[state->next].time_us,
-                                           [weak, generation] { deliver(weak, generation); });
+    state->pending[at] = orv::clock::schedule_at(at, [weak, at] { deliver(weak, at); });
   }
 
   // Delivers every message due now (they share a time stamp), then waits for the next.
-  static void deliver(const std::weak_ptr<State>& weak, std::uint64_t generation) {
+  static void deliver(const std::weak_ptr<State>& weak, std::int64_t at) {
     auto state = weak.lock();
     if (!state) return;
     std::vector<ScriptMessage> due;
     std::shared_ptr<SinkGate<MidiInSink>> gate;
-    std::int64_t at = 0;
+    std::int64_t stamp = 0;
     {
       std::lock_guard guard(state->mutex);
-      if (generation != state->generation) return;
-      at = state->started_us + state->script[state->next].time_us;
-      while (state->next < state->script.size() && state->started_us + state->script[state->next].time_us == at) {
-        due.push_back(state->script[state->next++]);
+      state->pending.erase(at);
+      if (state->next_at != kNone && state->next_at <= at) {
+        stamp = state->next_at;
+        while (state->next < state->script.size() && state->started_us + state->script[state->next].time_us == stamp) {
+          due.push_back(state->script[state->next++]);
+        }
+        state->next_at = state->next < state->script.size() ? state->started_us + state->script[state->next].time_us : kNone;
+        gate = state->gate;
       }
-      gate = state->gate;
-      schedule_locked(state);
+      ensure_event_locked(state);
     }
     for (const auto& m : due) {
       gate->call([&](MidiInSink& sink) {
         if (m.bytes.front() == midi::kSysEx) {
-          sink.sysex(m.bytes, at);
+          sink.sysex(m.bytes, stamp);
         } else {
-          sink.short_message(m.bytes, at);
+          sink.short_message(m.bytes, stamp);
         }
       });
     }

@@ -3,7 +3,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <string>
 #include <span>
 
 namespace orv::mm::midi {
@@ -38,18 +37,6 @@ constexpr std::size_t short_message_length(std::uint8_t status) {
     case kSysExEnd: return 0;
     default: return 1;  // F4..F6, F8..FF
   }
-}
-
-// "903c64": the bytes as lower-case hex pairs without blanks.
-inline std::string hex_pairs(std::span<const std::uint8_t> bytes) {
-  static constexpr char kDigits[] = "0123456789abcdef";
-  std::string out;
-  out.reserve(bytes.size() * 2);
-  for (std::uint8_t b : bytes) {
-    out.push_back(kDigits[b >> 4]);
-    out.push_back(kDigits[b & 15]);
-  }
-  return out;
 }
 
 }  // namespace orv::mm::midi

@@ -5,7 +5,6 @@
 #include <memory>
 
 #include "mmsystem/drivers.h"
-#include "mmsystem/midi_messages.h"
 #include "mmsystem/session_file.h"
 
 namespace orv::mm {
@@ -23,12 +22,24 @@ class LogPort final : public MidiOutPort {
   LogPort(std::FILE* file, orv::clock::Micros opened_us) : file_(file), opened_us_(opened_us) {}
   ~LogPort() override { std::fclose(file_); }
 
+  // Called from the sequencer's timer callback: formats on the stack, allocating nothing.
   MMRESULT send(std::span<const std::uint8_t> message) override {
+    static constexpr char kDigits[] = "0123456789abcdef";
     const orv::clock::Micros since = orv::clock::now_us() - opened_us_;
-    const std::string hex = midi::hex_pairs(message);
-    const int written = std::fprintf(file_, "%lld.%03lld %s\n", static_cast<long long>(since / 1000),
-                                     static_cast<long long>(since % 1000), hex.c_str());
-    if (written < 0 || std::fflush(file_) != 0) return MMSYSERR_ERROR;
+    char line[64];
+    int n = std::snprintf(line, sizeof line, "%lld.%03lld ", static_cast<long long>(since / 1000),
+                          static_cast<long long>(since % 1000));
+    if (n < 0 || std::fwrite(line, 1, static_cast<std::size_t>(n), file_) != static_cast<std::size_t>(n)) return MMSYSERR_ERROR;
+    // A long system exclusive message goes out in pieces of one line buffer each.
+    std::size_t used = 0;
+    for (std::uint8_t b : message) {
+      line[used++] = kDigits[b >> 4];
+      line[used++] = kDigits[b & 15];
+      if (used == sizeof line && std::fwrite(line, 1, used, file_) != used) return MMSYSERR_ERROR;
+      if (used == sizeof line) used = 0;
+    }
+    line[used++] = '\n';
+    if (std::fwrite(line, 1, used, file_) != used || std::fflush(file_) != 0) return MMSYSERR_ERROR;
     return MMSYSERR_NOERROR;
   }
 

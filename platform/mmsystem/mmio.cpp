@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <map>
+#include <unordered_map>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -79,6 +79,7 @@ UINT error_of_errno(int err, const std::string& path) {
 class File {
  public:
   virtual ~File() = default;
+  std::mutex mutex;  // one call at a time on one handle
   virtual LONG read(char* out, LONG count) = 0;
   virtual LONG write(const char* in, LONG count) = 0;
   virtual LONG seek(LONG offset, int origin) = 0;
@@ -295,7 +296,6 @@ class MemoryFile final : public File {
 
 struct OpenRecord {
   std::shared_ptr<File> file;
-  std::shared_ptr<std::mutex> lock;
   // For the sharing check of host files.
   bool is_host = false;
   dev_t dev = 0;
@@ -337,25 +337,24 @@ class Registry {
     return reinterpret_cast<HMMIO>(id);
   }
 
-  std::pair<std::shared_ptr<File>, std::shared_ptr<std::mutex>> find(HMMIO handle) {
+  std::shared_ptr<File> find(HMMIO handle) {
     std::lock_guard guard(mutex_);
     auto it = open_.find(reinterpret_cast<uintptr_t>(handle));
-    if (it == open_.end()) return {};
-    return {it->second.file, it->second.lock};
+    return it == open_.end() ? nullptr : it->second.file;
   }
 
-  std::pair<std::shared_ptr<File>, std::shared_ptr<std::mutex>> remove(HMMIO handle) {
+  std::shared_ptr<File> remove(HMMIO handle) {
     std::lock_guard guard(mutex_);
     auto it = open_.find(reinterpret_cast<uintptr_t>(handle));
-    if (it == open_.end()) return {};
-    auto result = std::pair(it->second.file, it->second.lock);
+    if (it == open_.end()) return nullptr;
+    auto file = std::move(it->second.file);
     open_.erase(it);
-    return result;
+    return file;
   }
 
  private:
   std::mutex mutex_;
-  std::map<uintptr_t, OpenRecord> open_;
+  std::unordered_map<uintptr_t, OpenRecord> open_;
   uintptr_t next_id_ = 0x10000;
 };
 
@@ -382,7 +381,6 @@ HMMIO open_memory(LPMMIOINFO info, DWORD flags) {
   }
   OpenRecord rec;
   rec.file = std::move(file);
-  rec.lock = std::make_shared<std::mutex>();
   std::lock_guard guard(Registry::instance().mutex());
   HMMIO handle = Registry::instance().add(std::move(rec));
   info->wErrorRet = 0;
@@ -393,6 +391,7 @@ HMMIO open_memory(LPMMIOINFO info, DWORD flags) {
 HMMIO open_host(LPSTR filename, LPMMIOINFO info, DWORD flags) {
   if (!filename || !*filename) return fail(info, MMIOERR_FILENOTFOUND);
   const std::string path = orv::mm::host_path(filename);
+  if (path.empty()) return fail(info, MMIOERR_PATHNOTFOUND);  // a drive letter that is not mapped
 
   if (flags & MMIO_PARSE) return fail(info, MMIOERR_CANNOTOPEN);
   if (flags & MMIO_EXIST) {
@@ -447,8 +446,7 @@ HMMIO open_host(LPSTR filename, LPMMIOINFO info, DWORD flags) {
   OpenRecord rec;
   try {
     rec.file = std::make_shared<HostFile>(fd, access, buffer_size, st);
-    rec.lock = std::make_shared<std::mutex>();
-  } catch (const std::bad_alloc&) {
+    } catch (const std::bad_alloc&) {
     ::close(fd);
     return fail(info, MMIOERR_OUTOFMEMORY);
   }
@@ -480,16 +478,16 @@ HMMIO mmioOpen(LPSTR filename, LPMMIOINFO info, DWORD flags) {
 }
 
 LONG mmioRead(HMMIO handle, char* buffer, LONG count) {
-  auto [file, lock] = Registry::instance().find(handle);
+  auto file = Registry::instance().find(handle);
   if (!file || (!buffer && count > 0)) return -1;
-  std::lock_guard guard(*lock);
+  std::lock_guard guard(file->mutex);
   return file->read(buffer, count);
 }
 
 LONG mmioWrite(HMMIO handle, const char* buffer, LONG count) {
-  auto [file, lock] = Registry::instance().find(handle);
+  auto file = Registry::instance().find(handle);
   if (!file || (!buffer && count > 0)) return -1;
-  std::lock_guard guard(*lock);
+  std::lock_guard guard(file->mutex);
   try {
     return file->write(buffer, count);
   } catch (const std::bad_alloc&) {
@@ -498,22 +496,22 @@ LONG mmioWrite(HMMIO handle, const char* buffer, LONG count) {
 }
 
 LONG mmioSeek(HMMIO handle, LONG offset, int origin) {
-  auto [file, lock] = Registry::instance().find(handle);
+  auto file = Registry::instance().find(handle);
   if (!file) return -1;
-  std::lock_guard guard(*lock);
+  std::lock_guard guard(file->mutex);
   return file->seek(offset, origin);
 }
 
 UINT mmioFlush(HMMIO handle, UINT /*flags*/) {
-  auto [file, lock] = Registry::instance().find(handle);
+  auto file = Registry::instance().find(handle);
   if (!file) return MMIOERR_CANNOTWRITE;
-  std::lock_guard guard(*lock);
+  std::lock_guard guard(file->mutex);
   return file->flush();
 }
 
 UINT mmioClose(HMMIO handle, UINT /*flags*/) {
-  auto [file, lock] = Registry::instance().remove(handle);
+  auto file = Registry::instance().remove(handle);
   if (!file) return MMIOERR_CANNOTCLOSE;
-  std::lock_guard guard(*lock);
+  std::lock_guard guard(file->mutex);
   return file->close();
 }

@@ -1,8 +1,6 @@
 #include "mmsystem/notify.h"
 
-// The message queue belongs to the user module; a build without it still links (the reference is
-// weak) and refuses CALLBACK_WINDOW at open.
-BOOL PostMessage(HWND window, UINT message, WPARAM wparam, LPARAM lparam) __attribute__((weak));
+#include <platform/user.h>
 
 namespace orv::mm {
 
@@ -11,9 +9,7 @@ MMRESULT Notifier::make(DWORD_PTR target_value, DWORD_PTR instance_value, DWORD 
   const DWORD type_value = flags & CALLBACK_TYPEMASK;
   switch (type_value) {
     case CALLBACK_NULL: return MMSYSERR_NOERROR;
-    case CALLBACK_WINDOW:
-      if (&PostMessage == nullptr) return MMSYSERR_NOTSUPPORTED;
-      break;
+    case CALLBACK_WINDOW: break;
     case CALLBACK_FUNCTION:
       if (target_value == 0) return MMSYSERR_INVALPARAM;
       break;
@@ -26,7 +22,7 @@ MMRESULT Notifier::make(DWORD_PTR target_value, DWORD_PTR instance_value, DWORD 
 }
 
 void Notifier::post_window(DWORD_PTR device, UINT msg, DWORD_PTR p1) const {
-  if (target != 0 && &PostMessage != nullptr) {
+  if (target != 0) {
     PostMessage(reinterpret_cast<HWND>(target), msg, static_cast<WPARAM>(device), static_cast<LPARAM>(p1));
   }
 }

@@ -12,7 +12,7 @@ struct Notifier {
   DWORD_PTR instance = 0;
 
   // MMSYSERR_INVALFLAG for an unknown type or CALLBACK_TASK; MMSYSERR_INVALPARAM for a null
-  // target; MMSYSERR_NOTSUPPORTED for CALLBACK_WINDOW in a build without the message queue.
+  // function.
   static MMRESULT make(DWORD_PTR target, DWORD_PTR instance, DWORD flags, Notifier& out);
 
   // Window: PostMessage(window, window_msg, device, p1). Function: fn(device, msg, instance, p1, p2)

@@ -5,6 +5,7 @@
 
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <mutex>
 #include <vector>
 
@@ -24,13 +25,13 @@ class PacedSource final : public WaveInSource {
       : state_(std::make_shared<State>(format, &sink, std::move(sound))) {}
 
   ~PacedSource() override {
-    orv::clock::EventId id;
+    std::map<Micros, orv::clock::EventId> pending;
     {
       std::lock_guard guard(state_->mutex);
-      ++state_->generation;
-      id = state_->event;
+      state_->next_tick = kNone;
+      pending.swap(state_->pending);
     }
-    orv::clock::cancel(id);
+    for (const auto& [at, id] : pending) orv::clock::cancel(id);
     state_->gate.close();
   }
 
@@ -38,16 +39,21 @@ class PacedSource final : public WaveInSource {
     std::lock_guard guard(state_->mutex);
     state_->started_us = orv::clock::now_us();
     state_->delivered_since_start = 0;
-    schedule_locked(state_, state_->started_us + kTickUs);
+    state_->next_tick = state_->started_us + kTickUs;
+    ensure_event_locked(state_);
     return MMSYSERR_NOERROR;
   }
 
+  // Like the wave output, events are left to lapse rather than cancelled (a cancel could wait for
+  // a delivery that waits for the caller); a stream keeps one or two of them at most.
   void stop() override {
     std::lock_guard guard(state_->mutex);
-    ++state_->generation;
+    state_->next_tick = kNone;
   }
 
  private:
+  static constexpr Micros kNone = -1;
+
   struct State {
     State(const PcmFormat& f, WaveInSink* sink, std::vector<std::uint8_t> s) : format(f), gate(sink), sound(std::move(s)) {}
     std::mutex mutex;
@@ -55,34 +61,39 @@ class PacedSource final : public WaveInSource {
     SinkGate<WaveInSink> gate;
     std::vector<std::uint8_t> sound;
     std::size_t sound_pos = 0;  // the file plays on across a stop and a new start
-    std::uint64_t generation = 0;
-    orv::clock::EventId event = orv::clock::kNoEvent;
     Micros started_us = 0;
+    Micros next_tick = kNone;
     std::uint64_t delivered_since_start = 0;
+    std::map<Micros, orv::clock::EventId> pending;
   };
 
-  static void schedule_locked(const std::shared_ptr<State>& state, Micros due) {
-    const std::uint64_t generation = ++state->generation;
+  static void ensure_event_locked(const std::shared_ptr<State>& state) {
+    if (state->next_tick == kNone) return;
+    if (!state->pending.empty() && state->pending.begin()->first <= state->next_tick) return;
+    const Micros at = state->next_tick;
     std::weak_ptr<State> weak = state;
-    state->event = orv::clock::schedule_at(due, [weak, generation, due] { tick(weak, generation, due); });
+    state->pending[at] = orv::clock::schedule_at(at, [weak, at] { tick(weak, at); });
   }
 
-  static void tick(const std::weak_ptr<State>& weak, std::uint64_t generation, Micros due) {
+  static void tick(const std::weak_ptr<State>& weak, Micros at) {
     auto state = weak.lock();
     if (!state) return;
     std::vector<std::uint8_t> chunk;
     {
       std::lock_guard guard(state->mutex);
-      if (generation != state->generation) return;
-      const std::uint64_t due_bytes = state->format.bytes_after_us(due - state->started_us);
-      const std::size_t n = static_cast<std::size_t>(due_bytes - state->delivered_since_start);
-      state->delivered_since_start = due_bytes;
-      const std::uint8_t silence = state->format.bits == 8 ? 0x80 : 0x00;
-      chunk.assign(n, silence);
-      const std::size_t from_sound = std::min(n, state->sound.size() - state->sound_pos);
-      std::copy_n(state->sound.begin() + static_cast<std::ptrdiff_t>(state->sound_pos), from_sound, chunk.begin());
-      state->sound_pos += from_sound;
-      schedule_locked(state, due + kTickUs);
+      state->pending.erase(at);
+      if (state->next_tick != kNone && state->next_tick <= at) {
+        const std::uint64_t due_bytes = state->format.bytes_after_us(state->next_tick - state->started_us);
+        const std::size_t n = static_cast<std::size_t>(due_bytes - state->delivered_since_start);
+        state->delivered_since_start = due_bytes;
+        const std::uint8_t silence = state->format.bits == 8 ? 0x80 : 0x00;
+        chunk.assign(n, silence);
+        const std::size_t from_sound = std::min(n, state->sound.size() - state->sound_pos);
+        std::copy_n(state->sound.begin() + static_cast<std::ptrdiff_t>(state->sound_pos), from_sound, chunk.begin());
+        state->sound_pos += from_sound;
+        state->next_tick += kTickUs;
+      }
+      ensure_event_locked(state);
     }
     if (!chunk.empty()) state->gate.call([&](WaveInSink& sink) { sink.recorded(chunk); });
   }

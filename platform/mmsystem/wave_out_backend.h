@@ -15,8 +15,9 @@
 //   each, when the last byte of that submit has played.
 // - pause(): stop consuming at once, keep everything; resume(): go on from there. Paused before
 //   the first submit means nothing starts (waveOutPause before waveOutWrite).
-// - reset(): drop everything submitted; no finished() for those tokens after it returns; the
-//   position goes back to 0; a paused stream stays paused.
+// - reset(): drop everything submitted and stop reading it; the position goes back to 0; a paused
+//   stream stays paused. A finished() already on its way on another thread may still arrive: the
+//   platform ignores tokens it no longer holds.
 // - played_bytes(): bytes consumed since open or the last reset (the device's position).
 // - When the host device goes away, the stream calls sink.lost() once (from any thread) and
 //   reports nothing after; the platform then returns the caller's buffers and fails later calls.

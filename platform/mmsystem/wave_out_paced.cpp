@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstring>
 #include <deque>
+#include <map>
 #include <mutex>
 
 #include "mmsystem/drivers.h"
@@ -36,12 +37,15 @@ class PacedStream final : public WaveOutStream {
       : state_(std::make_shared<State>(format, &sink, std::move(out))) {}
 
   ~PacedStream() override {
+    std::map<Micros, orv::clock::EventId> pending;
     {
       std::lock_guard guard(state_->mutex);
-      ++state_->generation;
       state_->items.clear();
+      state_->due = kNone;
+      pending.swap(state_->pending);
     }
-    cancel_pending();
+    // Safe here: the destructor runs outside every lock the events take.
+    for (const auto& [at, id] : pending) orv::clock::cancel(id);
     state_->gate.close();
   }
 
@@ -49,24 +53,25 @@ class PacedStream final : public WaveOutStream {
     std::lock_guard guard(state_->mutex);
     if (state_->dead) return;
     state_->items.push_back({token, bytes});
-    if (state_->items.size() == 1 && !state_->paused) start_front_locked(orv::clock::now_us());
+    if (state_->items.size() == 1 && !state_->paused) {
+      state_->front_elapsed_us = 0;
+      start_front_locked(*state_, orv::clock::now_us());
+    }
   }
 
   void pause() override {
     std::lock_guard guard(state_->mutex);
     if (state_->paused) return;
     state_->paused = true;
-    if (!state_->items.empty()) {
-      state_->front_elapsed_us += orv::clock::now_us() - state_->front_started_us;
-      ++state_->generation;  // the scheduled end no longer holds
-    }
+    if (!state_->items.empty()) state_->front_elapsed_us += orv::clock::now_us() - state_->front_started_us;
+    state_->due = kNone;  // an event still pending finds nothing due and lapses
   }
 
   void resume() override {
     std::lock_guard guard(state_->mutex);
     if (!state_->paused) return;
     state_->paused = false;
-    if (!state_->items.empty()) schedule_front_locked(orv::clock::now_us());
+    if (!state_->items.empty()) start_front_locked(*state_, orv::clock::now_us());
   }
 
   void reset() override {
@@ -76,8 +81,8 @@ class PacedStream final : public WaveOutStream {
       const auto played = std::min<std::uint64_t>(front_played_locked(), state_->items.front().bytes.size());
       state_->out->consume(state_->items.front().bytes.first(played));
     }
-    ++state_->generation;
     state_->items.clear();
+    state_->due = kNone;
     state_->done_bytes = 0;
     state_->front_elapsed_us = 0;
   }
@@ -90,10 +95,16 @@ class PacedStream final : public WaveOutStream {
   }
 
  private:
+  static constexpr Micros kNone = -1;
+
   struct Item {
     std::uint64_t token;
     std::span<const std::uint8_t> bytes;
   };
+  // The front buffer ends at `due`. Clock events are never cancelled while the stream lives (a
+  // cancel could wait for an event that waits for the caller): one that finds nothing due lapses,
+  // one that comes early moves on to the due time, and a new event is scheduled only when the
+  // due time is earlier than every pending one, so a stream has one or two events at most.
   struct State {
     State(const PcmFormat& f, WaveOutSink* sink, std::unique_ptr<PlayedBytes> o) : format(f), gate(sink), out(std::move(o)) {}
     std::mutex mutex;
@@ -103,8 +114,8 @@ class PacedStream final : public WaveOutStream {
     std::deque<Item> items;
     bool paused = false;
     bool dead = false;
-    std::uint64_t generation = 0;  // bumped whenever a scheduled end stops being valid
-    orv::clock::EventId event = orv::clock::kNoEvent;
+    Micros due = kNone;
+    std::map<Micros, orv::clock::EventId> pending;
     Micros front_started_us = 0;  // when the front buffer started or last resumed
     Micros front_elapsed_us = 0;  // its playing time before the last pause
     std::uint64_t done_bytes = 0;
@@ -116,63 +127,55 @@ class PacedStream final : public WaveOutStream {
     return state_->format.bytes_after_us(elapsed);
   }
 
-  void start_front_locked(Micros at) {
-    state_->front_elapsed_us = 0;
-    schedule_front_locked(at);
+  void start_front_locked(State& state, Micros at) {
+    state.front_started_us = at;
+    state.due = at + state.format.duration_us(state.items.front().bytes.size()) - state.front_elapsed_us;
+    ensure_event_locked(state_);
   }
 
-  void schedule_front_locked(Micros at) {
-    state_->front_started_us = at;
-    const Micros due = at + state_->format.duration_us(state_->items.front().bytes.size()) - state_->front_elapsed_us;
-    const std::uint64_t generation = ++state_->generation;
-    std::weak_ptr<State> weak = state_;
-    state_->event = orv::clock::schedule_at(due, [weak, generation, due] { front_finished(weak, generation, due); });
+  static void ensure_event_locked(const std::shared_ptr<State>& state) {
+    if (state->due == kNone) return;
+    if (!state->pending.empty() && state->pending.begin()->first <= state->due) return;
+    const Micros at = state->due;
+    std::weak_ptr<State> weak = state;
+    state->pending[at] = orv::clock::schedule_at(at, [weak, at] { on_event(weak, at); });
   }
 
-  // The clock event at the end of the front buffer.
-  static void front_finished(const std::weak_ptr<State>& weak, std::uint64_t generation, Micros due) {
+  static void on_event(const std::weak_ptr<State>& weak, Micros at) {
     auto state = weak.lock();
     if (!state) return;
     std::uint64_t token = 0;
+    bool finished = false;
     bool lost = false;
     {
       std::lock_guard guard(state->mutex);
-      if (generation != state->generation || state->items.empty()) return;
-      const Item item = state->items.front();
-      state->items.pop_front();
-      state->done_bytes += item.bytes.size();
-      token = item.token;
-      if (!state->out->consume(item.bytes)) {
-        lost = true;
-        state->dead = true;
-        state->items.clear();
-        ++state->generation;
-      } else if (!state->items.empty()) {
-        // The next buffer starts where this one ended, not when this event happened to run.
-        state->front_elapsed_us = 0;
-        state->front_started_us = due;
-        const Micros next_due = due + state->format.duration_us(state->items.front().bytes.size());
-        const std::uint64_t next_generation = ++state->generation;
-        state->event = orv::clock::schedule_at(
-            next_due, [weak, next_generation, next_due] { front_finished(weak, next_generation, next_due); });
+      state->pending.erase(at);
+      if (state->due != kNone && state->due <= at && !state->items.empty()) {
+        const Micros ended = state->due;
+        const Item item = state->items.front();
+        state->items.pop_front();
+        state->done_bytes += item.bytes.size();
+        token = item.token;
+        finished = true;
+        state->due = kNone;
+        if (!state->out->consume(item.bytes)) {
+          lost = true;
+          state->dead = true;
+          state->items.clear();
+        } else if (!state->items.empty()) {
+          // The next buffer starts where this one ended, not when this event happened to run.
+          state->front_elapsed_us = 0;
+          state->front_started_us = ended;
+          state->due = ended + state->format.duration_us(state->items.front().bytes.size());
+        }
       }
+      ensure_event_locked(state);
     }
     if (lost) {
       state->gate.call([](WaveOutSink& sink) { sink.lost(); });
-    } else {
+    } else if (finished) {
       state->gate.call([token](WaveOutSink& sink) { sink.finished(token); });
     }
-  }
-
-  void cancel_pending() {
-    orv::clock::EventId id;
-    {
-      std::lock_guard guard(state_->mutex);
-      id = state_->event;
-      state_->event = orv::clock::kNoEvent;
-    }
-    // Safe here: the destructor runs outside every lock the event takes.
-    if (id != orv::clock::kNoEvent) orv::clock::cancel(id);
   }
 
   std::shared_ptr<State> state_;

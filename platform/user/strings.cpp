@@ -13,9 +13,14 @@
 
 #include "user/copy_text.h"
 
+// Focus belongs to the window manager; until it offers GetFocus, failure boxes have no owner.
+[[gnu::weak]] HWND GetFocus();
+
 namespace orv::resources {
 
 namespace {
+
+HWND focus_window() { return GetFocus != nullptr ? GetFocus() : nullptr; }
 
 struct Module {
   std::string name;
@@ -81,6 +86,19 @@ HINSTANCE register_module(const char* name, std::span<const StringEntry> strings
 }
 
 HINSTANCE module_instance(const char* name) { return name == nullptr ? nullptr : registry().instance(name); }
+
+std::string load_string(HINSTANCE instance, UINT id) {
+  char text[256] = {};
+  LoadString(instance, id, text, sizeof text);
+  return text;
+}
+
+int report_failure(HINSTANCE instance, UINT text_id, UINT caption_id) {
+  const std::string text = load_string(instance, text_id);
+  const std::string caption = load_string(instance, caption_id);
+  MessageBeep(MB_ICONHAND);
+  return MessageBox(focus_window(), text.c_str(), caption.c_str(), MB_OK | MB_ICONHAND);
+}
 
 }  // namespace orv::resources
 

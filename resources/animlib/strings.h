@@ -13,7 +13,5 @@ inline constexpr UINT kNotAnimation = 102;
 inline constexpr UINT kNotAnimationCaption = 103;
 
 std::span<const orv::resources::StringEntry> table();
-// The text of `id` in the table, or null.
-const char* find(UINT id);
 
 }  // namespace orv::anim::strings

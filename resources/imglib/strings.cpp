@@ -18,11 +18,4 @@ const orv::resources::StringEntry kTable[] = {
 
 std::span<const orv::resources::StringEntry> table() { return kTable; }
 
-const char* find(UINT id) {
-  for (const auto& entry : kTable) {
-    if (entry.id == id) return entry.text;
-  }
-  return nullptr;
-}
-
 }  // namespace orv::img::strings

@@ -15,7 +15,5 @@ inline constexpr UINT kUnknownFormat = 104;
 inline constexpr UINT kUnknownFormatCaption = 105;
 
 std::span<const orv::resources::StringEntry> table();
-// The text of `id` in the table, or null.
-const char* find(UINT id);
 
 }  // namespace orv::img::strings

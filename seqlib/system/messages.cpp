@@ -1,18 +1,8 @@
 #include "system/messages.h"
 
-#include <platform/user.h>
-
-#include "system/pending_services.h"
 
 namespace orv::seqlib {
 
-void report(Message message) {
-  char text[256] = {};
-  char caption[256] = {};
-  LoadString(instance(), message.text, text, sizeof text);
-  LoadString(instance(), message.caption, caption, sizeof caption);
-  MessageBeep(MB_ICONHAND);
-  MessageBox(GetFocus != nullptr ? GetFocus() : nullptr, text, caption, MB_OK | MB_ICONHAND);
-}
+void report(Message message) { orv::resources::report_failure(instance(), message.text, message.caption); }
 
 }  // namespace orv::seqlib

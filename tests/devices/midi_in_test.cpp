@@ -7,8 +7,7 @@
 #include "device_test_support.h"
 #include "mmsystem/midi_script.h"
 #include "support/manual_clock.h"
-#include "support/scoped_env.h"
-#include "support/scratch_dir.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -17,7 +16,7 @@ using orv::testing::Recorder;
 class MidiIn : public orv::testing::ManualClockTest {
  protected:
   HMIDIIN open_script(const std::string& text) {
-    const std::string path = dir_.file("in.txt");
+    const std::string path = dir_.at("in.txt");
     std::ofstream(path) << text;
     env_ = std::make_unique<orv::testing::ScopedEnv>("ORVANE_MIDI_IN", "script:" + path);
     HMIDIIN in = nullptr;
@@ -27,7 +26,7 @@ class MidiIn : public orv::testing::ManualClockTest {
   }
 
   Recorder recorder_;
-  orv::testing::ScratchDir dir_;
+  orv::testing::TempDir dir_;
   std::unique_ptr<orv::testing::ScopedEnv> env_;
 };
 
@@ -105,7 +104,7 @@ TEST_F(MidiIn, SystemExclusiveFillsTheBuffersInOrderAndResetReturnsTheRest) {
 }
 
 TEST_F(MidiIn, AMissingScriptIsNoDeviceAndOpenErrorsHaveTheirCodes) {
-  orv::testing::ScopedEnv env("ORVANE_MIDI_IN", "script:" + dir_.file("absent.txt"));
+  orv::testing::ScopedEnv env("ORVANE_MIDI_IN", "script:" + dir_.at("absent.txt"));
   HMIDIIN in = nullptr;
   EXPECT_EQ(midiInOpen(&in, MIDI_MAPPER, 0, 0, 0), MIDIERR_NODEVICE);
   EXPECT_EQ(midiInOpen(&in, 1, 0, 0, 0), MMSYSERR_BADDEVICEID);

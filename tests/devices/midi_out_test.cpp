@@ -8,8 +8,7 @@
 
 #include "device_test_support.h"
 #include "support/manual_clock.h"
-#include "support/scoped_env.h"
-#include "support/scratch_dir.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -29,8 +28,8 @@ class MidiOut : public orv::testing::ManualClockTest {
     return out;
   }
 
-  orv::testing::ScratchDir dir_;
-  std::string path_ = dir_.file("midi.log");
+  orv::testing::TempDir dir_;
+  std::string path_ = dir_.at("midi.log");
   std::unique_ptr<orv::testing::ScopedEnv> env_;
 };
 
@@ -52,14 +51,22 @@ TEST_F(MidiOut, LogStampsEachMessageWithTheClockTimeSinceOpen) {
   ASSERT_EQ(midiOutPrepareHeader(out, &h, sizeof h), MMSYSERR_NOERROR);
   ASSERT_EQ(midiOutLongMsg(out, &h, sizeof h), MMSYSERR_NOERROR);
   EXPECT_EQ(h.dwFlags, MHDR_PREPARED | MHDR_DONE);
+  // A long message stays one run on one line.
+  std::vector<char> long_sysex(100, '\x11');
+  long_sysex.front() = '\xf0';
+  long_sysex.back() = '\xf7';
+  h.lpData = long_sysex.data();
+  h.dwBufferLength = 100;
+  ASSERT_EQ(midiOutLongMsg(out, &h, sizeof h), MMSYSERR_NOERROR);
   ASSERT_EQ(midiOutUnprepareHeader(out, &h, sizeof h), MMSYSERR_NOERROR);
   // Data bytes alone and the sysex status cannot go as a short message.
   EXPECT_EQ(midiOutShortMsg(out, 0x3C), MMSYSERR_INVALPARAM);
   EXPECT_EQ(midiOutShortMsg(out, 0xF0), MMSYSERR_INVALPARAM);
   ASSERT_EQ(midiOutClose(out), MMSYSERR_NOERROR);
 
-  EXPECT_EQ(lines_of(path_), (std::vector<std::string>{"0.000 903c64", "1230.000 803c00", "1230.500 c105",
-                                                       "1230.500 fe", "1230.500 f043104c00f7"}));
+  EXPECT_EQ(lines_of(path_), (std::vector<std::string>{"0.000 903c64", "1230.000 803c00", "1230.500 c105", "1230.500 fe",
+                                                       "1230.500 f043104c00f7",
+                                                       "1230.500 f0" + std::string(196, '1') + "f7"}));
 }
 
 TEST_F(MidiOut, ResetEndsTheSoundingNotesThenResetsEveryChannel) {
@@ -125,7 +132,7 @@ TEST_F(MidiOut, OpenErrorsComeBackAsTheirCodes) {
   };
   const Row rows[] = {
       {"null", MMSYSERR_NOERROR},
-      {"log:" + dir_.file("no/such/folder/m.log"), MMSYSERR_ERROR},
+      {"log:" + dir_.at("no/such/folder/m.log"), MMSYSERR_ERROR},
       {"log:", MMSYSERR_NODRIVER},
       {"synth", MMSYSERR_NODRIVER},
   };

@@ -6,8 +6,7 @@
 #include "device_test_support.h"
 #include "mmsystem/wav_file.h"
 #include "support/manual_clock.h"
-#include "support/scoped_env.h"
-#include "support/scratch_dir.h"
+#include "support/temp_dir.h"
 #include "support/wav_writer.h"
 
 namespace {
@@ -18,8 +17,8 @@ using orv::testing::wav_image;
 
 class SndPlaySound : public orv::testing::ManualClockTest {
  protected:
-  orv::testing::ScratchDir dir_;
-  std::string capture_ = dir_.file("sound.wav");
+  orv::testing::TempDir dir_;
+  std::string capture_ = dir_.at("sound.wav");
   orv::testing::ScopedEnv env_{"ORVANE_WAVE_OUT", "capture:" + capture_};
 };
 
@@ -57,13 +56,13 @@ TEST_F(SndPlaySound, NoSoundStopsThePlayingOneAndANewSoundReplacesIt) {
 }
 
 TEST_F(SndPlaySound, SyncFilePlaysToItsEndBeforeReturning) {
-  const std::string path = dir_.file("ding.wav");
+  const std::string path = dir_.at("ding.wav");
   const auto data = pattern_bytes(1102, 3);  // 25 ms at 22050 Hz 16-bit mono
   orv::testing::write_wav_file(path, 22050, 1, 16, data);
   ASSERT_TRUE(sndPlaySound(path.c_str(), SND_SYNC));
   EXPECT_EQ(orv::clock::now_us(), 24988);  // 551 frames of 22050 Hz
   EXPECT_EQ(read_file_bytes(capture_), wav_image(22050, 1, 16, data));
-  EXPECT_FALSE(sndPlaySound(dir_.file("missing.wav").c_str(), SND_ASYNC));
+  EXPECT_FALSE(sndPlaySound(dir_.at("missing.wav").c_str(), SND_ASYNC));
   const std::vector<std::uint8_t> junk{'R', 'I', 'F', 'F', 4, 0, 0, 0, 'J', 'U', 'N', 'K'};
   EXPECT_FALSE(sndPlaySound(reinterpret_cast<LPCSTR>(junk.data()), SND_ASYNC | SND_MEMORY));
 }

@@ -5,8 +5,7 @@
 
 #include "device_test_support.h"
 #include "support/manual_clock.h"
-#include "support/scoped_env.h"
-#include "support/scratch_dir.h"
+#include "support/temp_dir.h"
 #include "support/wav_writer.h"
 
 namespace {
@@ -17,14 +16,14 @@ using orv::testing::Recorder;
 
 class WaveIn : public orv::testing::ManualClockTest {
  protected:
-  orv::testing::ScratchDir dir_;
+  orv::testing::TempDir dir_;
   Recorder recorder_;
 };
 
 TEST_F(WaveIn, FileInputRecordsTheFileThenSilenceIntoBuffersInOrder) {
   // 8000 Hz 8-bit mono: 8000 bytes per second. The file holds 150 ms.
   const auto sound = pattern_bytes(1200, 9);
-  const std::string path = dir_.file("in.wav");
+  const std::string path = dir_.at("in.wav");
   orv::testing::write_wav_file(path, 8000, 1, 8, sound);
   orv::testing::ScopedEnv env("ORVANE_WAVE_IN", "file:" + path);
 
@@ -105,6 +104,28 @@ TEST_F(WaveIn, ResetReturnsEveryBufferAndErrorsHaveTheirCodes) {
   EXPECT_EQ(t.wType, TIME_BYTES);
   EXPECT_EQ(t.u.cb, 0u);
   EXPECT_EQ(waveInClose(in), MMSYSERR_NOERROR);
+}
+
+TEST_F(WaveIn, StartingAndStoppingOftenLeavesNoPileOfClockEvents) {
+  orv::testing::ScopedEnv env("ORVANE_WAVE_IN", std::string("null"));
+  const std::string script = dir_.write("s.txt", "5 903c64\n");
+  orv::testing::ScopedEnv midi("ORVANE_MIDI_IN", "script:" + script);
+  auto format = pcm(8000, 1, 8);
+  HWAVEIN in = nullptr;
+  ASSERT_EQ(waveInOpen(&in, 0, &format.wf, 0, 0, 0), MMSYSERR_NOERROR);
+  HMIDIIN midi_in = nullptr;
+  ASSERT_EQ(midiInOpen(&midi_in, 0, 0, 0, 0), MMSYSERR_NOERROR);
+  for (int i = 0; i < 300; ++i) {
+    waveInStart(in);
+    waveInStop(in);
+    midiInStart(midi_in);
+    midiInStop(midi_in);
+  }
+  int events = 0;
+  while (orv::clock::run_next_event()) ++events;
+  EXPECT_LE(events, 4);
+  waveInClose(in);
+  midiInClose(midi_in);
 }
 
 }  // namespace

@@ -11,8 +11,7 @@
 
 #include "device_test_support.h"
 #include "support/manual_clock.h"
-#include "support/scoped_env.h"
-#include "support/scratch_dir.h"
+#include "support/temp_dir.h"
 #include "support/wav_writer.h"
 
 namespace {
@@ -57,12 +56,12 @@ class WaveOut : public orv::testing::ManualClockTest {
   }
 
   Recorder recorder_;
-  orv::testing::ScratchDir dir_;
+  orv::testing::TempDir dir_;
   std::unique_ptr<orv::testing::ScopedEnv> env_;
 };
 
 TEST_F(WaveOut, CaptureHoldsExactlyTheQueuedBytesAndBuffersFinishInOrderAtTheirTimes) {
-  const std::string path = dir_.file("out.wav");
+  const std::string path = dir_.at("out.wav");
   HWAVEOUT out = open("capture:" + path);
   ASSERT_NE(out, nullptr);
   // 44100 bytes per second: 100 ms, 40 ms and 20 ms (an odd number of frames).
@@ -130,7 +129,7 @@ TEST_F(WaveOut, PauseHoldsThePositionAndDelaysTheEnd) {
 }
 
 TEST_F(WaveOut, ResetReturnsEveryBufferInOrderAndKeepsOnlyWhatPlayed) {
-  const std::string path = dir_.file("reset.wav");
+  const std::string path = dir_.at("reset.wav");
   HWAVEOUT out = open("capture:" + path);
   auto a = pattern_bytes(4410, 5);
   auto b = pattern_bytes(4410, 6);
@@ -162,6 +161,25 @@ TEST_F(WaveOut, ResetReturnsEveryBufferInOrderAndKeepsOnlyWhatPlayed) {
   std::vector<std::uint8_t> played(a.begin(), a.begin() + 1102);  // 25 ms: 551 whole frames
   played.insert(played.end(), b.begin(), b.end());
   EXPECT_EQ(read_file_bytes(path), orv::testing::wav_image(22050, 1, 16, played));
+}
+
+TEST_F(WaveOut, StoppingAndStartingOftenLeavesNoPileOfClockEvents) {
+  HWAVEOUT out = open("null");
+  auto bytes = pattern_bytes(4410, 0);
+  WAVEHDR h = header(bytes);
+  waveOutPrepareHeader(out, &h, sizeof h);
+  for (int i = 0; i < 500; ++i) {
+    waveOutWrite(out, &h, sizeof h);
+    waveOutPause(out);
+    waveOutRestart(out);
+    waveOutReset(out);
+  }
+  int events = 0;
+  while (orv::clock::run_next_event()) ++events;
+  EXPECT_LE(events, 2);
+  EXPECT_EQ(done_headers().size(), 500u);
+  waveOutUnprepareHeader(out, &h, sizeof h);
+  waveOutClose(out);
 }
 
 TEST_F(WaveOut, OpenAndQueueErrorsComeBackAsTheirCodes) {
@@ -229,7 +247,7 @@ TEST_F(WaveOut, OpenAndQueueErrorsComeBackAsTheirCodes) {
 
 TEST_F(WaveOut, ACaptureThatCannotBeWrittenGivesEveryBufferBackAndFailsLaterCalls) {
   // The file may grow to its header and one 100 ms buffer; the second buffer's write fails.
-  const std::string path = dir_.file("full.wav");
+  const std::string path = dir_.at("full.wav");
   HWAVEOUT out = open("capture:" + path);
   ASSERT_NE(out, nullptr);
   struct rlimit old {};
@@ -262,7 +280,7 @@ TEST_F(WaveOut, ACaptureThatCannotBeWrittenGivesEveryBufferBackAndFailsLaterCall
 }
 
 TEST_F(WaveOut, DevCapsNameTheConfiguredDevice) {
-  orv::testing::ScopedEnv env("ORVANE_WAVE_OUT", "capture:" + dir_.file("caps.wav"));
+  orv::testing::ScopedEnv env("ORVANE_WAVE_OUT", "capture:" + dir_.at("caps.wav"));
   ASSERT_EQ(waveOutGetNumDevs(), 1u);
   WAVEOUTCAPS caps{};
   ASSERT_EQ(waveOutGetDevCaps(0, &caps, sizeof caps), MMSYSERR_NOERROR);
@@ -274,22 +292,10 @@ TEST_F(WaveOut, DevCapsNameTheConfiguredDevice) {
 // On the real clock the null device finishes buffers from the timer thread, in order.
 TEST(WaveOutRealClock, NullDeviceFinishesBuffersFromTheTimerThread) {
   orv::testing::ScopedEnv env("ORVANE_WAVE_OUT", "null");
-  struct Done {
-    std::mutex mutex;
-    std::condition_variable cv;
-    std::vector<WAVEHDR*> order;
-  } done;
-  auto proc = +[](HWAVEOUT, UINT msg, DWORD_PTR instance, DWORD_PTR p1, DWORD_PTR) {
-    if (msg != WOM_DONE) return;
-    auto* d = reinterpret_cast<Done*>(instance);
-    std::lock_guard guard(d->mutex);
-    d->order.push_back(reinterpret_cast<WAVEHDR*>(p1));
-    d->cv.notify_all();
-  };
+  orv::testing::ReturnedHeaders done(WOM_DONE);
   auto format = pcm(8000, 1, 8);
   HWAVEOUT out = nullptr;
-  ASSERT_EQ(waveOutOpen(&out, WAVE_MAPPER, &format.wf, reinterpret_cast<DWORD_PTR>(proc),
-                        reinterpret_cast<DWORD_PTR>(&done), CALLBACK_FUNCTION),
+  ASSERT_EQ(waveOutOpen(&out, WAVE_MAPPER, &format.wf, done.callback<HWAVEOUT>(), done.instance(), CALLBACK_FUNCTION),
             MMSYSERR_NOERROR);
   std::vector<std::uint8_t> bytes(40);  // 5 ms each
   std::vector<WAVEHDR> headers(5);
@@ -299,11 +305,8 @@ TEST(WaveOutRealClock, NullDeviceFinishesBuffersFromTheTimerThread) {
     waveOutPrepareHeader(out, &h, sizeof h);
     waveOutWrite(out, &h, sizeof h);
   }
-  {
-    std::unique_lock lock(done.mutex);
-    ASSERT_TRUE(done.cv.wait_for(lock, std::chrono::seconds(10), [&] { return done.order.size() == 5; }));
-  }
-  for (std::size_t i = 0; i < 5; ++i) EXPECT_EQ(done.order[i], &headers[i]);
+  ASSERT_TRUE(done.wait_for(5, std::chrono::seconds(10)));
+  for (std::size_t i = 0; i < 5; ++i) EXPECT_EQ(done.order()[i], &headers[i]);
   for (auto& h : headers) EXPECT_TRUE(h.dwFlags & WHDR_DONE);
   EXPECT_EQ(waveOutClose(out), MMSYSERR_NOERROR);
 }

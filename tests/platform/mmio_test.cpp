@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "support/scratch_dir.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -41,14 +41,14 @@ class MmioAgainstModel : public ::testing::TestWithParam<ModelCase> {};
 
 TEST_P(MmioAgainstModel, RandomOperationsMatchAPlainByteVector) {
   const ModelCase& c = GetParam();
-  orv::testing::ScratchDir dir;
+  orv::testing::TempDir dir;
   MMIOINFO info{};
   info.cchBuffer = c.buffer;
   if (c.memory) {
     info.fccIOProc = FOURCC_MEM;
     info.adwInfo[0] = 7;  // grow in odd steps
   }
-  HMMIO f = c.memory ? mmioOpen(nullptr, &info, c.flags) : open_path(dir.file("model.bin"), c.flags, &info);
+  HMMIO f = c.memory ? mmioOpen(nullptr, &info, c.flags) : open_path(dir.at("model.bin"), c.flags, &info);
   ASSERT_NE(f, nullptr) << info.wErrorRet;
 
   std::vector<char> model;
@@ -84,7 +84,7 @@ TEST_P(MmioAgainstModel, RandomOperationsMatchAPlainByteVector) {
   }
   ASSERT_EQ(mmioClose(f, 0), 0u);
   if (!c.memory) {
-    EXPECT_EQ(slurp(dir.file("model.bin")), std::string(model.begin(), model.end()));
+    EXPECT_EQ(slurp(dir.at("model.bin")), std::string(model.begin(), model.end()));
   }
 }
 
@@ -96,8 +96,8 @@ INSTANTIATE_TEST_SUITE_P(Kinds, MmioAgainstModel,
                          [](const auto& param) { return std::string(param.param.name); });
 
 TEST(Mmio, CreateReplacesAnExistingFileAndBufferedWritesLandAtClose) {
-  orv::testing::ScratchDir dir;
-  const std::string path = dir.file("song.mid");
+  orv::testing::TempDir dir;
+  const std::string path = dir.at("song.mid");
   put(path, std::string(1000, 'x'));
   HMMIO f = open_path(path, MMIO_CREATE | MMIO_WRITE | MMIO_DENYWRITE | MMIO_ALLOCBUF);
   ASSERT_NE(f, nullptr);
@@ -112,8 +112,8 @@ TEST(Mmio, CreateReplacesAnExistingFileAndBufferedWritesLandAtClose) {
 }
 
 TEST(Mmio, SeekPastTheEndOfAHostFileLeavesAHoleOfZeros) {
-  orv::testing::ScratchDir dir;
-  const std::string path = dir.file("hole.bin");
+  orv::testing::TempDir dir;
+  const std::string path = dir.at("hole.bin");
   HMMIO f = open_path(path, MMIO_CREATE | MMIO_READWRITE | MMIO_ALLOCBUF);
   ASSERT_EQ(mmioSeek(f, 5, SEEK_SET), 5);
   ASSERT_EQ(mmioWrite(f, "z", 1), 1);
@@ -127,8 +127,8 @@ TEST(Mmio, SeekPastTheEndOfAHostFileLeavesAHoleOfZeros) {
 }
 
 TEST(Mmio, OpenFailuresNameTheirReason) {
-  orv::testing::ScratchDir dir;
-  const std::string existing = dir.file("there.bin");
+  orv::testing::TempDir dir;
+  const std::string existing = dir.at("there.bin");
   put(existing, "abc");
   struct Row {
     std::string path;
@@ -136,10 +136,10 @@ TEST(Mmio, OpenFailuresNameTheirReason) {
     UINT error;
   };
   const Row rows[] = {
-      {dir.file("missing.bin"), MMIO_READ, MMIOERR_FILENOTFOUND},
-      {dir.file("no/such/folder.bin"), MMIO_CREATE | MMIO_WRITE, MMIOERR_PATHNOTFOUND},
+      {dir.at("missing.bin"), MMIO_READ, MMIOERR_FILENOTFOUND},
+      {dir.at("no/such/folder.bin"), MMIO_CREATE | MMIO_WRITE, MMIOERR_PATHNOTFOUND},
       {existing + "/below", MMIO_READ, MMIOERR_PATHNOTFOUND},
-      {dir.path().string(), MMIO_READ, MMIOERR_ACCESSDENIED},
+      {dir.path(), MMIO_READ, MMIOERR_ACCESSDENIED},
       {"", MMIO_READ, MMIOERR_FILENOTFOUND},
   };
   for (const Row& row : rows) {
@@ -148,7 +148,7 @@ TEST(Mmio, OpenFailuresNameTheirReason) {
     EXPECT_EQ(info.wErrorRet, row.error) << row.path;
   }
   if (::geteuid() != 0) {  // root reads everything
-    const std::string locked = dir.file("locked.bin");
+    const std::string locked = dir.at("locked.bin");
     put(locked, "x");
     ::chmod(locked.c_str(), 0);
     MMIOINFO info{};
@@ -158,8 +158,8 @@ TEST(Mmio, OpenFailuresNameTheirReason) {
 }
 
 TEST(Mmio, AccessModeIsEnforcedPerCall) {
-  orv::testing::ScratchDir dir;
-  const std::string path = dir.file("a.bin");
+  orv::testing::TempDir dir;
+  const std::string path = dir.at("a.bin");
   put(path, "abcdef");
   char buf[4];
   HMMIO reader = open_path(path, MMIO_READ | MMIO_ALLOCBUF);
@@ -177,8 +177,8 @@ TEST(Mmio, AccessModeIsEnforcedPerCall) {
 }
 
 TEST(Mmio, SharingModesBetweenOpensOfThisProcess) {
-  orv::testing::ScratchDir dir;
-  const std::string path = dir.file("film.flm");
+  orv::testing::TempDir dir;
+  const std::string path = dir.at("film.flm");
   put(path, "keep me");
   HMMIO first = open_path(path, MMIO_READ | MMIO_DENYWRITE);
   ASSERT_NE(first, nullptr);
@@ -279,9 +279,9 @@ TEST(Mmio, ClosedAndUnknownHandlesAreRefused) {
   EXPECT_NE(mmioClose(f, 0), 0u);
   EXPECT_EQ(mmioRead(nullptr, &c, 1), -1);
   // The markers of MMIO_EXIST are not files either.
-  orv::testing::ScratchDir dir;
-  put(dir.file("e"), "e");
-  HMMIO marker = open_path(dir.file("e"), MMIO_EXIST);
+  orv::testing::TempDir dir;
+  put(dir.at("e"), "e");
+  HMMIO marker = open_path(dir.at("e"), MMIO_EXIST);
   ASSERT_NE(marker, nullptr);
   EXPECT_EQ(mmioRead(marker, &c, 1), -1);
 }

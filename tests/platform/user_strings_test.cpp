@@ -2,8 +2,11 @@
 #include <platform/resources.h>
 #include <platform/user.h>
 
+#include "support/message_box_capture.h"
+
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -77,6 +80,22 @@ TEST(ModuleRegistryTest, NamesIgnoreCaseAndRegisteringAgainExtendsTheTable) {
   EXPECT_EQ(load(instance, 3), "Added");
   EXPECT_EQ(load(other_instance, 1), "Other");
   EXPECT_EQ(load(kDemo, 1), "");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ReportFailureTest, BeepsThenShowsTheTablesTextAndCaptionWithTheStopIcon) {
+  orv::testing::MessageBoxCapture capture;
+  capture.answer_next(IDOK);
+  EXPECT_EQ(orv::resources::report_failure(kDemo, 157, 116), IDOK);
+  ASSERT_EQ(capture.beeps(), std::vector<UINT>{MB_ICONHAND});
+  ASSERT_EQ(capture.boxes().size(), 1u);
+  EXPECT_EQ(capture.boxes()[0].text, kDemoStrings[1].text);
+  EXPECT_EQ(capture.boxes()[0].caption, "MCI Error");
+  EXPECT_EQ(capture.boxes()[0].style, MB_OK | MB_ICONHAND);
+  EXPECT_EQ(orv::resources::load_string(kDemo, 999), "");
 }
 
 }  // namespace

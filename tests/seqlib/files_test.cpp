@@ -6,7 +6,7 @@
 #include <string>
 
 #include "song_helpers.h"
-#include "support/scratch_dir.h"
+#include "support/temp_dir.h"
 #include "writer/smf_writer.h"
 
 using namespace seqtest;
@@ -55,11 +55,11 @@ Loaded load(const std::string& path, TMidiSong* song) {
 }
 
 TEST(SongFiles, SndSongFindsItsBankBesideIt) {
-  orv::testing::ScratchDir dir;
-  write_file(dir.file("TUNE.SND"), snd_song());
+  orv::testing::TempDir dir;
+  write_file(dir.at("TUNE.SND"), snd_song());
   {
     Song song;
-    const auto r = load(dir.file("TUNE.SND"), song.get());
+    const auto r = load(dir.at("TUNE.SND"), song.get());
     ASSERT_TRUE(r.ok);
     EXPECT_EQ(r.kind, MIDI_KIND_SND);
     EXPECT_STREQ(song->Title, "TUNE.SND");
@@ -67,49 +67,49 @@ TEST(SongFiles, SndSongFindsItsBankBesideIt) {
     EXPECT_EQ(song->Tracks[1]->Program, 2);
     EXPECT_STREQ(song->Tracks[1]->Name, "") << "no bank file: no names";
   }
-  write_file(dir.file("INSTR.BNK"), bank_file());
+  write_file(dir.at("INSTR.BNK"), bank_file());
   Song song;
-  ASSERT_TRUE(load(dir.file("TUNE.SND"), song.get()).ok);
+  ASSERT_TRUE(load(dir.at("TUNE.SND"), song.get()).ok);
   EXPECT_STREQ(song->Tracks[1]->Name, "Voice2");
   EXPECT_EQ(describe(song->Tracks[1]), (Lines{"13 90 60 100", "end"}));
 }
 
 TEST(SongFiles, UnreadableFilesLeaveTheSongAlone) {
-  orv::testing::ScratchDir dir;
+  orv::testing::TempDir dir;
   Song song;
   std::strcpy(song->Title, "untouched");
-  const auto missing = load(dir.file("missing.mid"), song.get());
+  const auto missing = load(dir.at("missing.mid"), song.get());
   EXPECT_FALSE(missing.ok);
   EXPECT_EQ(missing.kind, 0xEE) << "no format was recognised";
   EXPECT_EQ(missing.boxes, std::vector<Box>{kReadErrorBox});
   EXPECT_STREQ(song->Title, "untouched");
 
-  write_file(dir.file("empty.mid"), {});
-  const auto empty = load(dir.file("empty.mid"), song.get());
+  write_file(dir.at("empty.mid"), {});
+  const auto empty = load(dir.at("empty.mid"), song.get());
   EXPECT_FALSE(empty.ok);
   EXPECT_EQ(empty.boxes, std::vector<Box>{kUnknownBox});
   EXPECT_STREQ(song->Title, "") << "the image was there, so the record was zero-filled";
 }
 
 TEST(SongFiles, SaveWritesTheSameBytesAsTheWriterAndReplacesTheFile) {
-  orv::testing::ScratchDir dir;
+  orv::testing::TempDir dir;
   const Bytes source = cat({smf_header(0, 1, 96), smf_track(cat({meta(0, 0x03, text("Saved")), {0x00, 0x90, 60, 100},
                                                                   {0x60, 0x80, 60, 0}, end_of_track()}))});
   Song song;
   ASSERT_TRUE(expand(source, song.get()).ok);
-  write_file(dir.file("out.mid"), Bytes(100000, 0x55));  // longer than the song: must not survive
+  write_file(dir.at("out.mid"), Bytes(100000, 0x55));  // longer than the song: must not survive
   MessageLog log;
-  ASSERT_TRUE(MIDI_SAVEFILE(dir.file("out.mid").c_str(), song.get(), 0));
+  ASSERT_TRUE(MIDI_SAVEFILE(dir.at("out.mid").c_str(), song.get(), 0));
   EXPECT_TRUE(log.boxes().empty());
   Bytes expected;
   ASSERT_TRUE(orv::seqlib::write_smf(song.record, [&](std::span<const std::uint8_t> b) {
     expected.insert(expected.end(), b.begin(), b.end());
     return true;
   }));
-  EXPECT_EQ(read_file(dir.file("out.mid")), expected);
+  EXPECT_EQ(read_file(dir.at("out.mid")), expected);
 
   Song again;
-  ASSERT_TRUE(load(dir.file("out.mid"), again.get()).ok);
+  ASSERT_TRUE(load(dir.at("out.mid"), again.get()).ok);
   EXPECT_STREQ(again->Title, "Saved");
   EXPECT_EQ(describe(again->Tracks[1]), (Lines{"0 90 60 100", "96 90 60 0", "end"}));
 }

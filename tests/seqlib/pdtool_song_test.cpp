@@ -6,7 +6,7 @@
 #include <string>
 
 #include "song_helpers.h"
-#include "support/scratch_dir.h"
+#include "support/temp_dir.h"
 
 using namespace seqtest;
 
@@ -35,15 +35,15 @@ void write_file(const std::string& path, const Bytes& bytes) {
 }
 
 TEST(PdtoolSong, DumpWritesTheModelInItsExactForm) {
-  orv::testing::ScratchDir dir;
+  orv::testing::TempDir dir;
   const Bytes song = cat({smf_header(1, 2, 96),
                           smf_track(cat({meta(0, 0x03, text("A \"q\" \\ b\x01\xE9")), meta(0, 0x51, {0x07, 0xA1, 0x20}),
                                          meta(0, 0x54, {1, 2, 3, 4, 5}), {0x00, 0xF0, 0x02, 0x43, 0xF7},
                                          meta(7, 0x05, text("la")), meta(0, 0x06, {}), end_of_track()})),
                           smf_track(cat({meta(0, 0x03, text("Bass")), {0x00, 0xC4, 33}, {0x10, 0x94, 40, 90},
                                          {0x10, 0xB4, 7, 127}, end_of_track()}))});
-  write_file(dir.file("dump.mid"), song);
-  const Outcome run = pdtool("song dump " + dir.file("dump.mid"));
+  write_file(dir.at("dump.mid"), song);
+  const Outcome run = pdtool("song dump " + dir.at("dump.mid"));
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.out,
             "song kind=0 division=96 tempo=120 timesiga=0x0402 timesigb=0x1808 tracks=2\n"
@@ -63,11 +63,11 @@ TEST(PdtoolSong, DumpWritesTheModelInItsExactForm) {
 }
 
 TEST(PdtoolSong, InfoConvertAndFailures) {
-  orv::testing::ScratchDir dir;
+  orv::testing::TempDir dir;
   const Bytes song = cat({smf_header(0, 1, 480), smf_track(cat({meta(0, 0x03, text("Info")), {0x00, 0x92, 60, 100},
                                                                 {0x8F, 0x00, 0x82, 60, 0}, end_of_track()}))});
-  write_file(dir.file("in.mid"), song);
-  const Outcome info = pdtool("song info " + dir.file("in.mid"));
+  write_file(dir.at("in.mid"), song);
+  const Outcome info = pdtool("song info " + dir.at("in.mid"));
   EXPECT_EQ(info.status, 0);
   EXPECT_NE(info.out.find("division: 240 ticks per quarter\n"), std::string::npos) << info.out;
   EXPECT_NE(info.out.find("title: \"Info\"\n"), std::string::npos) << info.out;
@@ -75,20 +75,20 @@ TEST(PdtoolSong, InfoConvertAndFailures) {
   // 1920 ticks at 480 are 960 at 240: four quarters at 120 per minute, two seconds.
   EXPECT_NE(info.out.find("length: 960 ticks, 00:02.00\n"), std::string::npos) << info.out;
 
-  const Outcome convert = pdtool("song convert " + dir.file("in.mid") + " " + dir.file("out.mid"));
+  const Outcome convert = pdtool("song convert " + dir.at("in.mid") + " " + dir.at("out.mid"));
   EXPECT_EQ(convert.status, 0) << convert.out;
-  const Outcome again = pdtool("song dump " + dir.file("out.mid"));
+  const Outcome again = pdtool("song dump " + dir.at("out.mid"));
   EXPECT_EQ(again.status, 0);
   EXPECT_NE(again.out.find("track 1 channel=2 program=0 volume=100 mute=0 name \"\"\n0 90 60 100 0 0\n960 90 60 0 0 0\n"),
             std::string::npos)
       << again.out;
 
-  write_file(dir.file("bad.mid"), text("not a song at all"));
-  const Outcome bad = pdtool("song info " + dir.file("bad.mid"));
+  write_file(dir.at("bad.mid"), text("not a song at all"));
+  const Outcome bad = pdtool("song info " + dir.at("bad.mid"));
   EXPECT_NE(bad.status, 0);
   EXPECT_NE(bad.out.find("not a song SEQLIB can read"), std::string::npos) << bad.out;
   EXPECT_NE(pdtool("song dump").status, 0);
-  EXPECT_NE(pdtool("song convert " + dir.file("missing.mid") + " " + dir.file("x.mid")).status, 0);
+  EXPECT_NE(pdtool("song convert " + dir.at("missing.mid") + " " + dir.at("x.mid")).status, 0);
 }
 
 }  // namespace

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "song_helpers.h"
-#include "support/scratch_dir.h"
+#include "support/temp_dir.h"
 
 using namespace seqtest;
 namespace fs = std::filesystem;
@@ -36,8 +36,8 @@ void require_peer() {
 class PeerTest : public ::testing::Test {
  protected:
   void SetUp() override { require_peer(); }
-  orv::testing::ScratchDir scratch_;
-  const fs::path& dir_ = scratch_.path();
+  orv::testing::TempDir scratch_;
+  const fs::path dir_ = scratch_.path();
 };
 
 struct Note {

@@ -45,3 +45,6 @@ DWORD GlobalSize(HGLOBAL block);
 UINT GlobalFlags(HGLOBAL block);
 // The handle of the block that starts at `address`, or null.
 HGLOBAL GlobalHandle(LPCVOID address);
+// Bytes the host can give without swapping (its available memory), capped at 0xFFFFFFFF. The
+// flags of the old call are accepted and ignored.
+DWORD GetFreeSpace(UINT flags);

@@ -48,3 +48,6 @@ MMRESULT timeBeginPeriod(UINT period_ms);
 MMRESULT timeEndPeriod(UINT period_ms);
 // Milliseconds from the clock, like GetTickCount.
 DWORD timeGetTime();
+
+// ---- MIDI and wave devices, sndPlaySound
+#include <platform/mmsystem_devices.h>

@@ -18,6 +18,7 @@
 #include <platform/types.h>
 
 #include <span>
+#include <string>
 
 namespace orv::resources {
 
@@ -30,5 +31,14 @@ struct StringEntry {
 HINSTANCE register_module(const char* name, std::span<const StringEntry> strings);
 // The instance of a registered module, or null.
 HINSTANCE module_instance(const char* name);
+
+// String `id` of `instance`'s table as LoadString gives it (at most 255 characters), or "" when
+// the table has no such string.
+std::string load_string(HINSTANCE instance, UINT id);
+
+// How every deliverable reports a failure: MessageBeep(MB_ICONHAND), then a stop-icon box whose
+// text and caption come from the deliverable's own table, owned by the window that has the focus.
+// Returns the button pressed.
+int report_failure(HINSTANCE instance, UINT text_id, UINT caption_id);
 
 }  // namespace orv::resources

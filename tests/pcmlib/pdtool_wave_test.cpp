@@ -1,0 +1,70 @@
+// pdtool wave end to end: the options reach the library, failures give the library's message.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <string>
+
+#include "fixtures.h"
+#include "support/temp_dir.h"
+#include "support/wav_writer.h"
+
+namespace orv::pcm::test {
+namespace {
+
+struct ToolRun {
+  int status = -1;
+  std::string out;  // stdout and stderr
+};
+
+ToolRun pdtool(const std::string& arguments) {
+  const std::string command = std::string(ORVANE_BIN_DIR) + "/pdtool --manual-clock " + arguments + " 2>&1";
+  ToolRun run;
+  FILE* pipe = popen(command.c_str(), "r");
+  if (!pipe) return run;
+  std::array<char, 512> chunk{};
+  while (std::fgets(chunk.data(), chunk.size(), pipe)) run.out += chunk.data();
+  const int status = pclose(pipe);
+  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return run;
+}
+
+TEST(PdtoolWave, PlaysWithARangeAndAMapRecordsAndReportsFailures) {
+  orv::testing::TempDir dir;
+  orv::testing::ScopedEnv windows("ORVANE_WINDOWS_DIR", dir.make_dir("windows"));
+  const auto sound = orv::testing::pattern_bytes(3000, 7);
+  const std::string file = dir.at("in.wav");
+  orv::testing::write_wav_file(file, 8000, 1, 8, sound);
+
+  ToolRun info = pdtool("wave info '" + file + "'");
+  EXPECT_EQ(info.status, 0) << info.out;
+  EXPECT_NE(info.out.find("format: PCM, 1 channel, 8000 Hz, 8 bits"), std::string::npos) << info.out;
+  EXPECT_NE(info.out.find("playback: unchanged"), std::string::npos) << info.out;
+
+  const std::string capture = dir.at("out.wav");
+  ToolRun play = pdtool("wave play '" + file + "' --start 100 --end 1100 --map 1,1 --wave-out 'capture:" + capture + "'");
+  EXPECT_EQ(play.status, 0) << play.out;
+  ByteVec stereo;
+  for (std::size_t i = 100; i < 1100; ++i) stereo.insert(stereo.end(), {sound[i], sound[i]});
+  EXPECT_EQ(read_file(capture), orv::testing::wav_image(8000, 2, 8, stereo));
+
+  const std::string take = dir.at("take.wav");
+  ToolRun record = pdtool("wave record '" + take + "' --rate 8000 --channels 1 --bits 8 --seconds 1 --wave-in 'file:" + file + "'");
+  EXPECT_EQ(record.status, 0) << record.out;
+  ByteVec expected(sound.begin(), sound.end());
+  expected.resize(8000, 0x80);  // the source's 3000 bytes, then silence
+  EXPECT_EQ(read_file(take), orv::testing::wav_image(8000, 1, 8, expected));
+
+  const std::string bad = dir.at("bad.wav");
+  write_file(bad, ByteVec(100, 'x'));
+  ToolRun refused = pdtool("wave play '" + bad + "' --wave-out null");
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_NE(refused.out.find("The Wave file has an unknown file format!"), std::string::npos) << refused.out;
+  ToolRun no_driver = pdtool("wave play '" + file + "' --wave-out speaker");
+  EXPECT_EQ(no_driver.status, 1);
+  EXPECT_NE(no_driver.out.find("No driver for playing and recording Wave audio installed."), std::string::npos) << no_driver.out;
+  EXPECT_EQ(pdtool("wave play '" + file + "' --map 2,1").status, 2);
+}
+
+}  // namespace
+}  // namespace orv::pcm::test
