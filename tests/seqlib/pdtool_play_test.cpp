@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "song_helpers.h"
-#include "support/scratch_dir.h"
+#include "support/temp_dir.h"
 
 extern char** environ;
 
@@ -59,10 +59,10 @@ Bytes two_note_song() {
 }
 
 TEST(PdtoolPlay, TheManualClockLogHoldsTheExactDispatchTimes) {
-  orv::testing::ScratchDir dir;
-  write_file(dir.file("song.mid"), two_note_song());
-  const std::string log = dir.file("out.log");
-  const Outcome run = pdtool("--manual-clock song play " + dir.file("song.mid") + " --midi-out log:" + log);
+  orv::testing::TempDir dir;
+  write_file(dir.at("song.mid"), two_note_song());
+  const std::string log = dir.at("out.log");
+  const Outcome run = pdtool("--manual-clock song play " + dir.at("song.mid") + " --midi-out log:" + log);
   ASSERT_EQ(run.status, 0) << run.out;
   EXPECT_EQ(run.out, "Hello\n");  // piped: the lyrics only
   const auto lines = lines_of(log);
@@ -77,10 +77,10 @@ TEST(PdtoolPlay, TheManualClockLogHoldsTheExactDispatchTimes) {
 }
 
 TEST(PdtoolPlay, StartTempoAndSolo) {
-  orv::testing::ScratchDir dir;
-  write_file(dir.file("song.mid"), two_note_song());
-  const std::string log = dir.file("out.log");
-  const Outcome run = pdtool("--manual-clock song play " + dir.file("song.mid") + " --start 250 --solo 1 --midi-out log:" + log);
+  orv::testing::TempDir dir;
+  write_file(dir.at("song.mid"), two_note_song());
+  const std::string log = dir.at("out.log");
+  const Outcome run = pdtool("--manual-clock song play " + dir.at("song.mid") + " --start 250 --solo 1 --midi-out log:" + log);
   ASSERT_EQ(run.status, 0) << run.out;
   const auto lines = lines_of(log);
   ASSERT_GE(lines.size(), 36u);
@@ -89,10 +89,10 @@ TEST(PdtoolPlay, StartTempoAndSolo) {
   EXPECT_EQ(std::vector<std::string>(lines.begin() + 32, lines.begin() + 36),
             (std::vector<std::string>{"250.000 813c00", "250.000 c105", "250.000 913e64", "750.000 813e00"}));
 
-  const Outcome slow = pdtool("--manual-clock song play " + dir.file("song.mid") + " --tempo 60 --midi-out log:" +
-                              dir.file("slow.log"));
+  const Outcome slow = pdtool("--manual-clock song play " + dir.at("song.mid") + " --tempo 60 --midi-out log:" +
+                              dir.at("slow.log"));
   ASSERT_EQ(slow.status, 0) << slow.out;
-  const auto slow_lines = lines_of(dir.file("slow.log"));
+  const auto slow_lines = lines_of(dir.at("slow.log"));
   ASSERT_GE(slow_lines.size(), 35u);
   // 96 ticks a second once --tempo 60 applies after the start's first step (which played tick 0
   // and its tempo event): the position reaches tick 96 with step 98 and the note off goes out
@@ -101,13 +101,13 @@ TEST(PdtoolPlay, StartTempoAndSolo) {
 }
 
 TEST(PdtoolPlay, CtrlCStopsThroughTheResetWithNoNoteLeftSounding) {
-  orv::testing::ScratchDir dir;
+  orv::testing::TempDir dir;
   // A note that never ends, in a song that loops for ever; its lyric tells the test it plays.
-  write_file(dir.file("held.mid"), cat({smf_header(0, 1, 96), smf_track(cat({meta(0, 0x05, text("go")), {0x00, 0x90, 64, 100},
+  write_file(dir.at("held.mid"), cat({smf_header(0, 1, 96), smf_track(cat({meta(0, 0x05, text("go")), {0x00, 0x90, 64, 100},
                                                                                {0x60, 0xB0, 7, 100}, end_of_track()}))}));
-  const std::string log = dir.file("held.log");
+  const std::string log = dir.at("held.log");
   const std::string binary = std::string(ORVANE_BIN_DIR) + "/pdtool";
-  const std::string song = dir.file("held.mid");
+  const std::string song = dir.at("held.mid");
   const std::string device = "log:" + log;
   std::vector<const char*> argv{binary.c_str(), "--manual-clock", "song", "play", song.c_str(), "--loop",
                                 "--midi-out", device.c_str(), nullptr};
@@ -150,10 +150,10 @@ TEST(PdtoolNames, BuiltInAndFromAFile) {
   EXPECT_EQ(pdtool("song names --channel 9 --kit").out.substr(0, 18), "channel 9 (drums)\n");
   const Outcome list = pdtool("song names");
   EXPECT_EQ(list.out.substr(0, 37), "  0 Acoustic Piano\n  1 Piano\n  2 Elec");
-  orv::testing::ScratchDir dir;
-  std::ofstream(dir.file("synth.ini")) << "[CHANNEL1]\nSTANDARD=YES\n0=Warm Pad\n1=Glass\n";
-  EXPECT_EQ(pdtool("song names --names-file " + dir.file("synth.ini") + " --channel 4 --program 1").out, "Glass\n");
-  const Outcome missing = pdtool("song names --names-file " + dir.file("none.ini"));
+  orv::testing::TempDir dir;
+  std::ofstream(dir.at("synth.ini")) << "[CHANNEL1]\nSTANDARD=YES\n0=Warm Pad\n1=Glass\n";
+  EXPECT_EQ(pdtool("song names --names-file " + dir.at("synth.ini") + " --channel 4 --program 1").out, "Glass\n");
+  const Outcome missing = pdtool("song names --names-file " + dir.at("none.ini"));
   EXPECT_NE(missing.status, 0);
   EXPECT_NE(missing.out.find("no such file"), std::string::npos);
   EXPECT_NE(pdtool("song names --channel 16").status, 0);

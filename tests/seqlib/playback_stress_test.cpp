@@ -115,8 +115,8 @@ TEST_F(PlaybackStress, ManualClockAdvancedOnItsOwnThreadWhileEveryExportIsCalled
 }
 
 TEST(PlaybackStressReal, RealTimerThreadWhileEveryExportIsCalled) {
-  orv::testing::ScratchDir dir;
-  const std::string path = dir.file("midi.log");
+  orv::testing::TempDir dir;
+  const std::string path = dir.at("midi.log");
   orv::testing::ScopedEnv env("ORVANE_MIDI_OUT", "log:" + path);
   ASSERT_TRUE(MIDI_INIT(-2, -1, -2, 1, 1));
   Song song;

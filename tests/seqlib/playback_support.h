@@ -12,8 +12,8 @@
 
 #include "song_helpers.h"
 #include "support/manual_clock.h"
-#include "support/scoped_env.h"
-#include "support/scratch_dir.h"
+#include "support/temp_dir.h"
+#include "support/temp_dir.h"
 
 namespace seqtest {
 
@@ -66,8 +66,8 @@ class PlaybackTest : public orv::testing::ManualClockTest {
   const std::string& log_path() const { return log_path_; }
 
  private:
-  orv::testing::ScratchDir dir_;
-  std::string log_path_ = dir_.file("midi.log");
+  orv::testing::TempDir dir_;
+  std::string log_path_ = dir_.at("midi.log");
   orv::testing::ScopedEnv env_{"ORVANE_MIDI_OUT", "log:" + log_path_};
   HWND window_ = nullptr;
   int inits_ = 0;

@@ -6,7 +6,7 @@
 
 #include "procedural.h"
 #include "sf2_import.h"
-#include "support/scratch_dir.h"
+#include "support/temp_dir.h"
 #include "synth_rig.h"
 #include "wtb_file.h"
 #include "wavetable/source.h"
@@ -95,7 +95,7 @@ TEST(DefaultInstrumentSet, HasEveryProgramAndTheGeneralMidiDrums) {
 
 TEST(DefaultInstrumentSet, AFluteAtKey69SoundsNear440Hz) {
   // Through the whole chain: the computed flute, the synthesis' stepping, the output.
-  orv::testing::ScratchDir dir;
+  orv::testing::TempDir dir;
   const auto set = wtb::procedural_set();
   const auto samples = collection_of(set);
   Seqlib seqlib;
@@ -104,7 +104,7 @@ TEST(DefaultInstrumentSet, AFluteAtKey69SoundsNear440Hz) {
   const int t = song.add_track(0, 73);
   song.note(t, 0, 480, 69);  // 2 s
   song.finish();
-  const auto out = render(dir.file("flute.wav"), song.get(), {22050, 16, 1}, 1);
+  const auto out = render(dir.at("flute.wav"), song.get(), {22050, 16, 1}, 1);
   ASSERT_GT(out.values.size(), 22050u * 2);
   int rising = 0;
   for (std::size_t i = 22050 / 2; i < 22050 * 3 / 2; ++i) rising += out.values[i - 1] < 0 && out.values[i] >= 0;

@@ -9,7 +9,7 @@
 #include <functional>
 
 #include "model/kinds.h"
-#include "support/scratch_dir.h"
+#include "support/temp_dir.h"
 #include "synth_rig.h"
 
 namespace {
@@ -122,7 +122,7 @@ const std::vector<MixCase>& cases() {
 }
 
 TEST(Mixing, OutputBytesMatchTheArithmetic) {
-  orv::testing::ScratchDir dir;
+  orv::testing::TempDir dir;
   for (const MixCase& c : cases()) {
     SCOPED_TRACE(c.name);
     Song song;
@@ -131,7 +131,7 @@ TEST(Mixing, OutputBytesMatchTheArithmetic) {
     const auto samples = collection_of(table_of(c.instruments));
     Seqlib seqlib;
     ASSERT_TRUE(seqlib.load(*samples));
-    const auto out = render(dir.file("mix.wav"), song.get(), OutputFormat{c.rate, c.bits, 1}, c.voices);
+    const auto out = render(dir.at("mix.wav"), song.get(), OutputFormat{c.rate, c.bits, 1}, c.voices);
     ASSERT_TRUE(out.ok);
     for (const auto& [frame, value] : c.expect) {
       ASSERT_LT(frame, out.values.size());
@@ -141,14 +141,14 @@ TEST(Mixing, OutputBytesMatchTheArithmetic) {
 }
 
 TEST(Mixing, StereoRepeatsTheMonoMixAndStepsTheClockPerFrame) {
-  orv::testing::ScratchDir dir;
+  orv::testing::TempDir dir;
   Song song;
   song.note(song.add_track(0), 1, 5, 60);
   song.finish();
   const auto samples = collection_of(table_of({{0, held(229)}}));
   Seqlib seqlib;
   ASSERT_TRUE(seqlib.load(*samples));
-  const auto out = render(dir.file("stereo.wav"), song.get(), OutputFormat{kRate, 16, 2}, 1);
+  const auto out = render(dir.at("stereo.wav"), song.get(), OutputFormat{kRate, 16, 2}, 1);
   ASSERT_EQ(out.channels, 2);
   ASSERT_GT(out.values.size(), 200u);
   EXPECT_EQ(out.values[100], 0);  // the note starts at tick 1: frame 100, not frame 50

@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <string>
 
-#include "support/scratch_dir.h"
+#include "support/temp_dir.h"
 #include "synth_rig.h"
 
 namespace {
@@ -39,13 +39,13 @@ std::uint32_t le32(const std::vector<std::uint8_t>& b, std::size_t at) {
 }
 
 TEST(PdtoolRender, RendersWithThePlayersDefaultsAndTheWavetableBesidePdtool) {
-  orv::testing::ScratchDir dir;
+  orv::testing::TempDir dir;
   // The song away from any wavetable: GENMIDI.WTB is found beside pdtool.
-  std::filesystem::copy_file(kBin + "/DEMO.MID", dir.file("demo.mid"));
-  const Outcome run = pdtool("song render " + dir.file("demo.mid") + " -o " + dir.file("demo.wav"));
+  std::filesystem::copy_file(kBin + "/DEMO.MID", dir.at("demo.mid"));
+  const Outcome run = pdtool("song render " + dir.at("demo.mid") + " -o " + dir.at("demo.wav"));
   ASSERT_EQ(run.status, 0) << run.out;
   EXPECT_EQ(run.out, "");  // quiet when not on a terminal
-  const auto wav = read_file(dir.file("demo.wav"));
+  const auto wav = read_file(dir.at("demo.wav"));
   ASSERT_GT(wav.size(), 44u);
   EXPECT_EQ(le32(wav, 24), 11025u);
   EXPECT_EQ(wav[22], 1);   // mono
@@ -54,18 +54,18 @@ TEST(PdtoolRender, RendersWithThePlayersDefaultsAndTheWavetableBesidePdtool) {
   // The demo is 8640 ticks at 112 bpm (38.57 s) and a ringing tail.
   EXPECT_NEAR(le32(wav, 40) / 11025.0, 38.6, 0.5);
 
-  const Outcome wide = pdtool("song render " + dir.file("demo.mid") + " -o " + dir.file("wide.wav") +
+  const Outcome wide = pdtool("song render " + dir.at("demo.mid") + " -o " + dir.at("wide.wav") +
                               " --rate 44100 --bits 16 --voices 32 --buffer 8192 --wavetable " + kBin + "/GENMIDI.WTB");
   ASSERT_EQ(wide.status, 0) << wide.out;
-  const auto wide_wav = read_file(dir.file("wide.wav"));
+  const auto wide_wav = read_file(dir.at("wide.wav"));
   EXPECT_EQ(le32(wide_wav, 24), 44100u);
   EXPECT_EQ(wide_wav[34], 16);
 }
 
 TEST(PdtoolRender, RefusesBadSettingsAndMissingFiles) {
-  orv::testing::ScratchDir dir;
-  std::filesystem::copy_file(kBin + "/DEMO.MID", dir.file("demo.mid"));
-  const std::string song = dir.file("demo.mid");
+  orv::testing::TempDir dir;
+  std::filesystem::copy_file(kBin + "/DEMO.MID", dir.at("demo.mid"));
+  const std::string song = dir.at("demo.mid");
   const struct {
     std::string arguments;
     int status;
@@ -75,9 +75,9 @@ TEST(PdtoolRender, RefusesBadSettingsAndMissingFiles) {
       {"song render " + song + " -o x.wav --rate 8000", 2, "--rate takes 11025, 22050 or 44100"},
       {"song render " + song + " -o x.wav --voices 0", 2, "--voices takes 1..32"},
       {"song render " + song, 2, "expected -o OUT.wav"},
-      {"song render " + dir.file("none.mid") + " -o x.wav", 1, "no such file"},
-      {"song render " + song + " -o x.wav --wavetable " + dir.file("none.wtb"), 1, "no such wavetable file"},
-      {"song render " + song + " -o " + dir.file("no/folder/x.wav"), 1, "the render failed"},
+      {"song render " + dir.at("none.mid") + " -o x.wav", 1, "no such file"},
+      {"song render " + song + " -o x.wav --wavetable " + dir.at("none.wtb"), 1, "no such wavetable file"},
+      {"song render " + song + " -o " + dir.at("no/folder/x.wav"), 1, "the render failed"},
       {"song play " + song + " --voices 4", 1, "--voices needs --synth"},
   };
   for (const auto& row : rows) {
@@ -89,11 +89,11 @@ TEST(PdtoolRender, RefusesBadSettingsAndMissingFiles) {
 }
 
 TEST(PdtoolWtb, BuildWritesTheDefaultSetAndInfoListsIt) {
-  orv::testing::ScratchDir dir;
-  const Outcome build = pdtool("wtb build " + dir.file("OUT.WTB"));
+  orv::testing::TempDir dir;
+  const Outcome build = pdtool("wtb build " + dir.at("OUT.WTB"));
   ASSERT_EQ(build.status, 0) << build.out;
-  EXPECT_EQ(read_file(dir.file("OUT.WTB")), read_file(kBin + "/GENMIDI.WTB"));
-  const Outcome info = pdtool("wtb info " + dir.file("OUT.WTB"));
+  EXPECT_EQ(read_file(dir.at("OUT.WTB")), read_file(kBin + "/GENMIDI.WTB"));
+  const Outcome info = pdtool("wtb info " + dir.at("OUT.WTB"));
   ASSERT_EQ(info.status, 0);
   EXPECT_EQ(info.out.rfind("256 entries\n", 0), 0u);
   EXPECT_NE(info.out.find("0       Acoustic Grand Piano          22050   60"), std::string::npos) << info.out;
@@ -101,8 +101,8 @@ TEST(PdtoolWtb, BuildWritesTheDefaultSetAndInfoListsIt) {
   // Drum keys without a sound are not listed.
   EXPECT_EQ(info.out.find("d34 "), std::string::npos);
 
-  write_file(dir.file("bad.wtb"), {'Z', '&', 'Q', 'W', 'T', 'X'});
-  const Outcome bad = pdtool("wtb info " + dir.file("bad.wtb"));
+  write_file(dir.at("bad.wtb"), {'Z', '&', 'Q', 'W', 'T', 'X'});
+  const Outcome bad = pdtool("wtb info " + dir.at("bad.wtb"));
   EXPECT_EQ(bad.status, 1);
   EXPECT_NE(bad.out.find("not a wavetable file"), std::string::npos);
 }

@@ -4,6 +4,10 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <map>
+
+#include <gtest/gtest.h>
+#include <platform/user.h>
 
 #include "model/data_block.h"
 #include "model/kinds.h"
@@ -168,20 +172,42 @@ Rendered render(const std::string& path, TMidiSong* song, const orv::seqlib::syn
   return r;
 }
 
-namespace {
-std::vector<orv::seqlib::Message>& log() {
-  static std::vector<orv::seqlib::Message> messages;
-  return messages;
+std::vector<Box> MessageLog::boxes() const {
+  std::vector<Box> out;
+  for (const auto& b : capture_.boxes()) {
+    EXPECT_EQ(b.style, static_cast<UINT>(MB_OK | MB_ICONHAND)) << b.text;
+    out.push_back({b.text, b.caption});
+  }
+  EXPECT_EQ(capture_.beeps().size(), out.size());
+  for (UINT beep : capture_.beeps()) EXPECT_EQ(beep, static_cast<UINT>(MB_ICONHAND));
+  return out;
 }
-}  // namespace
 
-MessageLog::MessageLog() {
-  log().clear();
-  orv::seqlib::set_reporter([](orv::seqlib::Message m) { log().push_back(m); });
+std::vector<Box> expected(std::initializer_list<orv::seqlib::Message> messages) {
+  static const std::map<UINT, const char*> kTexts = {
+      {31000, "Insufficient memory for initializing Wave I/O buffers!"},
+      {31001, "Insufficient Memory"},
+      {31006, "Format of the Wave file is not supported by the selected sound card. Function terminated."},
+      {31007, "Unsupported Audio Format"},
+      {31008, "The Sound card is used by another application. Function terminated."},
+      {31009, "Sound Card Used"},
+      {31010, "Could not find selected Sound card. Please check the sound configuration!"},
+      {31011, "Sound Card Not Found"},
+      {31012, "No driver for playing and recording Wave audio installed. Please install the drivers for your Sound card."},
+      {31013, "No Driver Installed"},
+      {31014, "An error occured initializing the sound driver!"},
+      {31015, "Driver Error"},
+      {31042, "Insufficient memory for loading all instruments. Close other applications and try again!"},
+      {31043, "Insufficient Memory"},
+      {31044, "The Wave file has an unknown file format."},
+      {31045, "File Error"},
+      {31047, "An I/O error occured writing Wave file!"},
+      {31048, "An I/O error occured reading Wavetable file!"},
+  };
+  std::vector<Box> out;
+  for (const auto& m : messages) out.push_back({kTexts.at(m.text), kTexts.at(m.caption)});
+  return out;
 }
-MessageLog::~MessageLog() { orv::seqlib::set_reporter(nullptr); }
-const std::vector<orv::seqlib::Message>& MessageLog::messages() { return log(); }
-void MessageLog::clear() { log().clear(); }
 
 void write_file(const std::string& path, const std::vector<std::uint8_t>& bytes) {
   std::ofstream out(path, std::ios::binary);

@@ -11,13 +11,10 @@
 #include <vector>
 
 #include "synth/mixer.h"
+#include "support/message_box_capture.h"
 #include "system/messages.h"
 #include "wavetable/collection.h"
 #include "wtb_file.h"
-
-namespace orv::seqlib {
-inline void PrintTo(const Message& m, std::ostream* os) { *os << "{" << m.text << ", " << m.caption << "}"; }
-}  // namespace orv::seqlib
 
 namespace synthtest {
 
@@ -94,14 +91,26 @@ Rendered render(const std::string& path, TMidiSong* song, const orv::seqlib::syn
 // Splits the data of a WAV file into frame values.
 void decode(Rendered& r);
 
-// Collects SEQLIB's reported messages while alive.
+// The message boxes SEQLIB shows while alive, as (text, caption); each must have been a stop-icon
+// box after a stop beep.
+struct Box {
+  std::string text;
+  std::string caption;
+  bool operator==(const Box&) const = default;
+};
+inline void PrintTo(const Box& b, std::ostream* os) { *os << "{\"" << b.text << "\", \"" << b.caption << "\"}"; }
+
 class MessageLog {
  public:
-  MessageLog();
-  ~MessageLog();
-  static const std::vector<orv::seqlib::Message>& messages();
-  static void clear();
+  std::vector<Box> boxes() const;
+  void clear() { capture_.clear(); }
+
+ private:
+  orv::testing::MessageBoxCapture capture_;
 };
+
+// The exact texts of SEQLIB's wavetable and synthesis messages.
+std::vector<Box> expected(std::initializer_list<orv::seqlib::Message> messages);
 
 void write_file(const std::string& path, const std::vector<std::uint8_t>& bytes);
 std::vector<std::uint8_t> read_file(const std::string& path);

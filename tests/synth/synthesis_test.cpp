@@ -8,8 +8,8 @@
 #include <optional>
 
 #include "support/manual_clock.h"
-#include "support/scoped_env.h"
-#include "support/scratch_dir.h"
+#include "support/temp_dir.h"
+#include "support/temp_dir.h"
 #include "synth/synthesis.h"
 #include "synth_rig.h"
 #include "wavetable/bank.h"
@@ -67,7 +67,7 @@ class SynthesisTest : public orv::testing::ManualClockTest {
   void use(const orv::seqlib::TSampleCollection& samples) { ASSERT_TRUE(seqlib_->load(samples)); }
 
   Rendered render_song(TMidiSong* song, int bits = 16, bool stereo = false, int rate = 22050, WORD buffer = 8192) {
-    return render(dir_.file("render" + std::to_string(renders_++) + ".wav"), song,
+    return render(dir_.at("render" + std::to_string(renders_++) + ".wav"), song,
                   orv::seqlib::synth::OutputFormat{static_cast<std::uint32_t>(rate), bits, stereo ? 2 : 1}, 8, buffer);
   }
 
@@ -89,7 +89,7 @@ class SynthesisTest : public orv::testing::ManualClockTest {
     return ms;
   }
 
-  orv::testing::ScratchDir dir_;
+  orv::testing::TempDir dir_;
   MessageLog log_;
   std::unique_ptr<Seqlib> seqlib_ = std::make_unique<Seqlib>();
   int renders_ = 0;
@@ -179,7 +179,7 @@ TEST_F(SynthesisTest, RealTimePlaybackPlaysTheSameBytesAsTheRender) {
 
   for (const int forwarded : {0, 2}) {
     SCOPED_TRACE(testing::Message() << forwarded << " forwarded MM_WOM_DONE services per tick");
-    const std::string path = dir_.file("captured" + std::to_string(forwarded) + ".wav");
+    const std::string path = dir_.at("captured" + std::to_string(forwarded) + ".wav");
     orv::testing::ScopedEnv device("ORVANE_WAVE_OUT", "capture:" + path);
     const int ms = play(song.get(), 20000, forwarded);
     ASSERT_EQ(MIDI_GETMODE(), MIDI_MODE_IDLE);
@@ -269,23 +269,23 @@ TEST_F(SynthesisTest, FailuresToStartShowTheirMessages) {
     seqlib_.reset();
     seqlib_ = std::make_unique<Seqlib>(row.wave_device);
     use(*samples);
-    MessageLog::clear();
+    log_.clear();
     orv::seqlib::wavetable::set_free_memory_for_testing(row.free_memory);
     EXPECT_FALSE(MIDI_PLAYBUFFER(nullptr, row.rate, 16, FALSE, 8, 8192, row.file, song.get(), 0, FALSE, 0, TRUE, 0));
     EXPECT_EQ(MIDI_GETMODE(), MIDI_MODE_IDLE);
     EXPECT_FALSE(synthesis().output_open());
-    EXPECT_EQ(MessageLog::messages(), std::vector<Message>{row.message});
+    EXPECT_EQ(log_.boxes(), expected({row.message}));
   }
   // ShowErrors False silences the device's messages, not the file's.
   seqlib_.reset();
   seqlib_ = std::make_unique<Seqlib>(99);
   use(*samples);
-  MessageLog::clear();
+  log_.clear();
   orv::seqlib::wavetable::set_free_memory_for_testing(std::nullopt);
   EXPECT_FALSE(MIDI_PLAYBUFFER(nullptr, 22050, 16, FALSE, 8, 8192, nullptr, song.get(), 0, FALSE, 0, FALSE, 0));
   EXPECT_FALSE(MIDI_PLAYBUFFER(nullptr, 22050, 16, FALSE, 8, 8192, "/nonexistent-folder/x.wav", song.get(), 0, FALSE, 0,
                                FALSE, 0));
-  EXPECT_EQ(MessageLog::messages(), (std::vector<Message>{{31047, 31045}}));
+  EXPECT_EQ(log_.boxes(), expected({{31047, 31045}}));
 }
 
 }  // namespace

@@ -7,7 +7,7 @@
 #include <filesystem>
 
 #include "model/kinds.h"
-#include "support/scratch_dir.h"
+#include "support/temp_dir.h"
 #include "synth_rig.h"
 #include "wavetable/bank.h"
 #include "wavetable/needs.h"
@@ -50,11 +50,11 @@ class Wavetable : public ::testing::Test {
  protected:
   void TearDown() override { orv::seqlib::wavetable::set_free_memory_for_testing(std::nullopt); }
   std::string file(const std::string& name, const std::vector<std::uint8_t>& image) {
-    const std::string path = dir_.file(name);
+    const std::string path = dir_.at(name);
     write_file(path, image);
     return path;
   }
-  orv::testing::ScratchDir dir_;
+  orv::testing::TempDir dir_;
   MessageLog log_;
   Bank bank_;
 };
@@ -83,7 +83,7 @@ TEST_F(Wavetable, LoadsTheDataOfOnlyTheInstrumentsTheSongPlays) {
       EXPECT_EQ(s->Data, nullptr);
     }
   }
-  EXPECT_TRUE(MessageLog::messages().empty());
+  EXPECT_TRUE(log_.boxes().empty());
 }
 
 TEST_F(Wavetable, WithoutASongEveryInstrumentIsLoaded) {
@@ -100,7 +100,7 @@ TEST_F(Wavetable, ReusesTheLoadedFileOnlyWhenItHoldsEverythingTheSongNeeds) {
   std::string other_case = path;
   other_case.replace(other_case.size() - 11, 11, "GENMIDI.wtb");
   EXPECT_TRUE(bank_.holds(other_case.c_str(), song.get()));
-  EXPECT_FALSE(bank_.holds(dir_.file("other.wtb").c_str(), song.get()));
+  EXPECT_FALSE(bank_.holds(dir_.at("other.wtb").c_str(), song.get()));
 
   Song wants_program_1;
   wants_program_1.note(wants_program_1.add_track(0, 1), 0, 10, 60);
@@ -142,7 +142,7 @@ TEST_F(Wavetable, MalformedFilesAreRefusedWithTheirMessages) {
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
-    MessageLog::clear();
+    log_.clear();
     const std::string path = file("bad.wtb", row.image);
     // Only instrument 1 needed: instrument 0's data is skipped, not read.
     Song song;
@@ -151,17 +151,17 @@ TEST_F(Wavetable, MalformedFilesAreRefusedWithTheirMessages) {
     EXPECT_FALSE(bank_.load_file(path.c_str(), song.get(), true));
     EXPECT_EQ(bank_.samples(), nullptr);
     EXPECT_TRUE(bank_.file_name().empty());
-    EXPECT_EQ(MessageLog::messages(), std::vector<Message>{row.message});
+    EXPECT_EQ(log_.boxes(), expected({row.message}));
   }
-  MessageLog::clear();
-  EXPECT_FALSE(bank_.load_file(dir_.file("missing.wtb").c_str(), nullptr, true));
-  EXPECT_EQ(MessageLog::messages(), std::vector<Message>{kRead});
+  log_.clear();
+  EXPECT_FALSE(bank_.load_file(dir_.at("missing.wtb").c_str(), nullptr, true));
+  EXPECT_EQ(log_.boxes(), expected({kRead}));
 }
 
 TEST_F(Wavetable, ShowErrorsFalseKeepsQuiet) {
   const std::string path = file("bad.wtb", {'n', 'o'});
   EXPECT_FALSE(bank_.load_file(path.c_str(), nullptr, false));
-  EXPECT_TRUE(MessageLog::messages().empty());
+  EXPECT_TRUE(log_.boxes().empty());
 }
 
 TEST_F(Wavetable, StopsWhenFreeMemoryRunsShortAndKeepsNothing) {
@@ -170,7 +170,7 @@ TEST_F(Wavetable, StopsWhenFreeMemoryRunsShortAndKeepsNothing) {
   const std::string path = file("big.wtb", wtb::write(table));
   orv::seqlib::wavetable::set_free_memory_for_testing(128000 + 70000);
   EXPECT_FALSE(bank_.load_file(path.c_str(), nullptr, true));
-  EXPECT_EQ(MessageLog::messages(), (std::vector<Message>{{31042, 31043}}));
+  EXPECT_EQ(log_.boxes(), expected({{31042, 31043}}));
   EXPECT_EQ(bank_.samples(), nullptr);
   EXPECT_TRUE(bank_.file_name().empty());
 
@@ -215,13 +215,13 @@ TEST_F(Wavetable, TheExportReusesTheLoadedFileWithoutOpeningIt) {
   ASSERT_TRUE(MIDI_LOADWAVETABLE(path.c_str(), song.get(), TRUE, TRUE, TRUE));
   std::filesystem::remove(path);
   EXPECT_TRUE(MIDI_LOADWAVETABLE(path.c_str(), song.get(), TRUE, TRUE, TRUE));
-  EXPECT_TRUE(MessageLog::messages().empty());
+  EXPECT_TRUE(log_.boxes().empty());
 
   Song wants_program_1;
   wants_program_1.note(wants_program_1.add_track(0, 1), 0, 10, 60);
   wants_program_1.finish();
   EXPECT_FALSE(MIDI_LOADWAVETABLE(path.c_str(), wants_program_1.get(), TRUE, TRUE, TRUE));
-  EXPECT_EQ(MessageLog::messages(), (std::vector<Message>{{31048, 31045}}));
+  EXPECT_EQ(log_.boxes(), expected({{31048, 31045}}));
   EXPECT_EQ(orv::seqlib::wavetable::bank().samples(), nullptr);
 }
 
