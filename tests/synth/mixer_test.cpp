@@ -51,6 +51,8 @@ const std::vector<MixCase>& cases() {
        {{1, 192 - 128}, {50, 192 - 128}}},
       {"8-bit division truncates toward zero: -7 over two voices is -3", 8, 2, {{0, held(121)}},
        [](Song& s) { s.note(s.add_track(0), 0, 5, 60); }, {{1, -3}}},
+      {"Voices 0 plays as one voice", 16, 0, {{0, held(229)}}, [](Song& s) { s.note(s.add_track(0), 0, 5, 60); },
+       {{1, k229 * 256}}},
       {"16-bit, three voices: the sum scaled by 256 div 3", 16, 3, {{0, held(229)}},
        [](Song& s) { s.note(s.add_track(0), 0, 5, 60); }, {{1, k229 * 85}}},
       {"stealing takes the oldest voice; the old key's note off silences the new note", 16, 2,

@@ -76,11 +76,11 @@ TEST_F(Wavetable, LoadsTheDataOfOnlyTheInstrumentsTheSongPlays) {
     EXPECT_EQ(+s->SampleRate, 11025u + static_cast<unsigned>(k));
     if (k == 0 || k == 48 || k == 164 || k == 166) {
       ASSERT_EQ(+s->Length, k + 1);
-      ASSERT_NE(s->Data, nullptr);
+      ASSERT_TRUE(s->Data != nullptr);
       EXPECT_EQ(s->Data[k], k);
     } else {
       EXPECT_EQ(+s->Length, 0);
-      EXPECT_EQ(s->Data, nullptr);
+      EXPECT_TRUE(s->Data == nullptr);
     }
   }
   EXPECT_TRUE(log_.boxes().empty());
