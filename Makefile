@@ -15,7 +15,7 @@ BENCH_BUILD ?= build/bench
 LAUNCHER := $(if $(shell command -v ccache),-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
 CONFIGURE = cmake -G Ninja -S . $(LAUNCHER) -Wno-dev
 
-.PHONY: all deps build test test-release test-asan test-tsan demo fuzz bench clean
+.PHONY: all deps build test test-release test-asan test-tsan demo fuzz bench bench-deps clean
 
 all: build
 
@@ -49,7 +49,7 @@ test-tsan: deps $(TSAN_BUILD)/build.ninja
 	cd $(TSAN_BUILD) && TSAN_OPTIONS=halt_on_error=1 ctest --output-on-failure -j $(JOBS)
 
 demo: build
-	$(BUILD)/bin/pdtool --help
+	@scripts/demo.sh $(BUILD)
 
 $(FUZZ_BUILD)/build.ninja:
 	CC=clang CXX=clang++ $(CONFIGURE) -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
@@ -67,7 +67,14 @@ fuzz: deps $(FUZZ_BUILD)/build.ninja
 $(BENCH_BUILD)/build.ninja:
 	$(CONFIGURE) -B $(BENCH_BUILD) -DCMAKE_BUILD_TYPE=Release -DORVANE_BENCH=ON -DORVANE_TESTS=OFF
 
-bench: deps $(BENCH_BUILD)/build.ninja
+# The synthesis benchmark renders beside FluidSynth with Debian's General MIDI SoundFont: a big
+# package, installed here and not by make test.
+bench-deps: deps
+	@[ -f /usr/share/sounds/sf2/FluidR3_GM.sf2 ] || { sudo=""; [ "$$(id -u)" -eq 0 ] || sudo=sudo; \
+	  $$sudo apt-get update -qq && DEBIAN_FRONTEND=noninteractive $$sudo apt-get install -y -qq \
+	  --no-install-recommends fluid-soundfont-gm; }
+
+bench: bench-deps $(BENCH_BUILD)/build.ninja
 	cmake --build $(BENCH_BUILD) -j $(JOBS)
 	@set -e; for b in $(BENCH_BUILD)/bench/*_bench; do echo "== $$(basename $$b)"; $$b; done
 

@@ -65,6 +65,9 @@ class Engine {
   short out_device() const { return out_device_; }
   WORD timer_period() const { return timer_period_; }
   const SynthRequest& synth_request() const { return synth_request_; }
+  // Restart at the end instead of stopping; the synthesis' gentle end clears it.
+  bool loop() const { return loop_; }
+  void set_loop(bool loop) { loop_ = loop; }
 
   // Shows a message once the lock is released: a message box runs a message loop, whose windows
   // may call SEQLIB again. The last one asked for in a call is shown.

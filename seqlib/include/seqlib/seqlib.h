@@ -99,3 +99,57 @@ SEQLIB_API BOOL MIDI_SAVEFILE(const char* FileName, TMidiSong* Song, WORD Unused
 
 // Playback, time and instrument names.
 #include <seqlib/playback.h>
+
+// ---- Wavetable file and synthesis
+//
+// A wavetable file (.wtb, signature "Z&QWTB") holds one 8-bit unsigned mono sample per instrument:
+// 0..127 the melodic programs, 128 + key the drum sounds of channel 9. MIDI_LOADWAVETABLE loads
+// one into SEQLIB's sample collection; MIDI_PLAYBUFFER with a nonzero SampleRate then plays the
+// song through the synthesis instead of the MIDI output.
+
+#pragma pack(push, 1)
+
+// One instrument. Name and Data are blocks of global memory (GlobalAlloc, locked); a sample that
+// was not loaded has Length 0 and Data nil.
+struct TWaveSample {
+  DWORD SampleRate;  // Hz of the recording
+  BYTE RootKey;      // the key at which the recording sounds at its own pitch
+  WORD LoopStart;    // sample index where the loop begins; 0xFFFF = no loop
+  WORD LoopEnd;      // last sample index of the loop; 0xFFFF = a note off does not cut the note
+  WORD Length;       // sample bytes
+  BYTE NameLength;
+  char* Name;        // NUL-terminated
+  BYTE* Data;        // Length bytes, 128 = silence
+};
+
+// The layout of a list of items that a caller hands to MIDI_LOADWAVETABLE (FromFile False).
+// Marker MIDI_COLLECTIONMARKER says the records, names and data are global-memory blocks SEQLIB
+// may free when it owns them.
+struct TCollectionList {
+  WORD Marker;
+  void** Items;  // Count item pointers
+  WORD Count;
+};
+
+#pragma pack(pop)
+
+inline constexpr WORD MIDI_NOLOOP = 0xFFFF;
+inline constexpr WORD MIDI_COLLECTIONMARKER = 0xFFFF;
+inline constexpr int MIDI_DRUMBASE = 128;  // instrument number of drum key 0
+
+// FromFile: Source is the file name; with Song only the instruments the song uses are read (the
+// others are present with Length 0), and nothing is read when the same file already holds them.
+// Otherwise Source is a TCollectionList of TWaveSample records that replaces the current
+// wavetable; the samples become SEQLIB's when Owns is set and the marker says so.
+// False when SEQLIB is not initialised, has no wave device, or the file could not be loaded.
+SEQLIB_API BOOL MIDI_LOADWAVETABLE(const void* Source, TMidiSong* Song, BOOL FromFile, BOOL Owns, BOOL ShowErrors);
+
+// Stops the synthesis if it runs and releases the wavetable (its samples too when owned).
+SEQLIB_API void MIDI_DELETEWAVETABLE();
+
+// Synthesis only: ends the song gently. No further events are played, and every sounding voice
+// plays its sample to the end; the song ends when the last one falls silent.
+SEQLIB_API void MIDI_INSTRUMENTSOFF();
+
+// Synthesis only: retunes and reloops the voice Index when it sounds.
+SEQLIB_API void MIDI_SETINSTRUMENTDATA(BYTE Index, DWORD SampleRate, BYTE RootKey, WORD LoopStart, WORD LoopEnd);

@@ -1,0 +1,338 @@
+#include "synth/synthesis.h"
+
+#include <platform/global_memory.h>
+#include <platform/mmio.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "model/kinds.h"
+#include "wavetable/bank.h"
+
+namespace orv::seqlib {
+HINSTANCE synth_strings();
+}
+
+namespace orv::seqlib::synth {
+
+namespace {
+
+constexpr std::uint32_t kBufferGranule = 16;
+constexpr std::uint64_t kMemoryReserve = 100000;
+constexpr std::size_t kWavHeaderBytes = 44;
+
+const bool g_registered = (engine::set_synthesizer(&synthesis()), true);
+
+// The device updates a header's flags from its own thread.
+DWORD flags_of(const WAVEHDR* header) { return std::atomic_ref<const DWORD>(header->dwFlags).load(); }
+void set_flags(WAVEHDR* header, DWORD flags) { std::atomic_ref<DWORD>(header->dwFlags).store(flags); }
+
+void put16(std::uint8_t* p, std::uint32_t v) {
+  p[0] = static_cast<std::uint8_t>(v);
+  p[1] = static_cast<std::uint8_t>(v >> 8);
+}
+void put32(std::uint8_t* p, std::uint32_t v) {
+  put16(p, v & 0xFFFF);
+  put16(p + 2, v >> 16);
+}
+
+// "RIFF" size "WAVE" "fmt " 16 <PCM format> "data" size; the sizes are fixed at the end.
+std::array<std::uint8_t, kWavHeaderBytes> wav_header(const OutputFormat& format, std::uint32_t data_bytes) {
+  std::array<std::uint8_t, kWavHeaderBytes> h{};
+  auto tag = [&h](std::size_t at, const char* four) { std::copy(four, four + 4, h.begin() + static_cast<long>(at)); };
+  const auto align = static_cast<std::uint32_t>(format.block_align());
+  tag(0, "RIFF");
+  put32(&h[4], data_bytes + 36);
+  tag(8, "WAVE");
+  tag(12, "fmt ");
+  put32(&h[16], 16);
+  put16(&h[20], WAVE_FORMAT_PCM);
+  put16(&h[22], static_cast<std::uint32_t>(format.channels));
+  put32(&h[24], format.rate_hz);
+  put32(&h[28], format.rate_hz * align);
+  put16(&h[32], align);
+  put16(&h[34], static_cast<std::uint32_t>(format.bits));
+  tag(36, "data");
+  put32(&h[40], data_bytes);
+  return h;
+}
+
+class WavFile {
+ public:
+  explicit WavFile(const char* name) {
+    std::string copy = name;
+    file_ = mmioOpen(copy.data(), nullptr, MMIO_CREATE | MMIO_WRITE | MMIO_DENYWRITE | MMIO_ALLOCBUF);
+  }
+  ~WavFile() { close(); }
+  WavFile(const WavFile&) = delete;
+  WavFile& operator=(const WavFile&) = delete;
+
+  bool is_open() const { return file_ != nullptr; }
+  bool write(const std::uint8_t* bytes, std::size_t count) {
+    return mmioWrite(file_, reinterpret_cast<const char*>(bytes), static_cast<LONG>(count)) == static_cast<LONG>(count);
+  }
+  bool write32_at(LONG offset, std::uint32_t value) {
+    std::uint8_t bytes[4];
+    put32(bytes, value);
+    return mmioSeek(file_, offset, SEEK_SET) == offset && write(bytes, 4);
+  }
+  bool close() {
+    if (file_ == nullptr) return true;
+    const bool ok = mmioClose(file_, 0) == 0;
+    file_ = nullptr;
+    return ok;
+  }
+
+ private:
+  HMMIO file_ = nullptr;
+};
+
+}  // namespace
+
+Message open_error_message(MMRESULT result) {
+  switch (result) {
+    case MMSYSERR_NOMEM: return kNoMemoryForBuffers;
+    case WAVERR_BADFORMAT: return kFormatNotSupported;
+    case MMSYSERR_ALLOCATED:
+    case WAVERR_STILLPLAYING: return kSoundCardUsed;
+    case MMSYSERR_BADDEVICEID: return kSoundCardNotFound;
+    case MMSYSERR_NODRIVER: return kNoWaveDriver;
+    default: return kWaveDriverError;
+  }
+}
+
+Synthesis::~Synthesis() {
+  close_output();
+  release_buffers();
+}
+
+Synthesis& synthesis() {
+  static Synthesis the_synthesis;
+  return the_synthesis;
+}
+
+bool Synthesis::ready() const { return wavetable::bank().samples() != nullptr; }
+
+bool Synthesis::start(engine::Engine& engine, const engine::SynthRequest& request) {
+  (void)g_registered;
+  synth_strings();  // keeps the texts in a static link
+  close_output();
+  release_buffers();
+  if (wavetable::free_memory_bytes() < std::uint64_t{request.buffer_size} * 2 + kMemoryReserve) {
+    if (request.show_errors) report(kNoMemoryForBuffers);
+    return false;
+  }
+  samples_ = wavetable::bank().samples();
+  draining_ = false;
+  format_.rate_hz = request.sample_rate;
+  format_.bits = request.bits == 16 ? 16 : 8;
+  format_.channels = request.stereo ? 2 : 1;
+  // Whole granules and whole frames; never empty, or the song would not advance.
+  const auto align = static_cast<std::uint32_t>(format_.block_align());
+  const std::uint32_t bytes = std::max<std::uint32_t>(request.buffer_size, kBufferGranule) / kBufferGranule * kBufferGranule;
+  buffer_bytes_ = bytes / align * align;
+
+  if (!request.has_wave_file) {
+    if (!allocate_buffers()) {
+      if (request.show_errors) report(kNoMemoryForBuffers);
+      return false;
+    }
+    if (!open_output(engine, request)) return false;
+  }
+  voices_.configure(request.sample_rate, std::min<int>(request.voices, kMaxVoices));
+  engine.start_clock(request.sample_rate);
+  voices_.clear();
+  engine.set_mode(MIDI_MODE_SYNTHESIS);
+  engine.seek(request.start_pos);
+  if (request.has_wave_file) return render_file(engine, request.wave_file.c_str());
+  service(engine);
+  if (engine.mode() != MIDI_MODE_SYNTHESIS) return true;  // a song without events ended at once
+  if (!engine.start_timer()) {
+    engine.reset();
+    return false;
+  }
+  return true;
+}
+
+bool Synthesis::allocate_buffers() {
+  for (Buffer& b : buffers_) {
+    b.header_block = GlobalAlloc(GMEM_MOVEABLE | GMEM_SHARE | GMEM_ZEROINIT, sizeof(WAVEHDR));
+    b.data_block = GlobalAlloc(GMEM_MOVEABLE | GMEM_SHARE, buffer_bytes_);
+    b.header = b.header_block != nullptr ? static_cast<WAVEHDR*>(GlobalLock(b.header_block)) : nullptr;
+    b.data = b.data_block != nullptr ? static_cast<std::uint8_t*>(GlobalLock(b.data_block)) : nullptr;
+    if (b.header == nullptr || b.data == nullptr) {
+      release_buffers();
+      return false;
+    }
+    b.header->lpData = reinterpret_cast<LPSTR>(b.data);
+    b.header->dwBufferLength = buffer_bytes_;
+  }
+  return true;
+}
+
+void Synthesis::release_buffers() {
+  for (Buffer& b : buffers_) {
+    for (HGLOBAL block : {b.header_block, b.data_block}) {
+      if (block == nullptr) continue;
+      while (GlobalUnlock(block)) {
+      }
+      GlobalFree(block);
+    }
+    b = Buffer{};
+  }
+}
+
+bool Synthesis::open_output(const engine::Engine& engine, const engine::SynthRequest& request) {
+  PCMWAVEFORMAT pcm{};
+  pcm.wf.wFormatTag = WAVE_FORMAT_PCM;
+  pcm.wf.nChannels = static_cast<WORD>(format_.channels);
+  pcm.wf.nSamplesPerSec = format_.rate_hz;
+  pcm.wf.nBlockAlign = static_cast<WORD>(format_.block_align());
+  pcm.wf.nAvgBytesPerSec = format_.rate_hz * pcm.wf.nBlockAlign;
+  pcm.wBitsPerSample = static_cast<WORD>(format_.bits);
+  const UINT device = engine.wave_device() == MIDI_DEVICE_MAPPER ? WAVE_MAPPER : static_cast<UINT>(engine.wave_device());
+  const DWORD callback = request.window != nullptr ? CALLBACK_WINDOW : CALLBACK_NULL;
+  const MMRESULT result =
+      waveOutOpen(&out_, device, &pcm.wf, reinterpret_cast<DWORD_PTR>(request.window), 0, callback);
+  if (result != MMSYSERR_NOERROR) {
+    out_ = nullptr;
+    release_buffers();
+    if (request.show_errors) report(open_error_message(result));
+    return false;
+  }
+  for (Buffer& b : buffers_) {
+    waveOutPrepareHeader(out_, b.header, sizeof(WAVEHDR));
+    b.header->dwBufferLength = buffer_bytes_;
+    set_flags(b.header, WHDR_DONE);  // both are filled at once
+  }
+  return true;
+}
+
+void Synthesis::close_output() {
+  if (out_ == nullptr) return;
+  waveOutReset(out_);
+  for (Buffer& b : buffers_) waveOutUnprepareHeader(out_, b.header, sizeof(WAVEHDR));
+  waveOutClose(out_);
+  out_ = nullptr;
+}
+
+void Synthesis::service(engine::Engine& engine) {
+  if (out_ == nullptr || engine.mode() != MIDI_MODE_SYNTHESIS) return;
+  if (draining_) {
+    if (queue_empty()) engine.reset();
+    return;
+  }
+  for (Buffer& b : buffers_) {
+    if ((flags_of(b.header) & WHDR_DONE) == 0) continue;
+    fill(engine, {b.data, buffer_bytes_});
+    set_flags(b.header, WHDR_PREPARED);
+  }
+  for (Buffer& b : buffers_) {
+    if (flags_of(b.header) == WHDR_PREPARED) waveOutWrite(out_, b.header, sizeof(WAVEHDR));
+  }
+  if (!song_over(engine)) return;
+  if (engine.loop()) {
+    engine.restart();
+    restart(engine);
+    return;
+  }
+  // The song ends once what is queued has been heard.
+  draining_ = true;
+  if (queue_empty()) engine.reset();
+}
+
+bool Synthesis::queue_empty() const {
+  for (const Buffer& b : buffers_) {
+    if ((flags_of(b.header) & WHDR_DONE) == 0) return false;
+  }
+  return true;
+}
+
+bool Synthesis::song_over(const engine::Engine& engine) {
+  if (!engine.tracks_ended()) return false;
+  if (voices_.any_looping()) voices_.release_loops();
+  return voices_.all_free();
+}
+
+void Synthesis::restart(engine::Engine&) { voices_.clear(); }
+
+void Synthesis::render(engine::Engine& engine) {
+  const engine::SynthRequest& request = engine.synth_request();
+  if (engine.mode() != MIDI_MODE_SYNTHESIS || !request.has_wave_file || out_ != nullptr) return;
+  render_file(engine, request.wave_file.c_str());
+}
+
+bool Synthesis::render_file(engine::Engine& engine, const char* file_name) {
+  // The song is rendered outside mode 2: the timer and the exports see an idle engine.
+  engine.set_mode(MIDI_MODE_IDLE);
+  WavFile file(file_name);
+  auto failed = [&file] {
+    file.close();
+    report(kWaveWriteError);  // file messages appear whatever ShowErrors says
+    return false;
+  };
+  if (!file.is_open()) return failed();
+  const auto header = wav_header(format_, 0);
+  if (!file.write(header.data(), header.size())) return failed();
+
+  std::vector<std::uint8_t> buffer(buffer_bytes_);
+  std::uint64_t data_bytes = 0;
+  do {
+    fill(engine, buffer);
+    if (!file.write(buffer.data(), buffer.size())) return failed();
+    data_bytes += buffer_bytes_;
+  } while (!song_over(engine));  // a repeating song is rendered once
+  const auto size = static_cast<std::uint32_t>(std::min<std::uint64_t>(data_bytes, 0xFFFFFFFFu - 36));
+  if (!file.write32_at(40, size) || !file.write32_at(4, size + 36) || !file.close()) return failed();
+  return true;
+}
+
+void Synthesis::stop(engine::Engine&) {
+  close_output();
+  release_buffers();
+  draining_ = false;
+}
+
+void Synthesis::release_wavetable(engine::Engine&) {
+  samples_ = nullptr;
+  wavetable::bank().release();
+}
+
+void Synthesis::play(engine::Engine& engine, const TMidiTrack& track, const TMidiEvent& event) {
+  const auto channel = static_cast<std::uint8_t>(track.Channel & 15);
+  if (event.Kind == kind::kProgramChange) {  // also on a muted track
+    voices_.set_program(channel, event.Data[0]);
+    engine.clear_pending_program(channel);
+    return;
+  }
+  if (track.Mute != 0) return;
+  if (event.Kind == kind::kNoteOn && event.Data[1] != 0) {
+    if (engine.take_pending_program(channel)) voices_.set_program(channel, track.Program);
+    voices_.note_on(samples_, NoteOn{channel, event.Data[0], event.Data[1], track.Volume, engine.position()});
+  } else if (event.Kind == kind::kNoteOn || event.Kind == kind::kNoteOff) {
+    voices_.note_off(channel, event.Data[0]);
+  }
+}
+
+void Synthesis::begin_seek(engine::Engine&) { voices_.silence(); }
+
+void Synthesis::chase(engine::Engine&, const TMidiTrack& track, const TMidiEvent& event) {
+  if (event.Kind == kind::kProgramChange) voices_.set_program(static_cast<std::uint8_t>(track.Channel & 15), event.Data[0]);
+}
+
+void Synthesis::instruments_off(engine::Engine& engine) {
+  engine.set_loop(false);
+  voices_.release_loops();
+  engine.drop_current_events();
+}
+
+void Synthesis::set_instrument_data(int index, std::uint32_t sample_rate_hz, std::uint8_t root_key,
+                                    std::uint16_t loop_start, std::uint16_t loop_end) {
+  if (samples_ == nullptr || samples_->Sample(index) == nullptr) return;
+  voices_.retune(index, sample_rate_hz, root_key, loop_start, loop_end);
+}
+
+}  // namespace orv::seqlib::synth

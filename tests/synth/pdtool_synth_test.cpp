@@ -1,0 +1,110 @@
+// pdtool song render and wtb info | build end to end: the player's defaults, the wavetable
+// search, the exit codes.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "support/temp_dir.h"
+#include "synth_rig.h"
+
+namespace {
+
+using namespace synthtest;
+
+struct Outcome {
+  int status = -1;
+  std::string out;
+};
+
+Outcome pdtool(const std::string& arguments) {
+  const std::string command = std::string(ORVANE_BIN_DIR) + "/pdtool " + arguments + " 2>&1";
+  Outcome run;
+  FILE* pipe = popen(command.c_str(), "r");
+  if (pipe == nullptr) return run;
+  char buffer[4096];
+  std::size_t n;
+  while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) run.out.append(buffer, n);
+  const int status = pclose(pipe);
+  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return run;
+}
+
+const std::string kBin = ORVANE_BIN_DIR;
+
+std::uint32_t le32(const std::vector<std::uint8_t>& b, std::size_t at) {
+  return b[at] | (b[at + 1] << 8) | (b[at + 2] << 16) | (static_cast<std::uint32_t>(b[at + 3]) << 24);
+}
+
+TEST(PdtoolRender, RendersWithThePlayersDefaultsAndTheWavetableBesidePdtool) {
+  orv::testing::TempDir dir;
+  // The song away from any wavetable: GENMIDI.WTB is found beside pdtool.
+  std::filesystem::copy_file(kBin + "/DEMO.MID", dir.at("demo.mid"));
+  const Outcome run = pdtool("song render " + dir.at("demo.mid") + " -o " + dir.at("demo.wav"));
+  ASSERT_EQ(run.status, 0) << run.out;
+  EXPECT_EQ(run.out, "");  // quiet when not on a terminal
+  const auto wav = read_file(dir.at("demo.wav"));
+  ASSERT_GT(wav.size(), 44u);
+  EXPECT_EQ(le32(wav, 24), 11025u);
+  EXPECT_EQ(wav[22], 1);   // mono
+  EXPECT_EQ(wav[34], 8);   // bits
+  EXPECT_EQ(le32(wav, 40) % 4096, 0u);
+  // The demo is 8640 ticks at 112 bpm (38.57 s) and a ringing tail.
+  EXPECT_NEAR(le32(wav, 40) / 11025.0, 38.6, 0.5);
+
+  const Outcome wide = pdtool("song render " + dir.at("demo.mid") + " -o " + dir.at("wide.wav") +
+                              " --rate 44100 --bits 16 --voices 32 --buffer 8192 --wavetable " + kBin + "/GENMIDI.WTB");
+  ASSERT_EQ(wide.status, 0) << wide.out;
+  const auto wide_wav = read_file(dir.at("wide.wav"));
+  EXPECT_EQ(le32(wide_wav, 24), 44100u);
+  EXPECT_EQ(wide_wav[34], 16);
+}
+
+TEST(PdtoolRender, RefusesBadSettingsAndMissingFiles) {
+  orv::testing::TempDir dir;
+  std::filesystem::copy_file(kBin + "/DEMO.MID", dir.at("demo.mid"));
+  const std::string song = dir.at("demo.mid");
+  const struct {
+    std::string arguments;
+    int status;
+    std::string says;
+  } rows[] = {
+      {"song render " + song + " -o x.wav --bits 12", 2, "--bits takes 8 or 16"},
+      {"song render " + song + " -o x.wav --rate 8000", 2, "--rate takes 11025, 22050 or 44100"},
+      {"song render " + song + " -o x.wav --voices 0", 2, "--voices takes 1..32"},
+      {"song render " + song, 2, "expected -o OUT.wav"},
+      {"song render " + dir.at("none.mid") + " -o x.wav", 1, "no such file"},
+      {"song render " + song + " -o x.wav --wavetable " + dir.at("none.wtb"), 1, "no such wavetable file"},
+      {"song render " + song + " -o " + dir.at("no/folder/x.wav"), 1, "the render failed"},
+      {"song play " + song + " --voices 4", 1, "--voices needs --synth"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.arguments);
+    const Outcome run = pdtool(row.arguments);
+    EXPECT_EQ(run.status, row.status);
+    EXPECT_NE(run.out.find(row.says), std::string::npos) << run.out;
+  }
+}
+
+TEST(PdtoolWtb, BuildWritesTheDefaultSetAndInfoListsIt) {
+  orv::testing::TempDir dir;
+  const Outcome build = pdtool("wtb build " + dir.at("OUT.WTB"));
+  ASSERT_EQ(build.status, 0) << build.out;
+  EXPECT_EQ(read_file(dir.at("OUT.WTB")), read_file(kBin + "/GENMIDI.WTB"));
+  const Outcome info = pdtool("wtb info " + dir.at("OUT.WTB"));
+  ASSERT_EQ(info.status, 0);
+  EXPECT_EQ(info.out.rfind("256 entries\n", 0), 0u);
+  EXPECT_NE(info.out.find("0       Acoustic Grand Piano          22050   60"), std::string::npos) << info.out;
+  EXPECT_NE(info.out.find("d38     Acoustic Snare"), std::string::npos);
+  // Drum keys without a sound are not listed.
+  EXPECT_EQ(info.out.find("d34 "), std::string::npos);
+
+  write_file(dir.at("bad.wtb"), {'Z', '&', 'Q', 'W', 'T', 'X'});
+  const Outcome bad = pdtool("wtb info " + dir.at("bad.wtb"));
+  EXPECT_EQ(bad.status, 1);
+  EXPECT_NE(bad.out.find("not a wavetable file"), std::string::npos);
+}
+
+}  // namespace
