@@ -1,7 +1,6 @@
 // pdtool song dump/info/convert end to end: the exact dump form and the exit codes.
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <string>
 
 #include "song_helpers.h"
@@ -13,11 +12,6 @@ using orv::testing::run_pdtool;
 using orv::testing::ToolRun;
 
 namespace {
-
-void write_file(const std::string& path, const Bytes& bytes) {
-  std::ofstream out(path, std::ios::binary);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-}
 
 TEST(PdtoolSong, DumpWritesTheModelInItsExactForm) {
   orv::testing::TempDir dir;
