@@ -13,12 +13,6 @@ constexpr int kMaxSide = 16384;
 constexpr std::size_t kInfoHeaderSize = 40;
 constexpr std::size_t kFileHeaderSize = 14;
 
-std::uint16_t u16le(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[0] | (p[1] << 8)); }
-std::uint32_t u32le(const std::uint8_t* p) {
-  return static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
-         (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
-}
-
 // Entries in the colour table: biClrUsed, or all the depth can address; none above 8 bits.
 std::size_t count_table_entries(const BITMAPINFOHEADER& h) {
   if (h.biBitCount > 8) return h.biClrUsed;
