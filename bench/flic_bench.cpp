@@ -13,11 +13,10 @@
 #include "flic/chunk_reader.h"
 #include "flic/flic_header.h"
 #include "flic/frame_decoder.h"
+#include "support/peer_process.h"
 
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -113,16 +112,11 @@ void decode_film(benchmark::State& state, const Film& film, bool streamed) {
 
 // ffmpeg's frames per second on the film, median of `runs` timed runs; 0 when it fails.
 double ffmpeg_rate(const Film& film, int runs) {
-  const std::string command = "ffmpeg -nostdin -v error -stream_loop " + std::to_string(kFfmpegLoops - 1) + " -i '" +
-                              film.path + "' -f null - >/dev/null 2>&1";
-  std::vector<double> seconds;
-  for (int r = 0; r < runs; ++r) {
-    const auto start = std::chrono::steady_clock::now();
-    if (std::system(command.c_str()) != 0) return 0;
-    seconds.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-  }
-  std::sort(seconds.begin(), seconds.end());
-  return kFrames * static_cast<double>(kFfmpegLoops) / seconds[seconds.size() / 2];
+  const orv::bench::PeerTimes times = orv::bench::time_peer(
+      {"ffmpeg", "-nostdin", "-v", "error", "-stream_loop", std::to_string(kFfmpegLoops - 1), "-i", film.path, "-f", "null", "-"},
+      runs);
+  if (!times.ok) return 0;
+  return kFrames * static_cast<double>(kFfmpegLoops) / times.median_wall_seconds;
 }
 
 // Keeps the frames per second of each of our benchmarks for the ratio lines.

@@ -3,9 +3,6 @@
 // the file and decodes it in-process; a peer is one spawned command, timed from spawn to exit
 // (median of several runs). The table at the end gives ours / fastest peer.
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -21,8 +18,7 @@
 
 #include "core/picture_sink.h"
 #include "readers/readers.h"
-
-extern char** environ;
+#include "support/peer_process.h"
 
 namespace {
 
@@ -40,25 +36,7 @@ struct Format {
 fs::path g_dir;
 std::map<std::string, double> g_median_seconds;  // "ours/GIF", "convert/GIF", "giftopnm/GIF"
 
-double median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v.empty() ? 0.0 : v[v.size() / 2];
-}
-
-int spawn_quiet(const std::vector<std::string>& argv) {
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-  std::vector<char*> args;
-  for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-  args.push_back(nullptr);
-  pid_t pid = 0;
-  int status = -1;
-  if (posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ) == 0) waitpid(pid, &status, 0);
-  posix_spawn_file_actions_destroy(&actions);
-  return status;
-}
+using orv::bench::median;
 
 std::vector<std::uint8_t> read_all(const fs::path& path) {
   std::ifstream in(path, std::ios::binary | std::ios::ate);
@@ -92,12 +70,10 @@ void bench_ours(benchmark::State& state, const Format& format) {
 void bench_peer(benchmark::State& state, const Format& format, const std::vector<std::string>& argv) {
   std::vector<double> times;
   for (auto _ : state) {
-    const auto start = Clock::now();
-    const int status = spawn_quiet(argv);
-    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-    state.SetIterationTime(seconds);
-    times.push_back(seconds);
-    if (status != 0) {
+    const orv::bench::PeerRun run = orv::bench::run_peer(argv);
+    state.SetIterationTime(run.wall_seconds);
+    times.push_back(run.wall_seconds);
+    if (!run.ok()) {
       state.SkipWithError("the peer failed");
       return;
     }

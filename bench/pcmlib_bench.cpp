@@ -7,14 +7,10 @@
 // buffers plus the mixing block, whatever the file's length. The peer is one spawned command,
 // timed from spawn to exit, its peak resident set from wait4. Medians of several runs.
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
 #include <malloc.h>
 #include <pcmlib/pcmlib.h>
 #include <platform/clock.h>
 #include <platform/user.h>
-#include <spawn.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -27,7 +23,7 @@
 #include <string>
 #include <vector>
 
-extern char** environ;
+#include "support/peer_process.h"
 
 namespace {
 
@@ -48,10 +44,7 @@ fs::path g_dir;
 std::map<std::string, double> g_seconds;
 std::map<std::string, double> g_memory_kib;
 
-double median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v.empty() ? 0.0 : v[v.size() / 2];
-}
+using orv::bench::median;
 
 // A 16-bit 44100 Hz file whose sound data is 1 GiB of silence, sparse on disk.
 std::string make_file(const Case& c) {
@@ -162,38 +155,17 @@ void bench_ours(benchmark::State& state, const Case& c, const std::string& file)
   state.counters["bound_KiB"] = static_cast<double>(c.bound_bytes) / 1024;
 }
 
-// Runs a command quietly; returns its exit status and peak resident set.
-int spawn_measured(const std::vector<std::string>& argv, long& max_rss_kib) {
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-  std::vector<char*> args;
-  for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-  args.push_back(nullptr);
-  pid_t pid = 0;
-  int status = -1;
-  if (posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ) == 0) {
-    struct rusage usage {};
-    wait4(pid, &status, 0, &usage);
-    max_rss_kib = usage.ru_maxrss;
-  }
-  posix_spawn_file_actions_destroy(&actions);
-  return status;
-}
-
 void bench_sox(benchmark::State& state, const Case& c, const std::string& file) {
   std::vector<std::string> argv{"sox", "-D", file, "-n"};
   argv.insert(argv.end(), c.peer_effects.begin(), c.peer_effects.end());
   std::vector<double> times;
   long rss = 0;
   for (auto _ : state) {
-    const auto start = Clock::now();
-    const int status = spawn_measured(argv, rss);
-    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-    state.SetIterationTime(seconds);
-    times.push_back(seconds);
-    if (status != 0) {
+    const orv::bench::PeerRun run = orv::bench::run_peer(argv);
+    rss = run.max_rss_kib;
+    state.SetIterationTime(run.wall_seconds);
+    times.push_back(run.wall_seconds);
+    if (!run.ok()) {
       state.SkipWithError("sox failed");
       return;
     }

@@ -6,9 +6,6 @@
 // clock and by processor time (the latter is steadier on a shared machine).
 #include <benchmark/benchmark.h>
 #include <seqlib/seqlib.h>
-#include <spawn.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -22,7 +19,11 @@
 #include <string>
 #include <vector>
 
+#include "support/peer_process.h"
+
 namespace {
+
+using orv::bench::median;
 
 using Bytes = std::vector<std::uint8_t>;
 
@@ -103,11 +104,6 @@ double thread_cpu_seconds() {
   return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
 }
 
-double median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v.empty() ? 0 : v[v.size() / 2];
-}
-
 void BM_ExpandFile(benchmark::State& state) {
   Fixture& f = fixture();
   TMidiSong song;
@@ -146,24 +142,16 @@ BENCHMARK(BM_ExpandImage)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime
 // The peer: `midicsv big.mid /dev/null`, spawned directly, several runs.
 void BM_Midicsv(benchmark::State& state) {
   Fixture& f = fixture();
-  std::string program = "midicsv";
-  std::string input = f.path.string();
-  std::string output = "/dev/null";
-  char* argv[] = {program.data(), input.data(), output.data(), nullptr};
+  const std::vector<std::string> argv{"midicsv", f.path.string(), "/dev/null"};
   for (auto _ : state) {
-    const auto start = std::chrono::steady_clock::now();
-    pid_t pid = 0;
-    if (posix_spawnp(&pid, "midicsv", nullptr, nullptr, argv, environ) != 0) {
+    const orv::bench::PeerRun run = orv::bench::run_peer(argv);
+    if (!run.started) {
       state.SkipWithError("midicsv is not installed (Debian package midicsv)");
       return;
     }
-    int status = 0;
-    rusage usage{};
-    wait4(pid, &status, 0, &usage);
-    g_midicsv.wall.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-    g_midicsv.cpu.push_back(static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-                            static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) state.SkipWithError("midicsv failed");
+    g_midicsv.wall.push_back(run.wall_seconds);
+    g_midicsv.cpu.push_back(run.cpu_seconds);
+    if (!run.ok()) state.SkipWithError("midicsv failed");
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(f.image.size()));
 }

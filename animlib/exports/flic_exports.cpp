@@ -2,6 +2,7 @@
 // caller's, decoded with each chunk read whole.
 #include <animlib/animlib.h>
 #include <platform/gdi_types.h>
+#include <platform/global_memory.h>
 #include <platform/mmio.h>
 
 #include "exports/platform_glue.h"
@@ -67,14 +68,14 @@ void store_first_frame(TFlicRecord& record, std::uint32_t offset) {
 bool allocate_bitmap(TFlicRecord& record, const FlicHeader& header) {
   const std::size_t stride = static_cast<std::size_t>(stride_for_width(header.width));
   const std::size_t size = stride * header.height;
-  HGLOBAL info_block = glue::global_alloc(sizeof(BITMAPINFO));
-  void* info_memory = info_block ? glue::global_lock(info_block) : nullptr;
+  HGLOBAL info_block = orv::global_alloc_bytes(sizeof(BITMAPINFO));
+  void* info_memory = info_block ? GlobalLock(info_block) : nullptr;
   // A picture without pixels still gets a block, so that every open record has one.
-  HGLOBAL pixels = glue::global_alloc(size == 0 ? 1 : size);
+  HGLOBAL pixels = orv::global_alloc_bytes(size == 0 ? 1 : size);
   if (info_memory == nullptr || pixels == nullptr) {
-    if (info_memory) glue::global_unlock(info_block);
-    if (info_block) glue::global_free(info_block);
-    if (pixels) glue::global_free(pixels);
+    if (info_memory) GlobalUnlock(info_block);
+    if (info_block) GlobalFree(info_block);
+    if (pixels) GlobalFree(pixels);
     return false;
   }
   auto* info = new (info_memory) BITMAPINFO{};
@@ -137,7 +138,7 @@ ANIMLIB_API BYTE FLM_SEEKFLIC(TFlicRecord* record, LONG frame) {
 
   bool ok = record->Info != nullptr || allocate_bitmap(*record, *header);
   if (ok) {
-    auto* pixels = static_cast<std::uint8_t*>(glue::global_lock(record->Pixels));
+    auto* pixels = static_cast<std::uint8_t*>(GlobalLock(record->Pixels));
     ok = pixels != nullptr;
     if (ok) {
       const std::size_t size = record->Info->bmiHeader.biSizeImage;
@@ -149,7 +150,7 @@ ANIMLIB_API BYTE FLM_SEEKFLIC(TFlicRecord* record, LONG frame) {
       ChunkMemory memory;
       auto outcome = decode_to_frame(source, *header, canvas, palette, memory, record->Frame, frame);
       for (int i = 0; i < 256; ++i) colors[i] = RGBQUAD{palette[i].blue, palette[i].green, palette[i].red, 0};
-      glue::global_unlock(record->Pixels);
+      GlobalUnlock(record->Pixels);
       ok = outcome.has_value();
       if (ok) record->PaletteChanged = outcome->palette ? 1 : 0;
     }
@@ -169,13 +170,13 @@ ANIMLIB_API void FLM_CLOSEFLIC(TFlicRecord* record) {
   record->File = nullptr;
   // The handles are cleared as they are freed, so a second close frees nothing again.
   if (record->Pixels != nullptr) {
-    glue::global_free(record->Pixels);
+    GlobalFree(record->Pixels);
     record->Pixels = nullptr;
   }
   if (record->Info != nullptr) {
-    HGLOBAL block = glue::global_handle(record->Info);
-    glue::global_unlock(block);
-    glue::global_free(block);
+    HGLOBAL block = GlobalHandle(record->Info);
+    GlobalUnlock(block);
+    GlobalFree(block);
     record->Info = nullptr;
   }
 }

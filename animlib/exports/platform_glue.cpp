@@ -2,7 +2,6 @@
 
 #include "resources/animlib/strings.h"
 
-#include <platform/kernel.h>
 #include <platform/resources.h>
 
 namespace orv::anim::glue {
@@ -18,15 +17,6 @@ HINSTANCE library_instance() {
 [[maybe_unused]] const HINSTANCE g_registered = library_instance();
 
 }  // namespace
-
-HGLOBAL global_alloc(std::size_t bytes) {
-  if (bytes > 0xFFFFFFFFu) return nullptr;
-  return GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, static_cast<DWORD>(bytes));
-}
-void* global_lock(HGLOBAL block) { return GlobalLock(block); }
-void global_unlock(HGLOBAL block) { GlobalUnlock(block); }
-void global_free(HGLOBAL block) { GlobalFree(block); }
-HGLOBAL global_handle(const void* pointer) { return GlobalHandle(pointer); }
 
 std::string load_text(UINT id) { return orv::resources::load_string(library_instance(), id); }
 

@@ -1,21 +1,12 @@
-// The platform services the exports use: global memory, the library's texts and message boxes.
-// Kept in one place so that the decoder core never sees the platform.
+// The platform services the exports use: the library's texts and message boxes. Kept in one
+// place so that the decoder core never sees the platform.
 #pragma once
 
 #include <platform/types.h>
 
-#include <cstddef>
 #include <string>
 
 namespace orv::anim::glue {
-
-// Movable global memory: allocated zero-filled, locked for a pointer.
-HGLOBAL global_alloc(std::size_t bytes);
-void* global_lock(HGLOBAL block);
-void global_unlock(HGLOBAL block);
-void global_free(HGLOBAL block);
-// The block whose locked memory starts at `pointer`.
-HGLOBAL global_handle(const void* pointer);
 
 // Text `id` of the library's string table.
 std::string load_text(UINT id);

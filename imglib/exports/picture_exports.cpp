@@ -1,6 +1,7 @@
 // The library's picture exports and its C++ entry for the suite's tools.
 #include <imglib/imglib.h>
 #include <imglib/picture.h>
+#include <platform/global_memory.h>
 
 #include "core/picture_sink.h"
 #include "exports/platform_glue.h"
@@ -23,9 +24,9 @@ class GlobalSink final : public PictureSink {
 
   BITMAPINFO* allocate_header() override {
     free_header();
-    header_block_ = glue::global_alloc(sizeof(BITMAPINFO));
+    header_block_ = orv::global_alloc_bytes(sizeof(BITMAPINFO));
     if (!header_block_) return nullptr;
-    void* memory = glue::global_lock(header_block_);
+    void* memory = GlobalLock(header_block_);
     if (!memory) {
       free_header();
       return nullptr;
@@ -41,7 +42,7 @@ class GlobalSink final : public PictureSink {
 
   // Hands the picture over: the pixel block unlocked, the header locked.
   void hand_over(HGLOBAL& pixels, LPBITMAPINFO& header) {
-    if (pixel_memory_) glue::global_unlock(pixel_block_);
+    if (pixel_memory_) GlobalUnlock(pixel_block_);
     pixels = pixel_block_;
     header = header_;
     pixel_block_ = nullptr;
@@ -53,9 +54,9 @@ class GlobalSink final : public PictureSink {
  protected:
   std::uint8_t* do_allocate_pixels(std::size_t bytes) override {
     free_pixels();
-    pixel_block_ = glue::global_alloc(bytes);
+    pixel_block_ = orv::global_alloc_bytes(bytes);
     if (!pixel_block_) return nullptr;
-    pixel_memory_ = static_cast<std::uint8_t*>(glue::global_lock(pixel_block_));
+    pixel_memory_ = static_cast<std::uint8_t*>(GlobalLock(pixel_block_));
     if (!pixel_memory_) free_pixels();
     return pixel_memory_;
   }
@@ -63,15 +64,15 @@ class GlobalSink final : public PictureSink {
  private:
   void free_pixels() {
     if (!pixel_block_) return;
-    if (pixel_memory_) glue::global_unlock(pixel_block_);
-    glue::global_free(pixel_block_);
+    if (pixel_memory_) GlobalUnlock(pixel_block_);
+    GlobalFree(pixel_block_);
     pixel_block_ = nullptr;
     pixel_memory_ = nullptr;
   }
   void free_header() {
     if (!header_block_) return;
-    if (header_) glue::global_unlock(header_block_);
-    glue::global_free(header_block_);
+    if (header_) GlobalUnlock(header_block_);
+    GlobalFree(header_block_);
     header_block_ = nullptr;
     header_ = nullptr;
   }
@@ -145,11 +146,11 @@ BOOL PIC_READPICTURE(LPCSTR file_name, HGLOBAL* pixels, LPBITMAPINFO* header) {
 
 void PIC_DELETEBITMAP(HGLOBAL* pixels, LPBITMAPINFO* header) {
   if (!pixels || !*pixels) return;
-  orv::img::glue::global_free(*pixels);
+  GlobalFree(*pixels);
   if (header && *header) {
-    HGLOBAL block = orv::img::glue::global_handle(*header);
-    orv::img::glue::global_unlock(block);
-    orv::img::glue::global_free(block);
+    HGLOBAL block = GlobalHandle(*header);
+    GlobalUnlock(block);
+    GlobalFree(block);
   }
 }
 

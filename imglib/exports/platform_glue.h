@@ -1,5 +1,5 @@
-// The platform services the exports use: opening a picture file, global memory, the library's
-// texts and message boxes. Kept in one place so that the readers never see the platform.
+// The platform services the exports use: opening a picture file, the library's texts and message
+// boxes. Kept in one place so that the readers never see the platform.
 #pragma once
 
 #include <imglib/picture.h>
@@ -14,14 +14,6 @@ namespace orv::img::glue {
 // Reads the whole file named by `name` (a DOS path, or a host path from "/"); error when it
 // cannot be opened or read.
 ReadResult load_file(LPCSTR name, std::vector<std::uint8_t>& bytes);
-
-// Movable global memory, under the platform's rules: allocate zero-filled, lock for a pointer.
-HGLOBAL global_alloc(std::size_t bytes);
-void* global_lock(HGLOBAL block);
-void global_unlock(HGLOBAL block);
-void global_free(HGLOBAL block);
-// The block whose locked memory starts at `pointer`.
-HGLOBAL global_handle(const void* pointer);
 
 // Text `id` of the library's string table.
 std::string load_text(UINT id);

@@ -3,9 +3,7 @@
 #include "gdi/dib.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstring>
-#include <map>
 #include <string>
 
 namespace orv::gdi {
@@ -14,12 +12,6 @@ namespace {
 constexpr int kMaxSide = 16384;
 constexpr std::size_t kInfoHeaderSize = 40;
 constexpr std::size_t kFileHeaderSize = 14;
-
-std::uint16_t u16le(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[0] | (p[1] << 8)); }
-std::uint32_t u32le(const std::uint8_t* p) {
-  return static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
-         (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
-}
 
 // Entries in the colour table: biClrUsed, or all the depth can address; none above 8 bits.
 std::size_t count_table_entries(const BITMAPINFOHEADER& h) {
@@ -188,20 +180,9 @@ std::optional<std::uint32_t> pattern_for(const DcObject& dc, std::uint8_t rop, b
   return brush;
 }
 
-// Bitmap resources by instance and name ("#n" for numbers, names upper-cased).
-using ResourceKey = std::pair<HINSTANCE, std::string>;
-std::map<ResourceKey, std::vector<std::uint8_t>>& bitmap_resources() {
-  static std::map<ResourceKey, std::vector<std::uint8_t>> resources;
+ResourceTable& bitmap_resources() {
+  static ResourceTable resources;
   return resources;
-}
-
-std::string resource_name(LPCSTR name) {
-  const auto value = reinterpret_cast<std::uintptr_t>(name);
-  if (value < 0x10000) return "#" + std::to_string(value);
-  std::string s(name);
-  if (!s.empty() && s[0] == '#') return "#" + std::to_string(std::strtoul(s.c_str() + 1, nullptr, 10));
-  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return s;
 }
 
 void decode_into(const DibView& view, Surface& surface) {

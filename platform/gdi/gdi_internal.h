@@ -9,9 +9,12 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <string>
+#include <utility>
 #include <vector>
 
 namespace orv::gdi {
@@ -184,5 +187,11 @@ struct RowSource {
 void transfer(DcObject& dest, int x, int y, int width, int height, const RowSource& source,
               int source_x, int source_y, int source_width, int source_height,
               std::uint32_t pattern, std::uint8_t rop);
+
+// Resource bytes registered by instance and name, the name as resource_name gives it.
+using ResourceTable = std::map<std::pair<HINSTANCE, std::string>, std::vector<std::uint8_t>>;
+// A resource name as the tables keep it: "#n" for a number (an integer resource or "#n"), other
+// names upper-cased.
+std::string resource_name(LPCSTR name);
 
 }  // namespace orv::gdi

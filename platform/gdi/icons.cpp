@@ -1,6 +1,5 @@
 // Icons: a colour picture over a mask, from .ico resources or drawn for the system icons.
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <map>
@@ -15,12 +14,6 @@ namespace {
 constexpr int kIconSize = 32;
 constexpr std::uint32_t kBlack = 0;
 constexpr std::uint32_t kWhite = 0xFFFFFF;
-
-std::uint16_t u16le(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[0] | (p[1] << 8)); }
-std::uint32_t u32le(const std::uint8_t* p) {
-  return static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
-         (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
-}
 
 struct IconImage {
   Surface picture;
@@ -142,19 +135,9 @@ IconImage system_icon(int id) {
   return icon;
 }
 
-using ResourceKey = std::pair<HINSTANCE, std::string>;
-std::map<ResourceKey, std::vector<std::uint8_t>>& icon_resources() {
-  static std::map<ResourceKey, std::vector<std::uint8_t>> resources;
+ResourceTable& icon_resources() {
+  static ResourceTable resources;
   return resources;
-}
-
-std::string resource_key(LPCSTR name) {
-  const auto value = reinterpret_cast<std::uintptr_t>(name);
-  if (value < 0x10000) return "#" + std::to_string(value);
-  std::string s(name);
-  if (!s.empty() && s[0] == '#') return "#" + std::to_string(std::strtoul(s.c_str() + 1, nullptr, 10));
-  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return s;
 }
 
 HICON add_icon(IconImage image) {
@@ -169,7 +152,7 @@ HICON add_icon(IconImage image) {
 bool register_icon_resource(HINSTANCE instance, LPCSTR name, std::span<const std::uint8_t> bytes) {
   if (!name || !read_icon(bytes)) return false;
   Lock lock(gdi_mutex());
-  icon_resources()[{instance, resource_key(name)}] = std::vector<std::uint8_t>(bytes.begin(), bytes.end());
+  icon_resources()[{instance, resource_name(name)}] = std::vector<std::uint8_t>(bytes.begin(), bytes.end());
   return true;
 }
 
@@ -204,7 +187,7 @@ HICON LoadIcon(HINSTANCE instance, LPCSTR name) {
     }
     return icon;
   }
-  auto it = icon_resources().find({instance, resource_key(name)});
+  auto it = icon_resources().find({instance, resource_name(name)});
   if (it == icon_resources().end()) return nullptr;
   auto image = read_icon(it->second);
   return image ? add_icon(std::move(*image)) : nullptr;

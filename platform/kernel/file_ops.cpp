@@ -43,6 +43,40 @@ bool succeed() {
   return true;
 }
 
+struct PathStatus {
+  std::string host;
+  struct stat info {};
+};
+
+// The host path of a DOS path and what stat says of it; sets the error and gives nothing when
+// either cannot be had. The caller sets success.
+std::optional<PathStatus> stat_path(std::string_view path) {
+  auto host = host_of(path);
+  if (!host) return std::nullopt;
+  PathStatus entry{std::move(*host)};
+  if (stat(entry.host.c_str(), &entry.info) != 0) {
+    fail(errno, entry.host);
+    return std::nullopt;
+  }
+  return entry;
+}
+
+// What fstat says of an open file; sets the error, success included.
+std::optional<struct stat> stat_handle(HFILE file) {
+  std::optional<struct stat> status;
+  int error_number = 0;
+  const bool open = kernel::with_descriptor(file, [&](int fd) {
+    struct stat info {};
+    if (fstat(fd, &info) == 0) {
+      status = info;
+    } else {
+      error_number = errno;
+    }
+  });
+  set_last_error(!open ? FileError::invalid_handle : error_from_errno(error_number));
+  return status;
+}
+
 std::string_view last_name(const std::string& host) {
   const auto slash = host.find_last_of('/');
   return slash == std::string::npos ? std::string_view(host) : std::string_view(host).substr(slash + 1);
@@ -176,22 +210,17 @@ bool remove_directory(std::string_view path) {
 }
 
 std::optional<UINT> get_attributes(std::string_view path) {
-  const auto host = host_of(path);
-  if (!host) return std::nullopt;
-  struct stat info {};
-  if (stat(host->c_str(), &info) != 0) {
-    fail(errno, *host);
-    return std::nullopt;
-  }
+  const auto entry = stat_path(path);
+  if (!entry) return std::nullopt;
   succeed();
-  return kernel::attributes_of(info, last_name(*host));
+  return kernel::attributes_of(entry->info, last_name(entry->host));
 }
 
 bool set_attributes(std::string_view path, UINT attributes) {
-  const auto host = host_of(path);
-  if (!host) return false;
-  struct stat info {};
-  if (stat(host->c_str(), &info) != 0) return fail(errno, *host);
+  const auto entry = stat_path(path);
+  if (!entry) return false;
+  const std::string& host = entry->host;
+  const struct stat& info = entry->info;
   mode_t mode = info.st_mode & 07777;
   if (attributes & FA_RDONLY) {
     mode &= static_cast<mode_t>(~(S_IWUSR | S_IWGRP | S_IWOTH));
@@ -199,35 +228,21 @@ bool set_attributes(std::string_view path, UINT attributes) {
     mode |= S_IWUSR;
     if (info.st_uid != geteuid() && geteuid() != 0) mode |= (info.st_gid == getegid()) ? S_IWGRP : S_IWOTH;
   }
-  if (mode != (info.st_mode & 07777) && chmod(host->c_str(), mode) != 0) return fail(errno, *host);
+  if (mode != (info.st_mode & 07777) && chmod(host.c_str(), mode) != 0) return fail(errno, host);
   return succeed();
 }
 
 std::optional<DosDateTime> get_file_time(std::string_view path) {
-  const auto host = host_of(path);
-  if (!host) return std::nullopt;
-  struct stat info {};
-  if (stat(host->c_str(), &info) != 0) {
-    fail(errno, *host);
-    return std::nullopt;
-  }
+  const auto entry = stat_path(path);
+  if (!entry) return std::nullopt;
   succeed();
-  return dos_date_time_from_unix(info.st_mtim.tv_sec);
+  return dos_date_time_from_unix(entry->info.st_mtim.tv_sec);
 }
 
 std::optional<DosDateTime> get_file_time(HFILE file) {
-  std::optional<DosDateTime> stamp;
-  int error_number = 0;
-  const bool open = kernel::with_descriptor(file, [&](int fd) {
-    struct stat info {};
-    if (fstat(fd, &info) == 0) {
-      stamp = dos_date_time_from_unix(info.st_mtim.tv_sec);
-    } else {
-      error_number = errno;
-    }
-  });
-  set_last_error(!open ? FileError::invalid_handle : error_from_errno(error_number));
-  return stamp;
+  const auto info = stat_handle(file);
+  if (!info) return std::nullopt;
+  return dos_date_time_from_unix(info->st_mtim.tv_sec);
 }
 
 bool set_file_time(HFILE file, DosDateTime stamp) {
@@ -242,18 +257,9 @@ bool set_file_time(HFILE file, DosDateTime stamp) {
 }
 
 std::optional<std::uint64_t> file_size(HFILE file) {
-  std::optional<std::uint64_t> size;
-  int error_number = 0;
-  const bool open = kernel::with_descriptor(file, [&](int fd) {
-    struct stat info {};
-    if (fstat(fd, &info) == 0) {
-      size = static_cast<std::uint64_t>(info.st_size);
-    } else {
-      error_number = errno;
-    }
-  });
-  set_last_error(!open ? FileError::invalid_handle : error_from_errno(error_number));
-  return size;
+  const auto info = stat_handle(file);
+  if (!info) return std::nullopt;
+  return static_cast<std::uint64_t>(info->st_size);
 }
 
 std::optional<std::uint64_t> disk_free(char drive_letter) {

@@ -215,3 +215,12 @@ DWORD GetFreeSpace(UINT /*flags*/) {
   }
   return static_cast<DWORD>(std::min<std::uint64_t>(bytes, std::numeric_limits<DWORD>::max()));
 }
+
+namespace orv {
+
+HGLOBAL global_alloc_bytes(std::size_t bytes) {
+  if (bytes > std::numeric_limits<DWORD>::max()) return nullptr;
+  return GlobalAlloc(GHND, static_cast<DWORD>(bytes));
+}
+
+}  // namespace orv

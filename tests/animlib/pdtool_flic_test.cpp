@@ -1,35 +1,16 @@
 // pdtool flic info|frames, run as a user runs it.
 #include "animlib/flic_test_support.h"
 #include "animlib/flic_writer.h"
+#include "support/pdtool_runner.h"
 
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
-#include <array>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 
 namespace orv::testing::flic {
 namespace {
-
-struct ToolRun {
-  int exit_code = -1;
-  std::string out;
-};
-
-ToolRun pdtool(const std::string& arguments) {
-  const std::string command = std::string(ORVANE_BIN_DIR) + "/pdtool " + arguments + " 2>&1";
-  ToolRun run;
-  FILE* pipe = ::popen(command.c_str(), "r");
-  if (pipe == nullptr) return run;
-  std::array<char, 512> buffer{};
-  while (std::fgets(buffer.data(), buffer.size(), pipe) != nullptr) run.out += buffer.data();
-  const int status = ::pclose(pipe);
-  run.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return run;
-}
 
 std::vector<Rgb> colours() {
   std::vector<Rgb> c(256);
@@ -68,11 +49,11 @@ std::string saved(const Film& f, const std::string& name) {
 }
 
 TEST(PdtoolFlic, InfoShowsKindSizeFramesAndPeriod) {
-  const ToolRun fli = pdtool("flic info '" + saved(film(Kind::kFli, 5), "a.fli") + "'");
-  EXPECT_EQ(fli.exit_code, 0) << fli.out;
+  const ToolRun fli = run_pdtool("flic info '" + saved(film(Kind::kFli, 5), "a.fli") + "'");
+  EXPECT_EQ(fli.status, 0) << fli.out;
   EXPECT_EQ(fli.out, "kind: FLI\nsize: 7 x 5\nframes: 5\nframe period: 71 ms\n");
-  const ToolRun flc = pdtool("flic info '" + saved(film(Kind::kFlc, 0), "a.flc") + "'");
-  EXPECT_EQ(flc.exit_code, 0) << flc.out;
+  const ToolRun flc = run_pdtool("flic info '" + saved(film(Kind::kFlc, 0), "a.flc") + "'");
+  EXPECT_EQ(flc.status, 0) << flc.out;
   EXPECT_EQ(flc.out, "kind: FLC\nsize: 7 x 5\nframes: 5\nframe period: 0 ms (played every 10 ms)\n");
 }
 
@@ -80,8 +61,8 @@ TEST(PdtoolFlic, FramesWritesTheRangeAsNumbered) {
   const Film f = film(Kind::kFlc, 40);
   const std::string file = saved(f, "a.flc");
   const std::string folder = std::filesystem::path(file).parent_path().string();
-  const ToolRun run = pdtool("flic frames '" + file + "' '" + folder + "/f%02d.ppm' --from 1 --to 3");
-  ASSERT_EQ(run.exit_code, 0) << run.out;
+  const ToolRun run = run_pdtool("flic frames '" + file + "' '" + folder + "/f%02d.ppm' --from 1 --to 3");
+  ASSERT_EQ(run.status, 0) << run.out;
   EXPECT_FALSE(std::filesystem::exists(folder + "/f00.ppm"));
   EXPECT_FALSE(std::filesystem::exists(folder + "/f04.ppm"));
   const auto palette = colours();
@@ -97,8 +78,8 @@ TEST(PdtoolFlic, FramesWritesTheRangeAsNumbered) {
     EXPECT_EQ(frame.rgb, want) << name;
   }
   // PNG by the pattern's extension, every frame by default.
-  const ToolRun png = pdtool("flic frames '" + file + "' '" + folder + "/p%d.png'");
-  ASSERT_EQ(png.exit_code, 0) << png.out;
+  const ToolRun png = run_pdtool("flic frames '" + file + "' '" + folder + "/p%d.png'");
+  ASSERT_EQ(png.status, 0) << png.out;
   std::ifstream in(folder + "/p4.png", std::ios::binary);
   char signature[4] = {};
   in.read(signature, 4);
@@ -126,8 +107,8 @@ TEST(PdtoolFlic, RefusesBadPatternsRangesAndFiles) {
       {"info '" + out + "/missing.flc'", 1, "cannot read a FLIC header"},
   };
   for (const Row& row : rows) {
-    const ToolRun run = pdtool("flic " + row.arguments);
-    EXPECT_EQ(run.exit_code, row.exit_code) << row.arguments << "\n" << run.out;
+    const ToolRun run = run_pdtool("flic " + row.arguments);
+    EXPECT_EQ(run.status, row.exit_code) << row.arguments << "\n" << run.out;
     EXPECT_NE(run.out.find(row.message), std::string::npos) << row.arguments << "\n" << run.out;
   }
 }

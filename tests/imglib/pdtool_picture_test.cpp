@@ -2,22 +2,13 @@
 #include <gtest/gtest.h>
 
 #include "fixtures.h"
+#include "support/pdtool_runner.h"
 
 namespace orv::img::test {
 namespace {
 
-const std::string kPdtool = std::string(ORVANE_BIN_DIR) + "/pdtool";
-
-std::string capture(const std::string& command, int& status) {
-  std::string out;
-  FILE* pipe = popen((command + " 2>&1").c_str(), "r");
-  if (!pipe) return out;
-  char buffer[256];
-  while (std::fgets(buffer, sizeof buffer, pipe)) out += buffer;
-  const int raw = pclose(pipe);
-  status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-  return out;
-}
+using orv::testing::run_pdtool;
+using orv::testing::ToolRun;
 
 class PdtoolPicture : public ::testing::Test {
  protected:
@@ -34,10 +25,9 @@ class PdtoolPicture : public ::testing::Test {
 };
 
 TEST_F(PdtoolPicture, InfoNamesReaderSizeBitsAndColours) {
-  int status = -1;
-  const std::string out = capture(kPdtool + " picture info " + (dir_ / "pic.gif").string(), status);
-  EXPECT_EQ(status, 0);
-  EXPECT_EQ(out, "reader: GIF\nsize: 5 x 3\nbits: 8\ncolours: 256\n");
+  const ToolRun info = run_pdtool("picture info " + (dir_ / "pic.gif").string());
+  EXPECT_EQ(info.status, 0);
+  EXPECT_EQ(info.out, "reader: GIF\nsize: 5 x 3\nbits: 8\ncolours: 256\n");
 }
 
 TEST_F(PdtoolPicture, ConvertWritesEachFormatThroughTheColourTable) {
@@ -45,9 +35,7 @@ TEST_F(PdtoolPicture, ConvertWritesEachFormatThroughTheColourTable) {
   for (const char* ext : {"ppm", "png", "bmp"}) {
     SCOPED_TRACE(ext);
     const auto out = dir_ / (std::string("out.") + ext);
-    int status = -1;
-    capture(kPdtool + " picture convert " + (dir_ / "pic.gif").string() + " " + out.string(), status);
-    ASSERT_EQ(status, 0);
+    ASSERT_EQ(run_pdtool("picture convert " + (dir_ / "pic.gif").string() + " " + out.string()).status, 0);
     const auto back = dir_ / (std::string("back_") + ext + ".ppm");
     ASSERT_EQ(run("convert-im6.q16 " + out.string() + " -depth 8 ppm:" + back.string()), 0);
     EXPECT_EQ(read_ppm(back), expected_);
@@ -67,10 +55,9 @@ TEST_F(PdtoolPicture, ErrorsGiveTheReadersMessage) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args);
-    int status = -1;
-    const std::string out = capture(kPdtool + " picture " + c.args, status);
-    EXPECT_EQ(status, 1);
-    EXPECT_NE(out.find(c.message), std::string::npos) << out;
+    const ToolRun result = run_pdtool("picture " + c.args);
+    EXPECT_EQ(result.status, 1);
+    EXPECT_NE(result.out.find(c.message), std::string::npos) << result.out;
   }
 }
 

@@ -1,32 +1,21 @@
 // pdtool wave end to end: the options reach the library, failures give the library's message.
 #include <gtest/gtest.h>
 
-#include <array>
-#include <cstdio>
 #include <string>
 
 #include "fixtures.h"
+#include "support/pdtool_runner.h"
 #include "support/temp_dir.h"
 #include "support/wav_writer.h"
 
 namespace orv::pcm::test {
 namespace {
 
-struct ToolRun {
-  int status = -1;
-  std::string out;  // stdout and stderr
-};
+using orv::testing::ToolRun;
 
+// Every run goes by the manual clock, so playing and recording take no real time.
 ToolRun pdtool(const std::string& arguments) {
-  const std::string command = std::string(ORVANE_BIN_DIR) + "/pdtool --manual-clock " + arguments + " 2>&1";
-  ToolRun run;
-  FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe) return run;
-  std::array<char, 512> chunk{};
-  while (std::fgets(chunk.data(), chunk.size(), pipe)) run.out += chunk.data();
-  const int status = pclose(pipe);
-  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return run;
+  return orv::testing::run_pdtool("--manual-clock " + arguments);
 }
 
 TEST(PdtoolWave, PlaysWithARangeAndAMapRecordsAndReportsFailures) {

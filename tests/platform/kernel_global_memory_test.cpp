@@ -91,6 +91,19 @@ TEST(GlobalMemoryTest, EmptyBlocks) {
   EXPECT_EQ(GlobalFree(empty), nullptr);
 }
 
+TEST(GlobalMemoryTest, SizeTAllocationRefusesWhatADwordCannotHold) {
+  const HGLOBAL block = orv::global_alloc_bytes(24);
+  ASSERT_NE(block, nullptr);
+  EXPECT_EQ(GlobalSize(block), 24u);
+  EXPECT_TRUE(all_zero(GlobalLock(block), 24));
+  GlobalUnlock(block);
+  EXPECT_EQ(GlobalFree(block), nullptr);
+  if constexpr (sizeof(std::size_t) > sizeof(DWORD)) {
+    // Cut to a DWORD this would be a 16-byte block that the caller then overruns.
+    EXPECT_EQ(orv::global_alloc_bytes((std::size_t{1} << 32) + 16), nullptr);
+  }
+}
+
 TEST(GlobalMemoryTest, ThreadsShareTheTable) {
   std::vector<std::thread> threads;
   for (int t = 0; t < 4; ++t) {

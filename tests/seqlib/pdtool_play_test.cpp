@@ -7,42 +7,22 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <cstdio>
 #include <fstream>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "song_helpers.h"
+#include "support/pdtool_runner.h"
 #include "support/temp_dir.h"
 
 extern char** environ;
 
 using namespace seqtest;
+using orv::testing::run_pdtool;
+using orv::testing::ToolRun;
 
 namespace {
-
-struct Outcome {
-  int status;
-  std::string out;
-};
-
-Outcome pdtool(const std::string& arguments) {
-  const std::string command = std::string(ORVANE_BIN_DIR) + "/pdtool " + arguments + " 2>&1";
-  Outcome run{-1, {}};
-  FILE* pipe = popen(command.c_str(), "r");
-  if (pipe == nullptr) return run;
-  char buffer[4096];
-  std::size_t n;
-  while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) run.out.append(buffer, n);
-  run.status = pclose(pipe);
-  return run;
-}
-
-void write_file(const std::string& path, const Bytes& bytes) {
-  std::ofstream out(path, std::ios::binary);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-}
 
 std::vector<std::string> lines_of(const std::string& path) {
   std::ifstream in(path);
@@ -62,7 +42,7 @@ TEST(PdtoolPlay, TheManualClockLogHoldsTheExactDispatchTimes) {
   orv::testing::TempDir dir;
   write_file(dir.at("song.mid"), two_note_song());
   const std::string log = dir.at("out.log");
-  const Outcome run = pdtool("--manual-clock song play " + dir.at("song.mid") + " --midi-out log:" + log);
+  const ToolRun run = run_pdtool("--manual-clock song play " + dir.at("song.mid") + " --midi-out log:" + log);
   ASSERT_EQ(run.status, 0) << run.out;
   EXPECT_EQ(run.out, "Hello\n");  // piped: the lyrics only
   const auto lines = lines_of(log);
@@ -80,7 +60,8 @@ TEST(PdtoolPlay, StartTempoAndSolo) {
   orv::testing::TempDir dir;
   write_file(dir.at("song.mid"), two_note_song());
   const std::string log = dir.at("out.log");
-  const Outcome run = pdtool("--manual-clock song play " + dir.at("song.mid") + " --start 250 --solo 1 --midi-out log:" + log);
+  const ToolRun run =
+      run_pdtool("--manual-clock song play " + dir.at("song.mid") + " --start 250 --solo 1 --midi-out log:" + log);
   ASSERT_EQ(run.status, 0) << run.out;
   const auto lines = lines_of(log);
   ASSERT_GE(lines.size(), 36u);
@@ -89,8 +70,8 @@ TEST(PdtoolPlay, StartTempoAndSolo) {
   EXPECT_EQ(std::vector<std::string>(lines.begin() + 32, lines.begin() + 36),
             (std::vector<std::string>{"250.000 813c00", "250.000 c105", "250.000 913e64", "750.000 813e00"}));
 
-  const Outcome slow = pdtool("--manual-clock song play " + dir.at("song.mid") + " --tempo 60 --midi-out log:" +
-                              dir.at("slow.log"));
+  const ToolRun slow = run_pdtool("--manual-clock song play " + dir.at("song.mid") + " --tempo 60 --midi-out log:" +
+                                  dir.at("slow.log"));
   ASSERT_EQ(slow.status, 0) << slow.out;
   const auto slow_lines = lines_of(dir.at("slow.log"));
   ASSERT_GE(slow_lines.size(), 35u);
@@ -145,18 +126,18 @@ TEST(PdtoolPlay, CtrlCStopsThroughTheResetWithNoNoteLeftSounding) {
 }
 
 TEST(PdtoolNames, BuiltInAndFromAFile) {
-  EXPECT_EQ(pdtool("song names --program 40").out, "Violin\n");
-  EXPECT_EQ(pdtool("song names --channel 9 --key 38").out, "Acoustic Snare Drum\n");
-  EXPECT_EQ(pdtool("song names --channel 9 --kit").out.substr(0, 18), "channel 9 (drums)\n");
-  const Outcome list = pdtool("song names");
+  EXPECT_EQ(run_pdtool("song names --program 40").out, "Violin\n");
+  EXPECT_EQ(run_pdtool("song names --channel 9 --key 38").out, "Acoustic Snare Drum\n");
+  EXPECT_EQ(run_pdtool("song names --channel 9 --kit").out.substr(0, 18), "channel 9 (drums)\n");
+  const ToolRun list = run_pdtool("song names");
   EXPECT_EQ(list.out.substr(0, 37), "  0 Acoustic Piano\n  1 Piano\n  2 Elec");
   orv::testing::TempDir dir;
   std::ofstream(dir.at("synth.ini")) << "[CHANNEL1]\nSTANDARD=YES\n0=Warm Pad\n1=Glass\n";
-  EXPECT_EQ(pdtool("song names --names-file " + dir.at("synth.ini") + " --channel 4 --program 1").out, "Glass\n");
-  const Outcome missing = pdtool("song names --names-file " + dir.at("none.ini"));
+  EXPECT_EQ(run_pdtool("song names --names-file " + dir.at("synth.ini") + " --channel 4 --program 1").out, "Glass\n");
+  const ToolRun missing = run_pdtool("song names --names-file " + dir.at("none.ini"));
   EXPECT_NE(missing.status, 0);
   EXPECT_NE(missing.out.find("no such file"), std::string::npos);
-  EXPECT_NE(pdtool("song names --channel 16").status, 0);
+  EXPECT_NE(run_pdtool("song names --channel 16").status, 0);
 }
 
 }  // namespace

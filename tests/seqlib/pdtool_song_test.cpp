@@ -1,38 +1,17 @@
 // pdtool song dump/info/convert end to end: the exact dump form and the exit codes.
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <fstream>
 #include <string>
 
 #include "song_helpers.h"
+#include "support/pdtool_runner.h"
 #include "support/temp_dir.h"
 
 using namespace seqtest;
+using orv::testing::run_pdtool;
+using orv::testing::ToolRun;
 
 namespace {
-
-struct Outcome {
-  int status;
-  std::string out;
-};
-
-Outcome pdtool(const std::string& arguments) {
-  const std::string command = std::string(ORVANE_BIN_DIR) + "/pdtool " + arguments + " 2>&1";
-  Outcome run{-1, {}};
-  FILE* pipe = popen(command.c_str(), "r");
-  if (pipe == nullptr) return run;
-  char buffer[4096];
-  std::size_t n;
-  while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) run.out.append(buffer, n);
-  run.status = pclose(pipe);
-  return run;
-}
-
-void write_file(const std::string& path, const Bytes& bytes) {
-  std::ofstream out(path, std::ios::binary);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-}
 
 TEST(PdtoolSong, DumpWritesTheModelInItsExactForm) {
   orv::testing::TempDir dir;
@@ -43,7 +22,7 @@ TEST(PdtoolSong, DumpWritesTheModelInItsExactForm) {
                           smf_track(cat({meta(0, 0x03, text("Bass")), {0x00, 0xC4, 33}, {0x10, 0x94, 40, 90},
                                          {0x10, 0xB4, 7, 127}, end_of_track()}))});
   write_file(dir.at("dump.mid"), song);
-  const Outcome run = pdtool("song dump " + dir.at("dump.mid"));
+  const ToolRun run = run_pdtool("song dump " + dir.at("dump.mid"));
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.out,
             "song kind=0 division=96 tempo=120 timesiga=0x0402 timesigb=0x1808 tracks=2\n"
@@ -67,7 +46,7 @@ TEST(PdtoolSong, InfoConvertAndFailures) {
   const Bytes song = cat({smf_header(0, 1, 480), smf_track(cat({meta(0, 0x03, text("Info")), {0x00, 0x92, 60, 100},
                                                                 {0x8F, 0x00, 0x82, 60, 0}, end_of_track()}))});
   write_file(dir.at("in.mid"), song);
-  const Outcome info = pdtool("song info " + dir.at("in.mid"));
+  const ToolRun info = run_pdtool("song info " + dir.at("in.mid"));
   EXPECT_EQ(info.status, 0);
   EXPECT_NE(info.out.find("division: 240 ticks per quarter\n"), std::string::npos) << info.out;
   EXPECT_NE(info.out.find("title: \"Info\"\n"), std::string::npos) << info.out;
@@ -75,20 +54,20 @@ TEST(PdtoolSong, InfoConvertAndFailures) {
   // 1920 ticks at 480 are 960 at 240: four quarters at 120 per minute, two seconds.
   EXPECT_NE(info.out.find("length: 960 ticks, 00:02.00\n"), std::string::npos) << info.out;
 
-  const Outcome convert = pdtool("song convert " + dir.at("in.mid") + " " + dir.at("out.mid"));
+  const ToolRun convert = run_pdtool("song convert " + dir.at("in.mid") + " " + dir.at("out.mid"));
   EXPECT_EQ(convert.status, 0) << convert.out;
-  const Outcome again = pdtool("song dump " + dir.at("out.mid"));
+  const ToolRun again = run_pdtool("song dump " + dir.at("out.mid"));
   EXPECT_EQ(again.status, 0);
   EXPECT_NE(again.out.find("track 1 channel=2 program=0 volume=100 mute=0 name \"\"\n0 90 60 100 0 0\n960 90 60 0 0 0\n"),
             std::string::npos)
       << again.out;
 
   write_file(dir.at("bad.mid"), text("not a song at all"));
-  const Outcome bad = pdtool("song info " + dir.at("bad.mid"));
+  const ToolRun bad = run_pdtool("song info " + dir.at("bad.mid"));
   EXPECT_NE(bad.status, 0);
   EXPECT_NE(bad.out.find("not a song SEQLIB can read"), std::string::npos) << bad.out;
-  EXPECT_NE(pdtool("song dump").status, 0);
-  EXPECT_NE(pdtool("song convert " + dir.at("missing.mid") + " " + dir.at("x.mid")).status, 0);
+  EXPECT_NE(run_pdtool("song dump").status, 0);
+  EXPECT_NE(run_pdtool("song convert " + dir.at("missing.mid") + " " + dir.at("x.mid")).status, 0);
 }
 
 }  // namespace

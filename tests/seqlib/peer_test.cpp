@@ -2,13 +2,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <filesystem>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "song_helpers.h"
+#include "support/pdtool_runner.h"
 #include "support/temp_dir.h"
 
 using namespace seqtest;
@@ -17,15 +17,9 @@ namespace fs = std::filesystem;
 namespace {
 
 std::string run(const std::string& command) {
-  std::string out;
-  FILE* pipe = popen(command.c_str(), "r");
-  if (pipe == nullptr) return out;
-  char buffer[4096];
-  std::size_t n;
-  while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
-  const int status = pclose(pipe);
-  EXPECT_EQ(status, 0) << command;
-  return out;
+  const orv::testing::ToolRun result = orv::testing::run_command(command);
+  EXPECT_EQ(result.status, 0) << command;
+  return result.out;
 }
 
 void require_peer() {

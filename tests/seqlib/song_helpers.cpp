@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <fstream>
 
 namespace seqtest {
 
@@ -46,6 +47,11 @@ Bytes end_of_track() { return {0x00, 0xFF, 0x2F, 0x00}; }
 
 Bytes meta(std::uint32_t delta, std::uint8_t type, const Bytes& data) {
   return cat({vlq(delta), {0xFF, type}, vlq(static_cast<std::uint32_t>(data.size())), data});
+}
+
+void write_file(const std::string& path, const Bytes& bytes) {
+  std::ofstream out(path, std::ios::binary);
+  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
 Song::Song() { std::memset(&record, 0, sizeof record); }

@@ -32,6 +32,9 @@ Bytes smf_track(const Bytes& events);
 Bytes end_of_track();
 Bytes meta(std::uint32_t delta, std::uint8_t type, const Bytes& data);
 
+// Writes a song image to a host file.
+void write_file(const std::string& path, const Bytes& bytes);
+
 // A zeroed song that releases its tracks when it goes.
 struct Song {
   TMidiSong record;

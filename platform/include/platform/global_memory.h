@@ -8,6 +8,8 @@
 
 #include <platform/types.h>
 
+#include <cstddef>
+
 inline constexpr UINT GMEM_FIXED = 0x0000;
 inline constexpr UINT GMEM_MOVEABLE = 0x0002;
 inline constexpr UINT GMEM_NOCOMPACT = 0x0010;
@@ -48,3 +50,11 @@ HGLOBAL GlobalHandle(LPCVOID address);
 // Bytes the host can give without swapping (its available memory), capped at 0xFFFFFFFF. The
 // flags of the old call are accepted and ignored.
 DWORD GetFreeSpace(UINT flags);
+
+namespace orv {
+
+// GlobalAlloc(GHND, bytes) for sizes counted in size_t: null when `bytes` does not fit the
+// block's DWORD size (rather than a block of the truncated size) or memory runs out.
+HGLOBAL global_alloc_bytes(std::size_t bytes);
+
+}  // namespace orv

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -127,13 +128,27 @@ const pdtool::Registration kInfoRegistration(kInfo);
 const pdtool::Registration kDumpRegistration(kDump);
 const pdtool::Registration kConvertRegistration(kConvert);
 
-int run_info(std::span<const std::string> raw) {
+// Reads the one song file the command is given; the exit code when the arguments or the file fail.
+std::optional<int> read_song_argument(const pdtool::Command& command, std::span<const std::string> raw,
+                                      LoadedSong& loaded) {
   pdtool::Args args(raw, {}, {});
-  if (!args.ok()) return pdtool::usage_error(kInfo, args.error());
-  if (args.positional().size() != 1) return pdtool::usage_error(kInfo, "expected one song file");
+  if (!args.ok()) return pdtool::usage_error(command, args.error());
+  if (args.positional().size() != 1) return pdtool::usage_error(command, "expected one song file");
   const std::string& file = args.positional()[0];
-  LoadedSong loaded;
   if (!load(file, loaded)) return load_failure(file);
+  return std::nullopt;
+}
+
+// The song's title, notice and wavetable name, a line each: the label, `separator`, the quoted text.
+void print_song_texts(const TMidiSong& s, const char* separator) {
+  std::printf("title%s%s\n", separator, quoted(field(s.Title, sizeof s.Title)).c_str());
+  std::printf("notice%s%s\n", separator, quoted(field(s.Notice, sizeof s.Notice)).c_str());
+  std::printf("wavetable%s%s\n", separator, quoted(field(s.WavetableName, sizeof s.WavetableName)).c_str());
+}
+
+int run_info(std::span<const std::string> raw) {
+  LoadedSong loaded;
+  if (const auto failed = read_song_argument(kInfo, raw, loaded)) return *failed;
   const TMidiSong& s = loaded.song;
   const WORD division = s.Division;
   const WORD tempo = s.Tempo;
@@ -145,9 +160,7 @@ int run_info(std::span<const std::string> raw) {
   std::printf("time signature: %u/%u, %u clocks per click, %u 32nds per quarter\n", sig_a >> 8, 1u << (sig_a & 0x0F),
               sig_b >> 8, sig_b & 0xFF);
   std::printf("tracks: %u\n", s.TrackCount);
-  std::printf("title: %s\n", quoted(field(s.Title, sizeof s.Title)).c_str());
-  std::printf("notice: %s\n", quoted(field(s.Notice, sizeof s.Notice)).c_str());
-  std::printf("wavetable: %s\n", quoted(field(s.WavetableName, sizeof s.WavetableName)).c_str());
+  print_song_texts(s, ": ");
   for (int slot = 0; slot < s.TrackCount; ++slot) {
     const TMidiTrack* t = s.Tracks[slot];
     std::printf("track %d: channel %u, program %u, %u events, name %s\n", slot, t->Channel, t->Program,
@@ -162,12 +175,8 @@ int run_info(std::span<const std::string> raw) {
 }
 
 int run_dump(std::span<const std::string> raw) {
-  pdtool::Args args(raw, {}, {});
-  if (!args.ok()) return pdtool::usage_error(kDump, args.error());
-  if (args.positional().size() != 1) return pdtool::usage_error(kDump, "expected one song file");
-  const std::string& file = args.positional()[0];
   LoadedSong loaded;
-  if (!load(file, loaded)) return load_failure(file);
+  if (const auto failed = read_song_argument(kDump, raw, loaded)) return *failed;
   const TMidiSong& s = loaded.song;
   const WORD division = s.Division;
   const WORD tempo = s.Tempo;
@@ -175,9 +184,7 @@ int run_dump(std::span<const std::string> raw) {
   const WORD sig_b = s.TimeSigB;
   std::printf("song kind=%u division=%u tempo=%u timesiga=0x%04x timesigb=0x%04x tracks=%u\n", loaded.kind, division,
               tempo, sig_a, sig_b, s.TrackCount);
-  std::printf("title %s\n", quoted(field(s.Title, sizeof s.Title)).c_str());
-  std::printf("notice %s\n", quoted(field(s.Notice, sizeof s.Notice)).c_str());
-  std::printf("wavetable %s\n", quoted(field(s.WavetableName, sizeof s.WavetableName)).c_str());
+  print_song_texts(s, " ");
   for (int slot = 0; slot < s.TrackCount; ++slot) {
     const TMidiTrack* t = s.Tracks[slot];
     const WORD volume = t->Volume;
