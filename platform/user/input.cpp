@@ -48,6 +48,7 @@ struct State {
   POINT async_cursor{};
   POINT sync_cursor{};
   LastPress last_press;
+  std::uint64_t arrivals = 0;  // raw events pushed, coalesced moves included
 };
 
 State& state() {
@@ -243,6 +244,7 @@ void push(RawEvent e) {
   } else {
     s.raw.push_back(std::move(e));
   }
+  ++s.arrivals;
   wake_message_loop();
 }
 
@@ -303,7 +305,8 @@ class Source final : public GuiMessageSource {
     return gui::next_input(out, filter, min, max, remove);
   }
   bool next_paint(MSG* out, HWND filter) override { return gui::next_paint(out, filter); }
-  bool pending() override { return input_pending() || paint_pending(); }
+  std::uint64_t input_arrivals() override { return state().arrivals; }
+  bool paint_pending() override { return gui::paint_pending(); }
   void idle() override { present_screen(); }
 };
 

@@ -54,8 +54,10 @@ class GuiMessageSource {
   virtual bool next_input(MSG* out, HWND filter, UINT min, UINT max, bool remove) = 0;
   // The next WM_PAINT for a window the filter takes.
   virtual bool next_paint(MSG* out, HWND filter) = 0;
-  // Input or painting is waiting.
-  virtual bool pending() = 0;
+  // Input events queued so far (a count that only grows): what arrived after a read is new.
+  virtual std::uint64_t input_arrivals() = 0;
+  // A window is waiting to be painted.
+  virtual bool paint_pending() = 0;
   // The loop is about to wait: show the screen.
   virtual void idle() = 0;
 };

@@ -141,6 +141,7 @@ class Queue {
       }
     }
     if (GuiMessageSource* gui = gui_source.load(); gui != nullptr && is_ui_thread()) {
+      input_seen_ = gui->input_arrivals();
       if (gui->next_input(out, filter.hwnd, filter.min, filter.max, remove)) {
         std::lock_guard lock(mutex_);
         note_retrieved_locked(*out);
@@ -152,7 +153,7 @@ class Queue {
         note_retrieved_locked(*out);
         return true;
       }
-      gui_left_ = gui->pending();
+      paint_left_ = gui->paint_pending();
     }
     std::lock_guard lock(mutex_);
     if (!quit_) return false;
@@ -170,9 +171,12 @@ class Queue {
       std::lock_guard lock(mutex_);
       if (arrivals_ != looked_at_) return true;
     }
-    // Input or painting a filtered read left behind is not new either.
+    // Input a filtered read left behind is not new either, but input queued since is, even while
+    // older input waits (the host queues it while the loop waits). Painting goes by whether
+    // the last read left some behind: only this thread invalidates, and it reads before waiting.
     GuiMessageSource* gui = gui_source.load();
-    return gui != nullptr && is_ui_thread() && !gui_left_ && gui->pending();
+    if (gui == nullptr || !is_ui_thread()) return false;
+    return gui->input_arrivals() != input_seen_ || (!paint_left_ && gui->paint_pending());
   }
 
   std::uint64_t wake_count() {
@@ -225,6 +229,8 @@ class Queue {
     quit_ = false;
     quit_code_ = 0;
     looked_at_ = arrivals_;
+    if (GuiMessageSource* gui = gui_source.load()) input_seen_ = gui->input_arrivals();
+    paint_left_ = false;
     last_time_ = 0;
     last_pos_ = {};
     for (Sent* sent : sent_) sent->done = true;  // their senders get 0
@@ -276,7 +282,8 @@ class Queue {
   std::uint64_t wakes_ = 0;
   std::uint64_t arrivals_ = 0;   // posts and quit requests so far
   std::uint64_t looked_at_ = 0;  // arrivals_ when the queue was last read
-  bool gui_left_ = false;        // the last read left the GUI's input or painting where it was
+  std::uint64_t input_seen_ = 0;  // the GUI's input_arrivals() when a read last looked at input
+  bool paint_left_ = false;       // the last read left painting where it was
   POINT cursor_{};
   DWORD last_time_ = 0;
   POINT last_pos_{};

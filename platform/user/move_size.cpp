@@ -99,6 +99,7 @@ void track_move_size(HWND hwnd, LRESULT hit, POINT start) {
         DispatchMessage(&msg);
         break;
     }
+    if (!IsWindow(hwnd)) break;  // a dispatched message destroyed it: no input will end the loop
     if (GetCapture() != hwnd && !done) SetCapture(hwnd);
   }
   DrawFocusRect(screen, &outline);

@@ -373,3 +373,32 @@ TEST_F(InputTest, AcceleratorsTranslateKeysWithExactlyTheirModifiers) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace orv::gui_testing;
+namespace input = orv::input;
+
+class InputWaitTest : public GuiTest {};
+
+// A loop that reads only one window's messages leaves another window's input behind; input
+// arriving after that is new, and WaitMessage must return for it instead of idling the clock on.
+TEST_F(InputWaitTest, WaitMessageReturnsForInputThatArrivesAfterAFilteredReadLeftSomeBehind) {
+  orv::clock::use_manual(orv::clock::AutoAdvance::when_idle);
+  HWND left = make(WS_POPUP | WS_VISIBLE, {10, 10, 110, 110});
+  HWND right = make(WS_POPUP | WS_VISIBLE, {200, 10, 300, 110});
+  run();
+  // The clock's next event would end the wait if the new input did not.
+  orv::clock::schedule_at(5'000'000, [] { PostMessage(nullptr, WM_USER, 0, 0); });
+  input::click(50, 50);
+  MSG msg;
+  while (PeekMessage(&msg, right, 0, 0, PM_REMOVE)) DispatchMessage(&msg);
+  input::click(250, 50);
+  EXPECT_TRUE(WaitMessage());
+  EXPECT_EQ(orv::clock::now_us(), 0);
+  ASSERT_TRUE(PeekMessage(&msg, right, WM_LBUTTONDOWN, WM_LBUTTONDOWN, PM_REMOVE));
+  EXPECT_EQ(msg.hwnd, right);
+  EXPECT_TRUE(PeekMessage(&msg, left, WM_LBUTTONDOWN, WM_LBUTTONDOWN, PM_REMOVE));  // still there
+}
+
+}  // namespace

@@ -205,6 +205,45 @@ TEST_F(MessageQueueTest, SendMessageFromAnotherThreadRunsOnTheUiThreadAndReturns
   EXPECT_EQ(SendMessage(nullptr, kA, 1, 0), 0);
 }
 
+TEST_F(MessageQueueTest, SendsAndPostsFromAnotherThreadRacingDestroyWindowNeverReachTheDeadWindow) {
+  HWND w = make_window();
+  HWND keeper = make_window();
+  int handled = 0;
+  bool after_destroy = false;
+  window_log().react = [&](HWND hwnd, UINT message, WPARAM, LPARAM) -> std::optional<LRESULT> {
+    if (message != kA && message != kB) return std::nullopt;
+    if (hwnd == w && after_destroy) ADD_FAILURE() << "message for a destroyed window";
+    if (hwnd == w && message == kA && ++handled == 20) {
+      DestroyWindow(w);
+      after_destroy = true;
+    }
+    return 1;
+  };
+  std::atomic<int> zero_results{0};
+  std::thread sender([&] {
+    while (SendMessage(w, kA, 0, 0) != 0) PostMessage(w, kB, 0, 0);
+    zero_results = 1;
+    // The handle stays dead: no later window answers to it.
+    for (int i = 0; i < 50; ++i) {
+      if (SendMessage(w, kA, 0, 0) != 0 || PostMessage(w, kB, 0, 0)) zero_results = -1;
+    }
+    PostMessage(keeper, kC, 0, 0);
+  });
+  MSG msg;
+  for (;;) {
+    ASSERT_EQ(GetMessage(&msg, nullptr, 0, 0), 1);
+    if (msg.message == kC) break;
+    if (after_destroy) {
+      EXPECT_NE(msg.hwnd, w);
+    }
+    DispatchMessage(&msg);
+    if (after_destroy) make_window();  // new windows meanwhile never take the old handle
+  }
+  sender.join();
+  EXPECT_EQ(handled, 20);
+  EXPECT_EQ(zero_results.load(), 1);
+}
+
 }  // namespace
 
 namespace {
