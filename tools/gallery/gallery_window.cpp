@@ -3,6 +3,7 @@
 #include <platform/bwcc.h>
 #include <platform/controls.h>
 #include <platform/gdi.h>
+#include <platform/input.h>
 
 #include <string>
 #include <vector>
@@ -80,6 +81,7 @@ const char* answer_name(int answer) {
 }
 
 int clicks = 0;
+std::function<void()> closing;
 
 HBRUSH face_brush() {
   static const HBRUSH brush = CreateSolidBrush(GetSysColor(COLOR_BTNFACE));
@@ -125,7 +127,7 @@ void on_command(HWND main, int id) {
       MessageBox(main, "Orvane Gallery shows every control, dialog, menu and drawing call of the platform.",
                  "About Gallery", MB_OK | MB_ICONINFORMATION);
       break;
-    case kMenuExit: DestroyWindow(main); break;
+    case kMenuExit: PostMessage(main, WM_CLOSE, 0, 0); break;
     default: break;
   }
 }
@@ -155,6 +157,13 @@ LRESULT CALLBACK main_proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam
     case WM_COMMAND:
       on_command(hwnd, GET_WM_COMMAND_ID(wParam, lParam));
       return 0;
+    case WM_CLOSE:
+      if (closing) {
+        input::run_until_idle();  // the closed menu and the label repainted first
+        closing();
+      }
+      DestroyWindow(hwnd);
+      return 0;
     case WM_DESTROY:
       report("closed", kMainCaption);
       PostQuitMessage(0);
@@ -166,7 +175,8 @@ LRESULT CALLBACK main_proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam
 
 }  // namespace
 
-HWND create_main_window(HINSTANCE instance) {
+HWND create_main_window(HINSTANCE instance, std::function<void()> on_close) {
+  closing = std::move(on_close);
   register_canvas_class(instance);
   WNDCLASS wc{};
   wc.lpfnWndProc = &main_proc;

@@ -4,6 +4,8 @@
 
 #include <platform/user.h>
 
+#include <functional>
+
 namespace orv::gallery {
 
 inline constexpr const char* kMainCaption = "Orvane Gallery";
@@ -32,7 +34,8 @@ inline constexpr RECT kDialogButtonRect{8, 72, 112, 96};
 inline constexpr RECT kLabelRect{120, 12, 440, 28};
 inline constexpr RECT kCanvasRect{8, 104, 444, 340};
 
-HWND create_main_window(HINSTANCE instance);
+// `on_close` runs when the main window is asked to close, while it is still on the screen.
+HWND create_main_window(HINSTANCE instance, std::function<void()> on_close = {});
 // Lines "where: NAME X Y": points to click, relative to the main window's top-left corner
 // (menu items: after their menu title was clicked).
 void print_layout(HWND main);

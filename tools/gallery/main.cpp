@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -87,7 +88,12 @@ int main(int argc, char** argv) {
 
   const HINSTANCE instance = orv::resources::register_module("GALLERY", {});
   orv::gallery::register_controls_dialog(instance);
-  HWND main = orv::gallery::create_main_window(instance);
+  bool exit_shot_failed = false;
+  std::function<void()> on_close;
+  if (!options.screenshot_on_exit.empty()) {
+    on_close = [&] { exit_shot_failed = !write(options.screenshot_on_exit); };
+  }
+  HWND main = orv::gallery::create_main_window(instance, on_close);
   if (main == nullptr) {
     std::fputs("gallery: cannot create the main window\n", stderr);
     return 1;
@@ -110,6 +116,6 @@ int main(int argc, char** argv) {
     TranslateMessage(&msg);
     DispatchMessage(&msg);
   }
-  if (!options.screenshot_on_exit.empty() && !write(options.screenshot_on_exit)) return 1;
+  if (exit_shot_failed) return 1;
   return static_cast<int>(msg.wParam);
 }
