@@ -168,6 +168,10 @@ LRESULT ComboBox::handle(UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_CREATE: {
       const auto* cs = reinterpret_cast<const CREATESTRUCT*>(lParam);
+      // Scroll bar styles given to a combo box are meant for its list: the box itself has none.
+      if (const LONG_PTR own = GetWindowLong(hwnd_, GWL_STYLE); own & (WS_VSCROLL | WS_HSCROLL)) {
+        SetWindowLong(hwnd_, GWL_STYLE, own & ~static_cast<LONG_PTR>(WS_VSCROLL | WS_HSCROLL));
+      }
       // The list pop-up belongs to the combo box and goes with it.
       list_ = CreateWindowEx(0, kListClass, "", WS_POPUP | WS_BORDER | WS_VSCROLL, 0, 0, cs->cx, std::max(10, cs->cy),
                              hwnd_, nullptr, cs->hInstance, nullptr);

@@ -45,6 +45,18 @@ TEST_F(ComboBoxTest, DropDownListIsOnlyAsTallAsItsField) {
   EXPECT_EQ(dropped.bottom - dropped.top, 100);
 }
 
+TEST_F(ComboBoxTest, ScrollBarStylesGoToTheListNotTheBox) {
+  HWND c = combo(CBS_DROPDOWNLIST | WS_VSCROLL);
+  EXPECT_EQ(GetWindowLong(c, GWL_STYLE) & WS_VSCROLL, 0);
+  RECT window = screen_rect(c);
+  RECT client{};
+  GetClientRect(c, &client);
+  // No scroll gutter eats into the box: its client area is the whole window.
+  EXPECT_EQ(client.right - client.left, window.right - window.left);
+  ASSERT_NE(list_of(c), nullptr);
+  EXPECT_NE(GetWindowLong(list_of(c), GWL_STYLE) & WS_VSCROLL, 0);
+}
+
 TEST_F(ComboBoxTest, MessagesOfTheList) {
   HWND c = combo(CBS_DROPDOWNLIST);
   EXPECT_EQ(SendMessage(c, CB_GETCOUNT, 0, 0), 3);
