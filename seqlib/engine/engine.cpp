@@ -32,6 +32,11 @@ void set_synthesizer(Synthesizer* synthesizer) {
   engine->set_synthesizer(synthesizer);
 }
 
+void forget_song(const TMidiSong* song) {
+  Engine::Access engine(Engine::instance());
+  engine->forget_song(song);
+}
+
 Engine& Engine::instance() {
   static Engine engine;
   return engine;
@@ -410,6 +415,13 @@ void Engine::reset() {
     rec_song_ = nullptr;
   }
   output_ = &midi_;
+}
+
+void Engine::forget_song(const TMidiSong* song) {
+  if (song == nullptr || (song != song_ && song != rec_song_)) return;
+  if (mode_ == MIDI_MODE_PLAYING || mode_ == MIDI_MODE_SYNTHESIS || mode_ == MIDI_MODE_RECORDING) reset();
+  if (song_ == song) song_ = nullptr;
+  if (rec_song_ == song) rec_song_ = nullptr;
 }
 
 // ---- Messages and time
