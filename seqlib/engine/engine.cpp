@@ -38,8 +38,10 @@ void forget_song(const TMidiSong* song) {
 }
 
 Engine& Engine::instance() {
-  static Engine engine;
-  return engine;
+  // Never destroyed: at exit the platform's device tables may be gone before it, and a program
+  // that ends without MIDI_DONE would close its devices into them.
+  static Engine* engine = new Engine;
+  return *engine;
 }
 
 Engine::Access::Access(Engine& engine) : engine_(&engine) {

@@ -2,6 +2,7 @@
 // every mode.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <vector>
@@ -265,6 +266,20 @@ TEST_F(PlaybackModes, ReleasingThePlayingSongStopsItBeforeItsTracksGo) {
     MIDI_RESET();
     release();
   }
+}
+
+// A program that ends without MIDI_DONE still ends cleanly: the engine's output outlives the
+// device tables it would close at exit.
+TEST_F(PlaybackModes, AProgramThatEndsWhileSeqlibIsInitialisedExitsCleanly) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        MIDI_INIT(-2, -1, -2, 10, 10);
+        MIDI_RESET();
+        MIDI_PLAYBUFFER(nullptr, 0, 0, FALSE, 0, 0, nullptr, song_.get(), 0, TRUE, 0, FALSE, 8192);
+        std::exit(0);
+      },
+      ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace
