@@ -274,9 +274,10 @@ TEST_F(PlaybackModes, AProgramThatEndsWhileSeqlibIsInitialisedExitsCleanly) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_EXIT(
       {
+        const TMidiEvent note = event(0, kind::kNoteOn, 60, 100);
         MIDI_INIT(-2, -1, -2, 10, 10);
-        MIDI_RESET();
-        MIDI_PLAYBUFFER(nullptr, 0, 0, FALSE, 0, 0, nullptr, song_.get(), 0, TRUE, 0, FALSE, 8192);
+        MIDI_SENDMESSAGE(0, &note);
+        MIDI_DELETEFILE(song_.get());  // only SEQLIB's own state is left at exit
         std::exit(0);
       },
       ::testing::ExitedWithCode(0), "");
