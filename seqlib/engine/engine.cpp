@@ -32,9 +32,16 @@ void set_synthesizer(Synthesizer* synthesizer) {
   engine->set_synthesizer(synthesizer);
 }
 
+void forget_song(const TMidiSong* song) {
+  Engine::Access engine(Engine::instance());
+  engine->forget_song(song);
+}
+
 Engine& Engine::instance() {
-  static Engine engine;
-  return engine;
+  // Never destroyed: at exit the platform's device tables may be gone before it, and a program
+  // that ends without MIDI_DONE would close its devices into them.
+  static Engine* engine = new Engine;
+  return *engine;
 }
 
 Engine::Access::Access(Engine& engine) : engine_(&engine) {
@@ -410,6 +417,13 @@ void Engine::reset() {
     rec_song_ = nullptr;
   }
   output_ = &midi_;
+}
+
+void Engine::forget_song(const TMidiSong* song) {
+  if (song == nullptr || (song != song_ && song != rec_song_)) return;
+  if (mode_ == MIDI_MODE_PLAYING || mode_ == MIDI_MODE_SYNTHESIS || mode_ == MIDI_MODE_RECORDING) reset();
+  if (song_ == song) song_ = nullptr;
+  if (rec_song_ == song) rec_song_ = nullptr;
 }
 
 // ---- Messages and time

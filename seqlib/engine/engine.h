@@ -53,6 +53,9 @@ class Engine {
   void send_message(BYTE channel, const TMidiEvent& event);
   DWORD play_time() const;
   void timer_fired(UINT id);
+  // MIDI_DELETEFILE is about to release `song`: if it is being played or recorded into, the
+  // playback stops first, so that no clock step walks its tracks once they are gone.
+  void forget_song(const TMidiSong* song);
 
   // ---- For the outputs and the synthesizer
   bool initialised() const { return init_count_ > 0; }
@@ -160,5 +163,8 @@ class Engine {
   Synthesizer* synth_ = nullptr;
   HMIDIIN in_ = nullptr;
 };
+
+// The same through the engine's lock, for the song model.
+void forget_song(const TMidiSong* song);
 
 }  // namespace orv::seqlib::engine

@@ -1,6 +1,7 @@
 // The song model's exports: building and dismantling tracks and their event blocks.
 #include <seqlib/seqlib.h>
 
+#include "engine/engine.h"
 #include "model/data_block.h"
 #include "model/event_block.h"
 #include "model/kinds.h"
@@ -195,6 +196,8 @@ SEQLIB_API void MIDI_DELETEEVENTDATA(TMidiEvent* Event) {
 
 SEQLIB_API void MIDI_DELETEFILE(TMidiSong* Song) {
   if (Song == nullptr) return;
+  // The timer may be walking this song: the engine lets go of it before its tracks go.
+  engine::forget_song(Song);
   // Every slot, not only those below TrackCount: a host may have filled slots it never counted.
   for (int slot = 0; slot < 256; ++slot) {
     TMidiTrack* track = Song->Tracks[slot];

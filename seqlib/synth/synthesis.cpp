@@ -122,7 +122,7 @@ bool Synthesis::start(engine::Engine& engine, const engine::SynthRequest& reques
   close_output();
   release_buffers();
   if (wavetable::free_memory_bytes() < std::uint64_t{request.buffer_size} * 2 + kMemoryReserve) {
-    if (request.show_errors) report(kNoMemoryForBuffers);
+    if (request.show_errors) engine.report_after_unlock(kNoMemoryForBuffers);
     return false;
   }
   samples_ = wavetable::bank().samples();
@@ -137,7 +137,7 @@ bool Synthesis::start(engine::Engine& engine, const engine::SynthRequest& reques
 
   if (!request.has_wave_file) {
     if (!allocate_buffers()) {
-      if (request.show_errors) report(kNoMemoryForBuffers);
+      if (request.show_errors) engine.report_after_unlock(kNoMemoryForBuffers);
       return false;
     }
     if (!open_output(engine, request)) return false;
@@ -185,7 +185,7 @@ void Synthesis::release_buffers() {
   }
 }
 
-bool Synthesis::open_output(const engine::Engine& engine, const engine::SynthRequest& request) {
+bool Synthesis::open_output(engine::Engine& engine, const engine::SynthRequest& request) {
   PCMWAVEFORMAT pcm{};
   pcm.wf.wFormatTag = WAVE_FORMAT_PCM;
   pcm.wf.nChannels = static_cast<WORD>(format_.channels);
@@ -200,7 +200,7 @@ bool Synthesis::open_output(const engine::Engine& engine, const engine::SynthReq
   if (result != MMSYSERR_NOERROR) {
     out_ = nullptr;
     release_buffers();
-    if (request.show_errors) report(open_error_message(result));
+    if (request.show_errors) engine.report_after_unlock(open_error_message(result));
     return false;
   }
   for (Buffer& b : buffers_) {
@@ -269,9 +269,9 @@ bool Synthesis::render_file(engine::Engine& engine, const char* file_name) {
   // The song is rendered outside mode 2: the timer and the exports see an idle engine.
   engine.set_mode(MIDI_MODE_IDLE);
   WavFile file(file_name);
-  auto failed = [&file] {
+  auto failed = [&file, &engine] {
     file.close();
-    report(kWaveWriteError);  // file messages appear whatever ShowErrors says
+    engine.report_after_unlock(kWaveWriteError);  // file messages appear whatever ShowErrors says
     return false;
   };
   if (!file.is_open()) return failed();

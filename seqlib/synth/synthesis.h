@@ -73,7 +73,7 @@ class Synthesis final : public engine::Synthesizer {
 
   bool allocate_buffers();
   void release_buffers();
-  bool open_output(const engine::Engine& engine, const engine::SynthRequest& request);
+  bool open_output(engine::Engine& engine, const engine::SynthRequest& request);
   void close_output();
   bool render_file(engine::Engine& engine, const char* file_name);
   // The end test: no track has events left and every voice is silent. A voice whose loop would

@@ -69,13 +69,18 @@ bool Bank::holds(const char* file_name, const TMidiSong* song) const {
   return true;
 }
 
-bool Bank::load_file(const char* file_name, const TMidiSong* song, bool show_errors) {
+bool Bank::load_file(const char* file_name, const TMidiSong* song, bool show_errors, Message* failure) {
   release();
   owns_ = true;
   if (file_name == nullptr) return false;
-  auto fail = [show_errors](Message message) {
+  auto fail = [show_errors, failure](Message message) {
     synth_strings();  // the texts are in the table a static link would otherwise leave out
-    if (show_errors) report(message);
+    if (!show_errors) return false;
+    if (failure != nullptr) {
+      *failure = message;
+    } else {
+      report(message);
+    }
     return false;
   };
   FileSource source(file_name);

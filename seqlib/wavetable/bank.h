@@ -27,8 +27,10 @@ class Bank {
   Bank& operator=(const Bank&) = delete;
 
   // Loads `file_name` (a DOS or host path) for `song` (nil: everything). With show_errors the
-  // failure is reported. The caller has stopped the synthesis first when the bank may change.
-  bool load_file(const char* file_name, const TMidiSong* song, bool show_errors);
+  // failure is reported, or handed to `failure` when given (a caller holding the engine's lock
+  // shows it once the lock is released). The caller has stopped the synthesis first when the
+  // bank may change.
+  bool load_file(const char* file_name, const TMidiSong* song, bool show_errors, Message* failure = nullptr);
   // True when `file_name` is loaded already with every instrument `song` needs.
   bool holds(const char* file_name, const TMidiSong* song) const;
   // Takes the records of a caller's list, in order; they become the bank's when `owns` is set

@@ -39,5 +39,9 @@ SEQLIB_API BOOL MIDI_LOADWAVETABLE(const void* Source, TMidiSong* Song, BOOL Fro
   const char* name = static_cast<const char*>(Source);
   if (bank().holds(name, Song)) return TRUE;
   delete_wavetable(*engine);
-  return bank().load_file(name, Song, ShowErrors != FALSE) ? TRUE : FALSE;
+  // The box waits until the lock is released: its message loop runs windows that call SEQLIB.
+  orv::seqlib::Message failure{};
+  if (bank().load_file(name, Song, ShowErrors != FALSE, &failure)) return TRUE;
+  if (failure.text != 0) engine->report_after_unlock(failure);
+  return FALSE;
 }

@@ -2,6 +2,7 @@
 // every mode.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <vector>
@@ -222,6 +223,64 @@ TEST_F(PlaybackModes, PlayingAgainWhilePlayingStopsTheFirstSong) {
   int note_ons = 0;
   for (const auto& line : sent_hex()) note_ons += line == "933c5a";
   EXPECT_EQ(note_ons, 1);
+}
+
+// The timer walks the playing song's blocks: releasing that song must take it from the engine
+// first, so that no clock step is left walking freed tracks. Another song goes without effect.
+TEST_F(PlaybackModes, ReleasingThePlayingSongStopsItBeforeItsTracksGo) {
+  struct Row {
+    const char* name;
+    DWORD sample_rate;  // 0: MIDI output
+    bool release_playing;
+    BYTE mode_after;
+  };
+  const Row rows[] = {
+      {"MIDI output", 0, true, MIDI_MODE_IDLE},
+      {"synthesis", 10000, true, MIDI_MODE_IDLE},
+      {"another song while one plays", 0, false, MIDI_MODE_PLAYING},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    ASSERT_TRUE(init_with_wave());
+    Song playing, other;
+    for (TMidiSong* song : {playing.get(), other.get()}) {
+      set_header(song, 120, 120);
+      add_track(song, 0, 0, {lyric(0, "one")});
+      add_track(song, 1, 2, {event(0, kind::kNoteOn, 60, 100), event(2400, kind::kNoteOff, 60, 0)});
+    }
+    MIDI_RESET();
+    ASSERT_TRUE(MIDI_PLAYBUFFER(window(), row.sample_rate, 16, FALSE, 8, 4096, nullptr, playing.get(), 0, FALSE, 0,
+                                TRUE, 8192));
+    advance_ms(30);
+    notifications();
+    MIDI_DELETEFILE(row.release_playing ? playing.get() : other.get());
+    EXPECT_EQ(MIDI_GETMODE(), row.mode_after);
+    const auto posted = notifications();
+    if (row.release_playing) {
+      ASSERT_EQ(posted.size(), 1u);
+      EXPECT_EQ(posted[0].message, SM_PLAYEND);
+      EXPECT_EQ(posted[0].lparam, reinterpret_cast<LPARAM>(playing.get()));
+    } else {
+      EXPECT_TRUE(posted.empty());
+    }
+    MIDI_RESET();
+    release();
+  }
+}
+
+// A program that ends without MIDI_DONE still ends cleanly: the engine's output outlives the
+// device tables it would close at exit.
+TEST_F(PlaybackModes, AProgramThatEndsWhileSeqlibIsInitialisedExitsCleanly) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        const TMidiEvent note = event(0, kind::kNoteOn, 60, 100);
+        MIDI_INIT(-2, -1, -2, 10, 10);
+        MIDI_SENDMESSAGE(0, &note);
+        MIDI_DELETEFILE(song_.get());  // only SEQLIB's own state is left at exit
+        std::exit(0);
+      },
+      ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace

@@ -3,9 +3,15 @@
 #include <gtest/gtest.h>
 #include <platform/mmsystem.h>
 
+#include <platform/testing/hooks.h>
+#include <platform/user.h>
+
+#include <chrono>
 #include <cmath>
+#include <future>
 #include <memory>
 #include <optional>
+#include <thread>
 
 #include "support/manual_clock.h"
 #include "support/temp_dir.h"
@@ -286,6 +292,55 @@ TEST_F(SynthesisTest, FailuresToStartShowTheirMessages) {
   EXPECT_FALSE(MIDI_PLAYBUFFER(nullptr, 22050, 16, FALSE, 8, 8192, "/nonexistent-folder/x.wav", song.get(), 0, FALSE, 0,
                                FALSE, 0));
   EXPECT_EQ(log_.boxes(), expected({{31047, 31045}}));
+}
+
+// A box's message loop runs the host's windows (which ask SEQLIB for its state) and the timer goes
+// on meanwhile: each box here asks SEQLIB from another thread whether it answers while the box is up.
+TEST_F(SynthesisTest, BoxesAreShownWithSeqlibFreeForOtherCallers) {
+  Song song;
+  small_song(song);
+  const auto samples = collection_of(small_table());
+  std::vector<std::string> seen;
+  orv::testing_hooks::set_message_box_handler([&](HWND, LPCSTR text, LPCSTR, UINT) {
+    // The asking thread is let go: while SEQLIB is held it can finish only once the box is gone.
+    auto answer = std::make_shared<std::promise<void>>();
+    std::future<void> asked = answer->get_future();
+    std::thread([answer] {
+      (void)MIDI_GETMODE();
+      answer->set_value();
+    }).detach();
+    const bool answered = asked.wait_for(std::chrono::seconds(5)) == std::future_status::ready;
+    seen.push_back(std::string(text) + (answered ? " / answered" : " / SEQLIB held"));
+    return IDOK;
+  });
+  struct Row {
+    const char* name;
+    short wave_device;
+    std::optional<std::uint64_t> free_memory;
+    const char* file;
+  };
+  const std::vector<Row> rows = {
+      {"no such sound card", 99, std::nullopt, nullptr},
+      {"memory short for the buffers", -1, 8192 * 2 + 99999, nullptr},
+      {"a WAV file that cannot be created", -1, std::nullopt, "/nonexistent-folder/x.wav"},
+  };
+  orv::testing::ScopedEnv device("ORVANE_WAVE_OUT", "null");
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    seqlib_.reset();
+    seqlib_ = std::make_unique<Seqlib>(row.wave_device);
+    use(*samples);
+    orv::seqlib::wavetable::set_free_memory_for_testing(row.free_memory);
+    EXPECT_FALSE(MIDI_PLAYBUFFER(nullptr, 22050, 16, FALSE, 8, 8192, row.file, song.get(), 0, FALSE, 0, TRUE, 0));
+  }
+  orv::seqlib::wavetable::set_free_memory_for_testing(std::nullopt);
+  EXPECT_FALSE(MIDI_LOADWAVETABLE(dir_.at("missing.wtb").c_str(), nullptr, TRUE, TRUE, TRUE));
+  orv::testing_hooks::set_message_box_handler({});
+  EXPECT_EQ(seen, (std::vector<std::string>{
+                      "Could not find selected Sound card. Please check the sound configuration! / answered",
+                      "Insufficient memory for initializing Wave I/O buffers! / answered",
+                      "An I/O error occured writing Wave file! / answered",
+                      "An I/O error occured reading Wavetable file! / answered"}));
 }
 
 }  // namespace
