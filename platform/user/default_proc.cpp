@@ -45,7 +45,7 @@ void system_command(HWND hwnd, WPARAM command, LPARAM lParam) {
   SendMessage(top_level_of(hwnd), WM_SYSCOMMAND, command, lParam);
 }
 
-// Alt pressed and released with no other key between opens the menu bar. This one says that
+// Alt pressed and released with no other key between opens the menu bar. This flag says that
 // the Alt press reached DefWindowProc; the input says whether another key came while it was down.
 bool& alt_alone() {
   static bool alone = false;
