@@ -45,7 +45,8 @@ void system_command(HWND hwnd, WPARAM command, LPARAM lParam) {
   SendMessage(top_level_of(hwnd), WM_SYSCOMMAND, command, lParam);
 }
 
-// Alt pressed and released with no other key between opens the menu bar.
+// Alt pressed and released with no other key between opens the menu bar. This flag says that
+// the Alt press reached DefWindowProc; the input says whether another key came while it was down.
 bool& alt_alone() {
   static bool alone = false;
   return alone;
@@ -205,7 +206,8 @@ bool default_gui_message(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, 
       return true;
     }
     case WM_SYSKEYUP:
-      if ((static_cast<int>(wParam) == VK_MENU && alt_alone()) || static_cast<int>(wParam) == VK_F10) {
+      if ((static_cast<int>(wParam) == VK_MENU && alt_alone() && alt_pressed_alone()) ||
+          static_cast<int>(wParam) == VK_F10) {
         alt_alone() = false;
         system_command(hwnd, SC_KEYMENU, 0);
       }

@@ -88,6 +88,10 @@ void reset_input();
 // Mouse buttons and keys held now, as MK_* flags for mouse messages.
 WPARAM mouse_key_flags();
 POINT cursor_pos();
+// Whether the latest Alt press went without any other key or button pressed while Alt was down
+// (the bare press and release that opens the menu bar). Kept by the input itself, so that a key
+// eaten before DefWindowProc (an accelerator) still counts.
+bool alt_pressed_alone();
 
 // ---- Hooks (hooks.cpp): false when a hook discarded the message.
 bool run_keyboard_hooks(WPARAM vk, LPARAM key_data);

@@ -49,6 +49,7 @@ struct State {
   POINT sync_cursor{};
   LastPress last_press;
   std::uint64_t arrivals = 0;  // raw events pushed, coalesced moves included
+  bool alt_alone = false;  // see alt_pressed_alone()
 };
 
 State& state() {
@@ -117,6 +118,7 @@ void cook_mouse(const RawEvent& e) {
   UINT message = WM_MOUSEMOVE;
   if (e.kind == EventKind::button) {
     set_key(s.sync_keys, button_vk(e.button), e.down);
+    if (e.down && down(s.sync_keys, VK_MENU)) s.alt_alone = false;
     message = button_messages(e.button)[e.down ? 0 : 1];
   }
   s.sync_cursor = e.pt;
@@ -191,6 +193,11 @@ void cook_key(const RawEvent& e) {
   const bool was_down = down(s.sync_keys, e.vk);
   set_key(s.sync_keys, e.vk, e.down);
   const bool alt = down(s.sync_keys, VK_MENU);
+  if (e.down && e.vk == VK_MENU && !was_down) {
+    s.alt_alone = true;
+  } else if (e.down && e.vk != VK_MENU && alt) {
+    s.alt_alone = false;
+  }
   const bool ctrl = down(s.sync_keys, VK_CONTROL);
   HWND target = GetFocus();
   bool system = (alt && !ctrl) || e.vk == VK_F10 || (e.vk == VK_MENU);
@@ -346,7 +353,10 @@ void reset_input() {
   s.sync_keys.fill(0);
   s.async_keys.fill(0);
   s.last_press = LastPress{};
+  s.alt_alone = false;
 }
+
+bool alt_pressed_alone() { return state().alt_alone; }
 
 WPARAM mouse_key_flags() {
   const State& s = state();

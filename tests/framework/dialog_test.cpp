@@ -181,8 +181,7 @@ TEST_F(DialogObjectTest, CancelByEscapeOrMouseLeavesTheSettingsAlone) {
   }
 }
 
-// Disabled: under the "BorDlg" class the object never receives WM_INITDIALOG (still open).
-TEST_F(DialogObjectTest, DISABLED_DialogsRunThroughTheLookWhenPointedAtIt) {
+TEST_F(DialogObjectTest, DialogsRunThroughTheLookWhenPointedAtIt) {
   SetDialogCreation(&BWCCDialogBoxParam, &BWCCCreateDialogParam);
   Settings s;
   WaveDialog dialog(nullptr, s, "DIAL_BWCC");
@@ -191,6 +190,9 @@ TEST_F(DialogObjectTest, DISABLED_DialogsRunThroughTheLookWhenPointedAtIt) {
     char name[32] = {};
     GetClassName(d.HWindow, name, sizeof name);
     cls = name;
+    // The voices field's close check wants a value before Enter may end the dialog.
+    orv::input::click(centre_of(d.voices_->HWindow));
+    orv::input::type_text("8");
     orv::input::key_press(VK_RETURN);
   };
   // Ends the dialog (WM_QUIT: IDCANCEL) should the keys go astray.
@@ -199,6 +201,17 @@ TEST_F(DialogObjectTest, DISABLED_DialogsRunThroughTheLookWhenPointedAtIt) {
   KillTimer(nullptr, guard);
   EXPECT_EQ(cls, "BorDlg");
   EXPECT_EQ(s.rate, "22050");
+  EXPECT_EQ(s.voices, "8");
+
+  // Modeless through the look: the object is bound to the "BorDlg" window it made.
+  auto* modeless = new WaveDialog(nullptr, s, "DIAL_BWCC");
+  ASSERT_TRUE(modeless->Create());
+  char name[32] = {};
+  GetClassName(modeless->HWindow, name, sizeof name);
+  EXPECT_STREQ(name, "BorDlg");
+  EXPECT_EQ(modeless->voices_->Parent(), modeless);
+  EXPECT_NE(modeless->voices_->HWindow, nullptr);
+  delete modeless;
 }
 
 TEST_F(DialogObjectTest, ModelessDialogTakesKeysThroughTheApplicationLoop) {

@@ -186,9 +186,9 @@ class DeckApp : public TApplication {
     TApplication::InitInstance();
     HAccTable = LoadAccelerators(hInstance, "ACCS");
   }
-  // The first time the queue runs dry, the user tries Ctrl+X again.
+  // The first time the queue runs dry, the user tries Alt+X again.
   bool IdleAction() override {
-    if (++idle_calls == 1) orv::input::key_press('X', {VK_CONTROL});
+    if (++idle_calls == 1) orv::input::key_press('X', {VK_MENU});
     return false;
   }
   int idle_calls = 0;
@@ -196,12 +196,12 @@ class DeckApp : public TApplication {
 
 TEST_F(FrameworkTest, ApplicationRunsItsLoopWithAcceleratorsUntilTheMainWindowMayClose) {
   HINSTANCE instance = orv::resources::register_module("FRAMEWORK_TEST_APP", {});
-  const ACCEL keys[] = {{FVIRTKEY, VK_F5, 110}, {FVIRTKEY | FCONTROL, 'X', 24340}};
+  const ACCEL keys[] = {{FVIRTKEY, VK_F5, 110}, {FVIRTKEY | FALT, 'X', 24340}};
   orv::resources::register_accelerators(instance, "ACCS", keys);
   DeckApp app(instance);
-  // F5, Ctrl+X (refused once); the second Ctrl+X comes from IdleAction.
+  // F5, Alt+X (refused once); the second Alt+X comes from IdleAction.
   orv::input::key_press(VK_F5);
-  orv::input::key_press('X', {VK_CONTROL});
+  orv::input::key_press('X', {VK_MENU});
   EXPECT_EQ(app.Run(), 0);
   EXPECT_EQ(journal(), (std::vector<std::string>{"start", "close refused", "close allowed"}));
   EXPECT_EQ(app.idle_calls, 1);

@@ -194,4 +194,69 @@ TEST_F(MenuTest, AMenuBarIsReachedWithAltLettersAndTheMouse) {
   EXPECT_EQ(commands(w).size(), 2u);  // SC_MOUSEMENU, then Exit
 }
 
+TEST_F(MenuTest, AnAltLetterAcceleratorLeavesTheMenuBarClosedWhereAltAloneOpensIt) {
+  static const bool registered = orv::resources::register_menu(nullptr, "BAR_ACCEL_TEST", kBar);
+  static const ACCEL keys[] = {{FVIRTKEY | FALT, 'X', 24340}};
+  static const bool accel_registered = orv::resources::register_accelerators(nullptr, "ACCS_ALT_X", keys);
+  ASSERT_TRUE(registered && accel_registered);
+  HACCEL accel = LoadAccelerators(nullptr, "ACCS_ALT_X");
+  register_classes();
+  HWND w = CreateWindow(kClass, "Deck", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 100, 100, 300, 200, nullptr,
+                        LoadMenu(nullptr, "BAR_ACCEL_TEST"), nullptr, nullptr);
+  run();
+  // An application loop with the accelerators. Should a menu loop take the keys, this Alt
+  // press a second after going idle ends it, so that the checks fail instead of hanging.
+  bool guard_fired = false;
+  auto pump = [&] {
+    guard_fired = false;
+    auto guard = orv::clock::schedule_at(orv::clock::now_us() + 1'000'000, [&] {
+      guard_fired = true;
+      input::key_press(VK_MENU);
+    });
+    MSG msg;
+    while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
+      if (!TranslateAccelerator(w, accel, &msg)) {
+        TranslateMessage(&msg);
+        DispatchMessage(&msg);
+      }
+    }
+    orv::clock::cancel(guard);
+  };
+  auto f5_downs = [&] {
+    return std::count_if(log().all.begin(), log().all.end(),
+                         [&](const Logged& l) { return l.hwnd == w && l.message == WM_KEYDOWN && l.wParam == VK_F5; });
+  };
+
+  log().clear();
+  input::key_press('X', {VK_MENU});
+  input::key_press(VK_F5);
+  pump();
+  EXPECT_FALSE(guard_fired);
+  EXPECT_EQ(commands(w), (std::vector<std::pair<UINT, WPARAM>>{{WM_COMMAND, 24340}}));
+  EXPECT_FALSE(log().first(w, WM_INITMENU).has_value());
+  EXPECT_EQ(f5_downs(), 1);
+
+  // Alt by itself, pressed and released, opens the bar; Escape leaves it and F5 comes through.
+  log().clear();
+  input::key_press(VK_MENU);
+  input::key_press(VK_ESCAPE);
+  input::key_press(VK_F5);
+  pump();
+  EXPECT_FALSE(guard_fired);
+  EXPECT_EQ(commands(w), (std::vector<std::pair<UINT, WPARAM>>{{WM_SYSCOMMAND, SC_KEYMENU}}));
+  EXPECT_TRUE(log().first(w, WM_INITMENU).has_value());
+  EXPECT_EQ(f5_downs(), 1);
+
+  // A click while Alt is down makes it no bare Alt either.
+  log().clear();
+  input::key(VK_MENU, true);
+  input::click(200, 200);
+  input::key(VK_MENU, false);
+  input::key_press(VK_F5);
+  pump();
+  EXPECT_FALSE(guard_fired);
+  EXPECT_TRUE(commands(w).empty());
+  EXPECT_EQ(f5_downs(), 1);
+}
+
 }  // namespace
