@@ -191,6 +191,9 @@ void SmfEventParser::parse_events(std::span<const std::uint8_t> events, std::uin
       }
     }
     if (p == end) return;
+    // Times are 32-bit and 0xFFFFFFFF marks a track's end: a track whose times would reach it
+    // (or wrap past it) is read up to there, like any other damage inside a track.
+    if (delta >= 0xFFFFFFFFu - now) return;
     now += delta;
     const std::uint8_t byte = *p++;
 

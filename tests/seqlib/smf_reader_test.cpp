@@ -220,6 +220,22 @@ TEST(SmfReader, KeepsWhatATruncatedTrackHeld) {
   EXPECT_EQ(describe(song->Tracks[1]), (Lines{"0 90 60 100", "end"}));
 }
 
+TEST(SmfReader, ATrackWhoseTimesWouldReachTheEndMarkerIsReadUpToThere) {
+  // Sixteen of the longest deltas come to 0xFFFFFFF0; the next note would land on 0xFFFFFFFF,
+  // the end marker's time, and one more would wrap round to a small time.
+  for (const std::uint32_t last_delta : {0x0Fu, 0x20u}) {
+    Bytes events;
+    for (int i = 0; i < 16; ++i) events = cat({events, vlq(0x0FFFFFFF), {0x90, 60, 100}});
+    events = cat({events, vlq(last_delta), {0x90, 62, 100}});
+    Song song;
+    ASSERT_TRUE(expand(cat({smf_header(0, 1, 96), smf_track(events)}), song.get()).ok);
+    const auto got = events_of(song->Tracks[1]);
+    ASSERT_EQ(got.size(), 17u) << last_delta;  // the sixteen notes that fit, then the end marker
+    EXPECT_EQ(+got[15].Time, 0xFFFFFFF0u) << last_delta;
+    EXPECT_EQ(+got[16].Time, MIDI_ENDTIME) << last_delta;
+  }
+}
+
 TEST(ExpandFile, SilentWithoutShowErrorsAndKindWrittenBeforeFailing) {
   MessageLog log;
   Song song;
