@@ -16,7 +16,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   constexpr std::size_t kControl = 6;
-  if (size < kControl) return 0;
+  // A size of 0 would make MIDI_EXPANDFILE take the bytes as a file name.
+  if (size <= kControl) return 0;
   const DWORD start = static_cast<DWORD>(data[0]) << 4;
   const DWORD seek_to = static_cast<DWORD>(data[1]) << 6;
   const BYTE solo = data[2] & 0x0F;
