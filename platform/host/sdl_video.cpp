@@ -159,6 +159,16 @@ class SdlDisplay final : public user::DisplayHost, public user::HostEventSource 
       if (hw.active) active = hw.hwnd;
       next[hw.hwnd] = s;
     }
+    // Closing the host window that has the keyboard focus (a dialog, a menu) would leave the focus
+    // with no one where no window manager hands it on: it goes to the window activated in its place
+    // first, so the application keeps the host focus.
+    SDL_Window* focused = SDL_GetKeyboardFocus();
+    for (auto& [hwnd, s] : shown_) {
+      if (s.window != focused) continue;
+      SDL_Window* heir = active != nullptr ? next[active].window : nullptr;
+      if (heir == nullptr && !next.empty()) heir = next.begin()->second.window;
+      if (heir != nullptr) SDL_SetWindowInputFocus(heir);
+    }
     for (auto& [hwnd, s] : shown_) SDL_DestroyWindow(s.window);
     shown_ = std::move(next);
     if (active != nullptr && active != raised_) {
@@ -229,7 +239,10 @@ class SdlDisplay final : public user::DisplayHost, public user::HostEventSource 
                 input::application_focus(true, hwnd);
               }
               break;
-            case SDL_WINDOWEVENT_FOCUS_LOST: focus_lost = true; break;
+            case SDL_WINDOWEVENT_FOCUS_LOST:
+              // A window we closed ourselves loses the focus to one of ours, not to another program.
+              if (SDL_GetWindowFromID(e.window.windowID) != nullptr) focus_lost = true;
+              break;
             case SDL_WINDOWEVENT_CLOSE:
               if (HWND hwnd = hwnd_of(e.window.windowID)) PostMessage(hwnd, WM_SYSCOMMAND, SC_CLOSE, 0);
               break;

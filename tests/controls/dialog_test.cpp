@@ -313,6 +313,23 @@ TEST_F(DialogTest, ModalDialogDisablesItsOwnerAndReturnsEndDialogsResult) {
   EXPECT_EQ(FindWindow(nullptr, "PlayDeck Settings"), nullptr);
 }
 
+TEST_F(DialogTest, EndingTheModalDialogActivatesItsOwnerAndDrawsItsCaptionActive) {
+  WNDCLASS wc{};
+  wc.lpfnWndProc = &DefWindowProc;
+  wc.lpszClassName = "Orv_DialogTestOwner";
+  RegisterClass(&wc);
+  HWND owner = CreateWindow("Orv_DialogTestOwner", "Owner", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 20, 20, 400, 300,
+                            nullptr, nullptr, nullptr, nullptr);
+  ASSERT_EQ(GetActiveWindow(), owner);
+  orv::input::key_press(VK_RETURN);
+  ASSERT_EQ(DialogBox(test_module(), "DIAL_TEST", owner, &test_proc), 1000);
+  EXPECT_EQ(GetActiveWindow(), owner);
+  orv::input::run_until_idle();
+  // Left of the centred title, inside the caption bar.
+  const gdi::Surface screen = orv::input::capture_screen();
+  EXPECT_EQ(screen.at(20 + 40, 20 + 12), gdi::xrgb_of(GetSysColor(COLOR_ACTIVECAPTION)));
+}
+
 TEST_F(DialogTest, EscapeEndsTheModalDialogWithCancel) {
   HWND owner = make_parent();
   orv::input::key_press(VK_ESCAPE);

@@ -158,7 +158,10 @@ TEST(GalleryOnX, ButtonMessageBoxAndMenuDrivenByXdotool) {
   ASSERT_TRUE(s.has_value());
   auto at = layout(lines);
   const POINT button = on_screen(kMainOrigin, at["Button1"]);
-  expect_probes(*s, {{"Button1's face", {button.x - 40, button.y}, gdi::xrgb(192, 192, 192)}});
+  expect_probes(*s, {{"Button1's face", {button.x - 40, button.y}, gdi::xrgb(192, 192, 192)},
+                     // The dialogs have closed: the main window is active again.
+                     {"active caption, left of the title", {kMainOrigin.x + 40, kMainOrigin.y + 12},
+                      gdi::xrgb(0, 0, 128)}});
   expect_probes(*s, canvas_probes(on_screen(kMainOrigin, at["Canvas"])));
 
   // The label changed: its pixels differ from those of a fresh gallery's.
