@@ -61,7 +61,7 @@ fuzz: deps $(FUZZ_BUILD)/build.ninja
 	  name=$$(basename $$target); corpus=$(FUZZ_BUILD)/corpus/$$name; mkdir -p $$corpus; \
 	  seeds=fuzz/seeds/$${name%_fuzz}; [ -d $$seeds ] || seeds=; \
 	  echo "== $$name ($(FUZZ_SECONDS) s)"; \
-	  $$target -max_total_time=$(FUZZ_SECONDS) -print_final_stats=1 $$corpus $$seeds; \
+	  mkdir -p $(FUZZ_BUILD)/artifacts; $$target -max_total_time=$(FUZZ_SECONDS) -print_final_stats=1 -artifact_prefix=$(FUZZ_BUILD)/artifacts/ $$corpus $$seeds; \
 	done
 
 $(BENCH_BUILD)/build.ninja:
