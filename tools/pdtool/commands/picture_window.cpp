@@ -108,9 +108,10 @@ int run_shot(Args& args) {
 
   // Chosen before the first window opens.
   ::setenv("ORVANE_DISPLAY", "headless", 1);
-  HWND window = create_window(*options, 0, 0, static_cast<int>(client->cx), static_cast<int>(client->cy));
+  HWND window = create_window(*options, 0, 0, 640, 480);
   if (window == nullptr) return fail("cannot create the picture window");
-  // The frame goes around the client area asked for, and the screen grows to hold it all.
+  // The frame (measured on a window large enough to have a client area) goes around the client
+  // area asked for, and the screen grows to hold it all.
   RECT outer{};
   RECT inner{};
   GetWindowRect(window, &outer);
