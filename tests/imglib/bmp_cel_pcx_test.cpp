@@ -5,7 +5,7 @@
 #include "fixtures.h"
 #include "readers/readers.h"
 
-namespace orv::img::test {
+namespace orv::imglib::test {
 namespace {
 
 const char* const kUnknownFormat = "This image file has an unknown file format.";
@@ -247,17 +247,19 @@ TEST(Readers, NoMemoryForHeaderOrPixels) {
   for (bool header_too : {false, true}) {
     SCOPED_TRACE(header_too ? "no header" : "no pixel block");
     StarvedSink a(header_too), b(header_too), c(header_too);
-    EXPECT_EQ(read_pcx(pcx, a), ReadResult::no_memory);
-    EXPECT_EQ(read_bmp(bmp, b), ReadResult::no_memory);
-    EXPECT_EQ(read_cel(cel, c), ReadResult::no_memory);
+    MemorySource pcx_file(pcx), bmp_file(bmp), cel_file(cel);
+    EXPECT_EQ(read_pcx(pcx_file, a), ReadResult::no_memory);
+    EXPECT_EQ(read_bmp(bmp_file, b), ReadResult::no_memory);
+    EXPECT_EQ(read_cel(cel_file, c), ReadResult::no_memory);
   }
   // A picture larger than the pixel limit is refused before anything is allocated.
   Picture picture;
   MemorySink small(picture, 7);
-  EXPECT_EQ(read_bmp(bmp, small), ReadResult::no_memory);
+  MemorySource bmp_file(bmp);
+  EXPECT_EQ(read_bmp(bmp_file, small), ReadResult::no_memory);
   EXPECT_EQ(read_result_message(ReadResult::no_memory),
             "Insufficient memory for this operation! Please close other applications and try again.");
 }
 
 }  // namespace
-}  // namespace orv::img::test
+}  // namespace orv::imglib::test

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-namespace orv::img::test {
+namespace orv::imglib::test {
 
 using ByteVec = std::vector<std::uint8_t>;
 
@@ -96,4 +96,4 @@ Rgb read_ppm(const std::filesystem::path& path);
 
 Picture decode(const ByteVec& file, ReadResult expected = ReadResult::ok, const char* reader = nullptr);
 
-}  // namespace orv::img::test
+}  // namespace orv::imglib::test

@@ -5,7 +5,7 @@
 
 #include <numeric>
 
-namespace orv::img::test {
+namespace orv::imglib::test {
 namespace {
 
 const char* const kUnknownFormat = "This image file has an unknown file format.";
@@ -219,4 +219,4 @@ TEST(GifReader, PixelsPastTheLastRowAreDropped) {
 }
 
 }  // namespace
-}  // namespace orv::img::test
+}  // namespace orv::imglib::test

@@ -3,7 +3,7 @@
 
 #include "fixtures.h"
 
-namespace orv::img::test {
+namespace orv::imglib::test {
 namespace {
 
 constexpr std::size_t kImage = 196608;
@@ -105,4 +105,4 @@ TEST(PcdReader, SizeDecidesAndShortDataIsAReadError) {
 }
 
 }  // namespace
-}  // namespace orv::img::test
+}  // namespace orv::imglib::test

@@ -4,7 +4,7 @@
 #include "fixtures.h"
 #include "support/pdtool_runner.h"
 
-namespace orv::img::test {
+namespace orv::imglib::test {
 namespace {
 
 using orv::testing::run_pdtool;
@@ -62,4 +62,4 @@ TEST_F(PdtoolPicture, ErrorsGiveTheReadersMessage) {
 }
 
 }  // namespace
-}  // namespace orv::img::test
+}  // namespace orv::imglib::test

@@ -11,7 +11,7 @@
 
 #include <cstdlib>
 
-namespace orv::img::test {
+namespace orv::imglib::test {
 namespace {
 
 const char* const kConvert = "convert-im6.q16";
@@ -171,4 +171,4 @@ TEST_F(PeerPictures, PhotoCdWrittenByImageMagick) {
 }
 
 }  // namespace
-}  // namespace orv::img::test
+}  // namespace orv::imglib::test

@@ -43,3 +43,6 @@ IMGLIB_API WORD PIC_GETFILEFORMATS(LPSTR buffer);
 // Bytes of one pixel row of a picture (biSizeImage div biHeight); 0 for a null header or a height
 // of 0.
 IMGLIB_API std::int16_t PIC_GETWINWIDTH(const BITMAPINFO* header);
+
+// Library exit procedure; returns 1.
+IMGLIB_API int WEP(int exit_type);
