@@ -269,7 +269,7 @@ ReadResult read_image(BufferedInput& in, GifWork& work, std::uint8_t screen_flag
     set_colour(header->bmiColors[i], table[i * 3], table[i * 3 + 1], table[i * 3 + 2]);
   }
   if (bits != 8) {
-    sink.decline("a colour table of " + std::to_string(1u << bits) + " colours (only 256 are read)");
+    sink.decline("colour tables of " + std::to_string(1u << bits) + " colours");
     return ReadResult::not_supported;
   }
 

@@ -187,6 +187,35 @@ TEST(PcxReader, OddHeightKeepsTheMiddleRowAndXmaxZeroUsesTheResolutionWords) {
   EXPECT_EQ(index_at(p, 0, 2), 7);
 }
 
+TEST(PcxReader, RunsContinueAcrossTheReadPieces) {
+  // 160 x 400 pixels of literal bytes, except a run of 3 whose count byte is the last byte of the
+  // first 50,000-byte piece and whose value begins the next one.
+  constexpr std::size_t kWidth = 160;
+  constexpr std::size_t kHeight = 400;
+  auto value = [](std::size_t i) { return static_cast<std::uint8_t>((i * 7) % 150); };
+  PcxSpec s;
+  s.xmax = kWidth - 1;
+  s.ymax = kHeight - 1;
+  s.bytes_per_line = kWidth;
+  for (std::size_t i = 0; i < 49'999; ++i) s.data.push_back(value(i));
+  s.data.push_back(0xC3);
+  s.data.push_back(0x99);
+  for (std::size_t i = 50'002; i < kWidth * kHeight; ++i) s.data.push_back(value(i));
+  const ByteVec file = make_pcx(s);
+
+  RecordingSource source(file);
+  Picture p;
+  MemorySink sink(p);
+  ASSERT_EQ(read_pcx(source, sink), ReadResult::ok);
+  EXPECT_LE(source.largest_read(), 50'000u);
+  for (std::size_t i : {std::size_t{0}, std::size_t{49'998}, std::size_t{50'002}, kWidth * kHeight - 1}) {
+    EXPECT_EQ(index_at(p, static_cast<int>(i % kWidth), static_cast<int>(i / kWidth)), value(i)) << i;
+  }
+  for (std::size_t i = 49'999; i < 50'002; ++i) {
+    EXPECT_EQ(index_at(p, static_cast<int>(i % kWidth), static_cast<int>(i / kWidth)), 0x99) << i;
+  }
+}
+
 TEST(PcxReader, RefusalsAndReadErrors) {
   struct Case {
     const char* name;

@@ -29,7 +29,7 @@ bool load_picture(const std::string& path, Picture& picture, std::string_view& r
   }
   std::string message = path + ": " + orv::imglib::read_result_message(outcome.result);
   if (!outcome.declined.empty()) {
-    message += " (" + std::string(outcome.declined_by) + ": " + outcome.declined + " is not read)";
+    message += " (the " + std::string(outcome.declined_by) + " reader does not read " + outcome.declined + ")";
   }
   exit_code = fail(message);
   return false;
