@@ -16,8 +16,8 @@
 #include <string>
 #include <vector>
 
-#include "core/picture_sink.h"
-#include "readers/readers.h"
+#include <imglib/picture.h>
+
 #include "support/peer_process.h"
 
 namespace {
@@ -38,26 +38,16 @@ std::map<std::string, double> g_median_seconds;  // "ours/GIF", "convert/GIF", "
 
 using orv::bench::median;
 
-std::vector<std::uint8_t> read_all(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary | std::ios::ate);
-  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(in.tellg()));
-  in.seekg(0);
-  in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-  return bytes;
-}
-
 void bench_ours(benchmark::State& state, const Format& format) {
   const fs::path path = g_dir / format.file;
   std::vector<double> times;
   for (auto _ : state) {
     const auto start = Clock::now();
-    const std::vector<std::uint8_t> bytes = read_all(path);
-    orv::img::Picture picture;
-    orv::img::MemorySink sink(picture);
-    const auto outcome = orv::img::read_picture(bytes, sink);
+    orv::imglib::Picture picture;
+    const auto outcome = orv::imglib::read_picture_file(path.string(), picture);
     benchmark::DoNotOptimize(picture.pixels.data());
     times.push_back(std::chrono::duration<double>(Clock::now() - start).count());
-    if (outcome.result != orv::img::ReadResult::ok) {
+    if (outcome.result != orv::imglib::ReadResult::ok) {
       state.SkipWithError("our reader failed");
       return;
     }

@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <cstring>
 
-namespace orv::img {
+namespace orv::imglib {
 
 constexpr std::uint64_t round4(std::uint64_t n) { return (n + 3) / 4 * 4; }
 
@@ -44,4 +44,4 @@ inline void reverse_rows(std::uint8_t* block, std::size_t rows, std::size_t stri
   }
 }
 
-}  // namespace orv::img
+}  // namespace orv::imglib

@@ -6,7 +6,7 @@
 
 #include "fixtures.h"
 
-namespace orv::img::test {
+namespace orv::imglib::test {
 namespace {
 
 TEST(PictureExports, FileFormats) {
@@ -66,4 +66,4 @@ TEST(PictureExports, FailedReadsReturnFalseWithNullOutputs) {
 }
 
 }  // namespace
-}  // namespace orv::img::test
+}  // namespace orv::imglib::test

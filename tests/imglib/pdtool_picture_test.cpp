@@ -4,9 +4,10 @@
 #include "fixtures.h"
 #include "support/pdtool_runner.h"
 
-namespace orv::img::test {
+namespace orv::imglib::test {
 namespace {
 
+using orv::testing::run_command;
 using orv::testing::run_pdtool;
 using orv::testing::ToolRun;
 
@@ -42,8 +43,23 @@ TEST_F(PdtoolPicture, ConvertWritesEachFormatThroughTheColourTable) {
   }
 }
 
+TEST_F(PdtoolPicture, ConvertToStandardOutput) {
+  const std::string command = std::string(ORVANE_BIN_DIR) + "/pdtool picture convert " + (dir_ / "pic.gif").string();
+  const ToolRun ppm = run_command(command + " - > " + (dir_ / "out.ppm").string());
+  EXPECT_EQ(ppm.status, 0);
+  EXPECT_EQ(read_ppm(dir_ / "out.ppm"), expected_);
+  const ToolRun bmp = run_command(command + " - --format bmp > " + (dir_ / "out.bmp").string());
+  EXPECT_EQ(bmp.status, 0);
+  EXPECT_EQ(shown(decode(read_file(dir_ / "out.bmp"), ReadResult::ok, "BMP")), expected_);
+}
+
 TEST_F(PdtoolPicture, ErrorsGiveTheReadersMessage) {
   write_file(dir_ / "noise.bin", ByteVec(300, 0x11));
+  GifSpec control;
+  control.pixels = {1};
+  control.before_image = ByteWriter().raw({0x21, 0xF9, 4, 1, 0, 0, 0, 0}).bytes;
+  write_file(dir_ / "control.gif", make_gif(control));
+  std::filesystem::create_directory(dir_ / "folder.gif");
   struct Case {
     std::string args;
     std::string message;
@@ -52,6 +68,12 @@ TEST_F(PdtoolPicture, ErrorsGiveTheReadersMessage) {
       {"info " + (dir_ / "noise.bin").string(), "This image file has an unknown file format."},
       {"convert " + (dir_ / "missing.tga").string() + " x.png", "missing.tga: No such file or directory"},
       {"convert " + (dir_ / "pic.gif").string() + " " + (dir_ / "out.jpg").string(), "use .png, .bmp or .ppm"},
+      {"info " + (dir_ / "control.gif").string(),
+       "control.gif: This image file has an unknown file format. (the GIF reader does not read a graphic control "
+       "extension ahead of the image)"},
+      {"info " + (dir_ / "folder.gif").string(), "cannot read " + (dir_ / "folder.gif").string() + ": it is a folder"},
+      {"convert " + (dir_ / "folder.gif").string() + " " + (dir_ / "out.ppm").string(),
+       "cannot read " + (dir_ / "folder.gif").string() + ": it is a folder"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args);
@@ -62,4 +84,4 @@ TEST_F(PdtoolPicture, ErrorsGiveTheReadersMessage) {
 }
 
 }  // namespace
-}  // namespace orv::img::test
+}  // namespace orv::imglib::test

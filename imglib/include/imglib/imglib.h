@@ -44,6 +44,9 @@ IMGLIB_API WORD PIC_GETFILEFORMATS(LPSTR buffer);
 // of 0.
 IMGLIB_API std::int16_t PIC_GETWINWIDTH(const BITMAPINFO* header);
 
+// Library exit procedure; returns 1.
+IMGLIB_API int WEP(int exit_type);
+
 // ---- Picture windows: the window class "Orv_ShowWindow" (registered when the library is loaded)
 //
 // A picture window is driven by PM_LOADPICTURE and PM_SETOPTIONS and ended with DestroyWindow. It

@@ -3,28 +3,40 @@
 
 #include <cstdio>
 #include <string>
-#include <vector>
+#include <sys/stat.h>
 
 #include "commands.h"
-#include "io.h"
 #include "image_output.h"
+#include "io.h"
 
 namespace pdtool {
 
 namespace {
 
-// Reads and decodes FILE; on failure prints the library's own message and returns false.
-bool load_picture(const std::string& path, orv::img::Picture& picture, std::string_view& reader, int& exit_code) {
-  const auto bytes = read_input(path);
-  if (!bytes) {
-    exit_code = kExitFailure;
+using orv::imglib::Picture;
+
+// Reads FILE through the library's readers; on failure prints the path, the library's own
+// message and, for a file refused for a feature its reader does not read, that feature.
+bool load_picture(const std::string& path, Picture& picture, std::string_view& reader, int& exit_code) {
+  struct stat info {};
+  if (stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) {
+    exit_code = fail("cannot read " + path + ": it is a folder");
     return false;
   }
-  const auto outcome = orv::img::decode_picture(*bytes, picture);
-  const orv::img::ReadResult result = outcome.result;
-  reader = outcome.reader;
-  if (result == orv::img::ReadResult::ok) return true;
-  exit_code = fail_file(path, orv::img::read_result_message(result));
+  if (const auto refused = check_input(path)) {
+    exit_code = *refused;
+    return false;
+  }
+  const orv::imglib::DecodeOutcome outcome = orv::imglib::read_picture_file(path, picture);
+  if (outcome.result == orv::imglib::ReadResult::ok) {
+    reader = outcome.reader;
+    return true;
+  }
+  std::string message = path + ": " + orv::imglib::read_result_message(outcome.result);
+  if (!outcome.declined.empty()) {
+    message += " (the " + std::string(outcome.declined_by) + " reader does not read " + outcome.declined + ")";
+  }
+  exit_code = fail(message);
   return false;
 }
 
@@ -37,7 +49,7 @@ const Command kInfo{
     "picture", "info", "FILE", "show a picture's reader, size, bits per pixel and colours", {},
     [](Args& args) {
       if (args.positional().size() != 1) return usage_error(kInfo, "expected one FILE");
-      orv::img::Picture picture;
+      Picture picture;
       std::string_view reader;
       int exit_code = 0;
       if (!load_picture(args.positional()[0], picture, reader, exit_code)) return exit_code;
@@ -48,18 +60,40 @@ const Command kInfo{
       return 0;
     }};
 
+constexpr Option kConvertOptions[] = {
+    {"format", "png|bmp|ppm", "the format of OUT, whatever its extension"},
+};
+
 const Command kConvert{
-    "picture", "convert", "IN OUT", "convert a picture to OUT, a .png, .bmp (24-bit) or .ppm file", {},
+    "picture", "convert", "IN OUT",
+    "convert a picture to OUT, a .png, .bmp (24-bit) or .ppm file (\"-\": standard output, PPM unless --format)",
+    {kConvertOptions},
     [](Args& args) {
       if (args.positional().size() != 2) return usage_error(kConvert, "expected IN and OUT");
-      orv::img::Picture picture;
+      const std::string& in = args.positional()[0];
+      const std::string& out = args.positional()[1];
+      std::optional<ImageFormat> format;
+      if (const auto named = args.value("format")) {
+        format = image_format_named(*named);
+        if (!format) return usage_error(kConvert, "unknown --format " + *named + " (use png, bmp or ppm)");
+      } else {
+        format = out == "-" ? std::optional(ImageFormat::ppm) : image_format_of(out);
+        if (!format) return fail("cannot tell the picture format of " + out + " (use .png, .bmp or .ppm)");
+      }
+      Picture picture;
       std::string_view reader;
       int exit_code = 0;
-      if (!load_picture(args.positional()[0], picture, reader, exit_code)) return exit_code;
-      orv::img::RgbPixels pixels = orv::img::picture_to_rgb(picture);
-      if (pixels.width == 0) return fail(args.positional()[0] + ": the picture's pixel format cannot be converted");
-      RgbImage image{pixels.width, pixels.height, std::move(pixels.rgb)};
-      const std::string error = write_image(args.positional()[1], image);
+      if (!load_picture(in, picture, reader, exit_code)) return exit_code;
+      if (!orv::imglib::has_colour_rows(picture)) return fail(in + ": the picture's pixel format cannot be converted");
+      // Each row goes from the pixel block straight into the writer.
+      const ImageRows rows{static_cast<std::uint32_t>(picture.info.bmiHeader.biWidth),
+                           static_cast<std::uint32_t>(picture.info.bmiHeader.biHeight),
+                           [&picture](std::uint32_t y, bool bgr, std::uint8_t* row) {
+                             orv::imglib::colour_row(picture, y,
+                                                     bgr ? orv::imglib::ChannelOrder::bgr : orv::imglib::ChannelOrder::rgb,
+                                                     row);
+                           }};
+      const std::string error = write_image(out, *format, rows);
       if (!error.empty()) return fail(error);
       return 0;
     }};
