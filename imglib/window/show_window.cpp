@@ -84,6 +84,9 @@ void realize_palette(TShowWindow& self) {
 
 LRESULT load_picture(TShowWindow& self, LPCSTR file_name) {
   if (self.pixel_block != nullptr) PIC_DELETEBITMAP(&self.pixel_block, &self.header);
+  // No paint may reach the freed blocks while the reader works (its message box runs a loop).
+  self.pixel_block = nullptr;
+  self.header = nullptr;
   if (!PIC_READPICTURE(file_name, &self.pixel_block, &self.header)) {
     // The reader has shown its message; the window stays, empty.
     self.pixel_block = nullptr;

@@ -140,6 +140,21 @@ class ShowWindowTest : public orv::testing::ManualClockTest {
     ManualClockTest::SetUp();
     input::run_until_idle();
   }
+  // The windows a test leaves are destroyed, so that their pictures go back (the reset between
+  // tests forgets windows without destroying them).
+  void TearDown() override {
+    std::vector<HWND> left;
+    EnumWindows(
+        [](HWND hwnd, LPARAM found) {
+          char name[32] = {};
+          GetClassName(hwnd, name, sizeof name);
+          if (std::string(name) == "Orv_ShowWindow") reinterpret_cast<std::vector<HWND>*>(found)->push_back(hwnd);
+          return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&left));
+    for (HWND hwnd : left) DestroyWindow(hwnd);
+    ManualClockTest::TearDown();
+  }
 
   std::string write(const std::string& name, const std::vector<std::uint8_t>& bytes) {
     const std::string path = temp_.at(name);
