@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace pdtool {
@@ -68,6 +69,10 @@ class StagedOutput {
   const std::string& path() const { return temporary_; }
   const std::string& target() const { return target_; }
   [[nodiscard]] bool commit();
+  // When the library failed: prints "cannot write TARGET: REASON" and returns kExitFailure. REASON
+  // is the system's when the temporary cannot grow (a full disk, a size limit), else the text of
+  // the library's message box, else `fallback`.
+  int fail(std::string_view fallback);
 
  private:
   StagedOutput(std::string target, std::string temporary, bool copy);
