@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "io.h"
 #include "support/pdtool_runner.h"
 #include "support/temp_dir.h"
 
@@ -171,6 +172,27 @@ TEST(PdtoolFiles, ALibrarysMessageIsShownOnceWithThePath) {
   EXPECT_EQ(count_of(run.out, "\n"), 1u) << run.out;
   EXPECT_EQ(run.out.rfind("pdtool: " + dir.at("bad.wtb") + ": ", 0), 0u) << run.out;
   EXPECT_EQ(run.out.find("cannot load the wavetable"), std::string::npos) << run.out;
+}
+
+TEST(PdtoolFiles, ReadingIsBoundedAndAnAbandonedOutputLeavesNothing) {
+  TempDir dir;
+  const std::string file = dir.at("four");
+  std::ofstream(file) << "four";
+  ::testing::internal::CaptureStderr();
+  EXPECT_FALSE(pdtool::read_input(file, 3).has_value());
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "pdtool: " + file + ": larger than the 3 bytes pdtool reads\n");
+  EXPECT_EQ(pdtool::read_input(file, 4), (std::vector<std::uint8_t>{'f', 'o', 'u', 'r'}));
+
+  {
+    auto out = pdtool::Output::create(dir.at("written"));
+    ASSERT_TRUE(out.has_value());
+    EXPECT_TRUE(out->write(std::vector<std::uint8_t>(100, 1)));
+    auto staged = pdtool::StagedOutput::create(dir.at("staged"));
+    ASSERT_TRUE(staged.has_value());
+    std::ofstream(staged->path()) << "what a library wrote";
+    EXPECT_EQ(entries_of(dir.path()).size(), 3u);  // the input and two temporaries
+  }
+  EXPECT_EQ(entries_of(dir.path()), std::vector<std::string>{"four"});
 }
 
 }  // namespace

@@ -19,7 +19,7 @@
 namespace pdtool {
 
 // What read_input loads at most: far beyond any file of the suite's formats.
-inline constexpr std::uint64_t kInputLimit = std::uint64_t{1} << 30;
+inline constexpr std::uint64_t kInputLimit = std::uint64_t{256} << 20;
 
 // For a file handed to a library by name: nullopt when PATH is a regular file that can be opened
 // for reading, else the message is printed ("PATH: is a directory", "PATH: not a regular file",
