@@ -270,7 +270,7 @@ int fail_file(std::string_view path, std::string_view reason, std::string_view f
 
 int usage_error(const Command& command, std::string_view message) {
   print_error(message);
-  std::fprintf(stderr, "%s\n(pdtool %s --help lists the options)\n", usage_line(command).c_str(),
+  std::fprintf(stderr, "%s\nTry 'pdtool %s --help' for more information.\n", usage_line(command).c_str(),
                command.title().c_str());
   return kExitUsage;
 }

@@ -40,6 +40,9 @@ extern "C" void on_interrupt(int) {
 }  // namespace
 
 void install_interrupt_handler() {
+  // A shell starts background jobs with SIGINT ignored: Ctrl-C is not theirs to answer.
+  struct sigaction current{};
+  if (::sigaction(SIGINT, nullptr, &current) == 0 && current.sa_handler == SIG_IGN) return;
   struct sigaction action{};
   action.sa_handler = &on_interrupt;
   sigemptyset(&action.sa_mask);

@@ -160,7 +160,7 @@ std::optional<StagedOutput> StagedOutput::create(const std::string& target) {
   struct stat status{};
   const bool exists = target != "-" && ::stat(target.c_str(), &status) == 0;
   if (exists && S_ISDIR(status.st_mode)) {
-    fail("cannot create " + target + ": " + reason(EISDIR));
+    pdtool::fail("cannot create " + target + ": " + reason(EISDIR));
     return std::nullopt;
   }
   // Standard output, a device or a pipe cannot be renamed over: the library writes a file of
@@ -172,7 +172,7 @@ std::optional<StagedOutput> StagedOutput::create(const std::string& target) {
     temporary = temporary_folder() + "/pdtool.XXXXXX";
     fd = ::mkstemp(temporary.data());
     if (fd < 0) {
-      fail("cannot create a temporary file in " + temporary_folder() + ": " + reason(errno));
+      pdtool::fail("cannot create a temporary file in " + temporary_folder() + ": " + reason(errno));
       return std::nullopt;
     }
   } else {
@@ -181,7 +181,7 @@ std::optional<StagedOutput> StagedOutput::create(const std::string& target) {
     temporary = orv::base::temporary_name(path).string();
     fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     if (fd < 0) {
-      fail("cannot create " + target + ": " + reason(errno));
+      pdtool::fail("cannot create " + target + ": " + reason(errno));
       return std::nullopt;
     }
   }
@@ -203,6 +203,21 @@ StagedOutput::~StagedOutput() {
   untrack_temporary(temporary_);
 }
 
+int StagedOutput::fail(std::string_view fallback) {
+  // The library does not say why a write failed; whether the file can grow tells the usual reasons.
+  constexpr off_t kProbeBytes = 1 << 16;
+  std::string why;
+  const int fd = ::open(temporary_.c_str(), O_WRONLY | O_CLOEXEC);
+  struct stat status{};
+  if (fd >= 0 && ::fstat(fd, &status) == 0) {
+    if (const int error = ::posix_fallocate(fd, status.st_size, kProbeBytes); error != 0) why = reason(error);
+  }
+  if (fd >= 0) ::close(fd);
+  const auto box = take_message_box_text();
+  if (why.empty()) why = box ? *box : std::string(fallback);
+  return pdtool::fail("cannot write " + target_ + ": " + why);
+}
+
 bool StagedOutput::commit() {
   if (temporary_.empty()) return false;
   bool ok = true;
@@ -210,7 +225,7 @@ bool StagedOutput::commit() {
     ok = copy_to(temporary_, target_);
   } else if (::rename(temporary_.c_str(), target_.c_str()) != 0) {
     ok = false;
-    fail("cannot write " + target_ + ": " + reason(errno));
+    pdtool::fail("cannot write " + target_ + ": " + reason(errno));
   } else {
     untrack_temporary(temporary_);
     temporary_.clear();

@@ -13,12 +13,13 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace pdtool {
 
 // What read_input loads at most: far beyond any file of the suite's formats.
-inline constexpr std::uint64_t kInputLimit = std::uint64_t{1} << 30;
+inline constexpr std::uint64_t kInputLimit = std::uint64_t{256} << 20;
 
 // For a file handed to a library by name: nullopt when PATH is a regular file that can be opened
 // for reading, else the message is printed ("PATH: is a directory", "PATH: not a regular file",
@@ -68,6 +69,10 @@ class StagedOutput {
   const std::string& path() const { return temporary_; }
   const std::string& target() const { return target_; }
   [[nodiscard]] bool commit();
+  // When the library failed: prints "cannot write TARGET: REASON" and returns kExitFailure. REASON
+  // is the system's when the temporary cannot grow (a full disk, a size limit), else the text of
+  // the library's message box, else `fallback`.
+  int fail(std::string_view fallback);
 
  private:
   StagedOutput(std::string target, std::string temporary, bool copy);

@@ -51,8 +51,8 @@ class OpenFlic {
 
   // Prints the reason and returns false when FILE is no readable FLIC.
   bool open(const std::string& path) {
-    // The library takes host paths from the root.
     if (check_input(path)) return false;
+    // The library takes host paths from the root.
     const std::string absolute = std::filesystem::absolute(path).string();
     std::ifstream in(absolute, std::ios::binary);
     BYTE header[128] = {};

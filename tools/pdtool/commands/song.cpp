@@ -189,7 +189,7 @@ int run_convert(pdtool::Args& args) {
   auto staged = pdtool::StagedOutput::create(out);
   if (!staged) return pdtool::kExitFailure;
   const std::string path = host_path(staged->path());
-  if (!MIDI_SAVEFILE(path.c_str(), &loaded.song, 0)) return pdtool::fail_file(out, "could not be written");
+  if (!MIDI_SAVEFILE(path.c_str(), &loaded.song, 0)) return staged->fail("the song could not be written");
   return staged->commit() ? 0 : pdtool::kExitFailure;
 }
 

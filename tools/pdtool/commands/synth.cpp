@@ -216,7 +216,7 @@ int run_render(pdtool::Args& args) {
                              &loaded.song, 0, FALSE, 0, TRUE, 0) != FALSE;
     }();
     if (!ok) {
-      result = pdtool::fail_file(*output, "the render failed");
+      result = staged->fail("the render failed");
     } else if (!staged->commit()) {
       result = pdtool::kExitFailure;
     }
