@@ -2,11 +2,13 @@
 // inputs, but the reader looks at few of their bytes: the signature test at the start, the
 // orientation byte and the base resolution's groups. The input holds just those, and the reader's
 // source lays them over a sparse file of the right size:
-//   byte 0    bits 0-1: bytes cut off the file's end; bit 2: the image data goes on past the input
-//             (filler bytes) instead of ending there as in a file that shrank
+//   byte 0    bits 0-1: bytes cut off the file's end
 //   bytes 1-6 the file's first six bytes
 //   byte 7    the orientation byte
 //   8 ...     image data from its offset on
+// The image data ends with the input, as in a file that shrank after its size was taken: every
+// input is decoded as far as it goes at the cost of its own length, not of a whole picture. The
+// complete picture and its quarter turn (no index there depends on the file) are the unit tests'.
 #include <algorithm>
 #include <cstring>
 
@@ -25,7 +27,7 @@ class SparseFile final : public orv::imglib::PictureSource {
  public:
   SparseFile(const std::uint8_t* data, std::size_t size) : input_(data, size) {
     size_ = kFileBytes - (input_[0] & 3);
-    data_end_ = (input_[0] & 4) ? size_ : kImage + (input_.size() - kInputHeader);
+    data_end_ = std::min<std::uint64_t>(size_, kImage + (input_.size() - kInputHeader));
   }
 
   std::uint64_t size() const override { return size_; }
@@ -38,7 +40,7 @@ class SparseFile final : public orv::imglib::PictureSource {
     std::size_t done = 0;
     while (done < buffer.size() && position_ < size_) {
       const std::size_t n = copy_run(buffer.subspan(done));
-      if (n == 0) break;  // past the image data of a file that ends with the input
+      if (n == 0) break;  // past the image data, which ends with the input
       done += n;
       position_ += n;
     }
@@ -65,13 +67,10 @@ class SparseFile final : public orv::imglib::PictureSource {
       return 1;
     }
     if (p < kImage) return fill(kImage);
-    const std::uint64_t given_end = kImage + (input_.size() - kInputHeader);
-    if (p < given_end) {
-      const std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(out.size(), given_end - p));
-      std::memcpy(out.data(), input_.data() + kInputHeader + (p - kImage), n);
-      return n;
-    }
-    return p < data_end_ ? fill(data_end_) : 0;
+    if (p >= data_end_) return 0;
+    const std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(out.size(), data_end_ - p));
+    std::memcpy(out.data(), input_.data() + kInputHeader + (p - kImage), n);
+    return n;
   }
 
   orv::imglib::Bytes input_;
@@ -85,5 +84,5 @@ class SparseFile final : public orv::imglib::PictureSource {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < kInputHeader) return 0;
   SparseFile file(data, size);
-  return orv::imglib::fuzz::run_reader(&orv::imglib::read_pcd, file);
+  return orv::imglib::fuzz::run_reader(&orv::imglib::read_pcd, file, orv::imglib::fuzz::kPhotoCdPixelLimit);
 }

@@ -8,25 +8,32 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
-#include <memory>
+
+#include <sanitizer/asan_interface.h>
 
 namespace orv::imglib::fuzz {
 
-// Small enough that a made-up header costs little, large enough for real pictures.
-inline constexpr std::size_t kPixelLimit = std::size_t{8} << 20;
+// The largest pixel block a target allows: small enough that a made-up header costs little, large
+// enough for real pictures. Photo CD blocks are always 1,179,648 bytes.
+inline constexpr std::size_t kPixelLimit = std::size_t{1} << 20;
+inline constexpr std::size_t kPhotoCdPixelLimit = 768 * 512 * 3;
+inline constexpr std::size_t kArenaBytes = kPhotoCdPixelLimit;
 
-// A pixel block of exactly the size asked (so the sanitizer sees every byte past it), zero-filled
-// by calloc, which leaves large blocks untouched until a reader writes them.
+// Pixel blocks come from one arena, allocated once and reused, so that an input costs what its
+// reader does with it and not the allocation and zeroing of a fresh block. The arena past the
+// block asked for is poisoned, so the sanitizer still sees every byte written past the block.
+// Its bytes are zero at first and later what earlier inputs left there: readers rely on zeros
+// only for the padding they step over, never for where they write.
 class FuzzSink final : public PictureSink {
  public:
-  FuzzSink() : PictureSink(kPixelLimit) {}
+  explicit FuzzSink(std::size_t pixel_limit) : PictureSink(pixel_limit) {}
+  ~FuzzSink() override { release(); }
   BITMAPINFO* allocate_header() override {
     info_ = BITMAPINFO{};
     return &info_;
   }
   void release() override {
-    pixels_.reset();
+    ASAN_POISON_MEMORY_REGION(arena(), bytes_);
     bytes_ = 0;
   }
   const BITMAPINFO& info() const { return info_; }
@@ -34,22 +41,29 @@ class FuzzSink final : public PictureSink {
 
  protected:
   std::uint8_t* do_allocate_pixels(std::size_t bytes) override {
-    pixels_.reset(static_cast<std::uint8_t*>(std::calloc(bytes, 1)));
-    bytes_ = pixels_ ? bytes : 0;
-    return pixels_.get();
+    release();  // a reader that asks again replaces its block
+    ASAN_UNPOISON_MEMORY_REGION(arena(), bytes);
+    bytes_ = bytes;
+    return arena();
   }
 
  private:
-  struct Free {
-    void operator()(std::uint8_t* p) const { std::free(p); }
-  };
+  static std::uint8_t* arena() {
+    static std::uint8_t* const memory = [] {
+      auto* bytes = new std::uint8_t[kArenaBytes]();
+      ASAN_POISON_MEMORY_REGION(bytes, kArenaBytes);
+      return bytes;
+    }();
+    return memory;
+  }
+
   BITMAPINFO info_{};
-  std::unique_ptr<std::uint8_t, Free> pixels_;
   std::size_t bytes_ = 0;
 };
 
-inline int run_reader(ReadResult (*reader)(PictureSource&, PictureSink&), PictureSource& file) {
-  FuzzSink sink;
+inline int run_reader(ReadResult (*reader)(PictureSource&, PictureSink&), PictureSource& file,
+                      std::size_t pixel_limit = kPixelLimit) {
+  FuzzSink sink(pixel_limit);
   if (reader(file, sink) != ReadResult::ok) return 0;
   const BITMAPINFOHEADER& h = sink.info().bmiHeader;
   const std::uint64_t stride = (static_cast<std::uint64_t>(h.biWidth) * h.biBitCount + 31) / 32 * 4;

@@ -110,8 +110,8 @@ DecodeOutcome to_outcome(const SearchOutcome& search, const PictureSink& sink) {
   return outcome;
 }
 
-// Everything the readers allocate with std containers or new ends here: nothing may escape the
-// library.
+// The barrier of the C++ entries: a std container or new that runs out of memory inside a reader
+// ends here as no_memory, anything else as a read error; nothing escapes the library.
 template <typename Search>
 DecodeOutcome decode_with(Picture& picture, Search search) noexcept {
   try {

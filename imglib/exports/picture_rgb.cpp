@@ -4,6 +4,7 @@
 
 #include <base/byte_reader.h>
 
+#include <cstring>
 #include <new>
 
 namespace orv::imglib {
@@ -33,7 +34,9 @@ void colour_row(const Picture& picture, std::size_t y, ChannelOrder order, std::
   // Where red and blue go.
   const std::size_t r = order == ChannelOrder::rgb ? 0 : 2;
   const std::size_t b = 2 - r;
-  if (bits == 24) {
+  if (bits == 24 && order == ChannelOrder::bgr) {
+    std::memcpy(out, row, width * 3);  // the block's own order
+  } else if (bits == 24) {
     for (std::size_t x = 0; x < width; ++x, out += 3, row += 3) {
       out[r] = row[2];
       out[1] = row[1];

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 #include <imglib/imglib.h>
 
+#include <dlfcn.h>
+
 #include <cstring>
 
 #include "fixtures.h"
@@ -41,6 +43,14 @@ TEST(PictureExports, ReadGetRowLengthAndDelete) {
   EXPECT_EQ(header->bmiHeader.biHeight, 3);
   PIC_DELETEBITMAP(&pixels, &header);  // frees both (the leak checker of the sanitizer build sees it)
   EXPECT_NE(pixels, nullptr);          // the caller's variables keep their values
+}
+
+TEST(PictureExports, ExitProcedureIsExportedByItsPlainName) {
+  // Callers find the export by name, so it must have C linkage and be visible.
+  using Wep = int (*)(int);
+  const auto wep = reinterpret_cast<Wep>(dlsym(RTLD_DEFAULT, "WEP"));
+  ASSERT_NE(wep, nullptr);
+  EXPECT_EQ(wep(0), 1);
 }
 
 TEST(PictureExports, RowLengthOfMissingOrEmptyHeaders) {

@@ -20,9 +20,20 @@ class PdtoolPicture : public ::testing::Test {
     for (int i = 0; i < 15; ++i) spec.pixels.push_back(static_cast<std::uint8_t>(i * 17));
     write_file(dir_ / "pic.gif", make_gif(spec));
     expected_ = shown(decode(make_gif(spec)));
+    // 3 x 2 at 24 bits, distinct bytes in every channel, rows padded to 12 bytes.
+    ByteWriter bmp;
+    bmp.text("BM").u32(54 + 24).u32(0).u32(54).u32(40).u32(3).u32(2).u16(1).u16(24);
+    bmp.u32(0).u32(24).u32(0).u32(0).u32(0).u32(0);
+    for (unsigned row = 0; row < 2; ++row) {
+      for (unsigned i = 0; i < 9; ++i) bmp.u8(row * 100 + i * 10 + 1);
+      bmp.fill(3, 0);
+    }
+    write_file(dir_ / "true.bmp", bmp.bytes);
+    expected_true_ = shown(decode(bmp.bytes));
   }
   TempDir dir_;
   Rgb expected_;
+  Rgb expected_true_;
 };
 
 TEST_F(PdtoolPicture, InfoNamesReaderSizeBitsAndColours) {
@@ -31,15 +42,17 @@ TEST_F(PdtoolPicture, InfoNamesReaderSizeBitsAndColours) {
   EXPECT_EQ(info.out, "reader: GIF\nsize: 5 x 3\nbits: 8\ncolours: 256\n");
 }
 
-TEST_F(PdtoolPicture, ConvertWritesEachFormatThroughTheColourTable) {
+TEST_F(PdtoolPicture, ConvertWritesEachFormatFromColourTablesAndTrueColour) {
   if (!have_program("convert-im6.q16")) return;
-  for (const char* ext : {"ppm", "png", "bmp"}) {
-    SCOPED_TRACE(ext);
-    const auto out = dir_ / (std::string("out.") + ext);
-    ASSERT_EQ(run_pdtool("picture convert " + (dir_ / "pic.gif").string() + " " + out.string()).status, 0);
-    const auto back = dir_ / (std::string("back_") + ext + ".ppm");
-    ASSERT_EQ(run("convert-im6.q16 " + out.string() + " -depth 8 ppm:" + back.string()), 0);
-    EXPECT_EQ(read_ppm(back), expected_);
+  for (const auto& [in, expected] : {std::pair{"pic.gif", &expected_}, std::pair{"true.bmp", &expected_true_}}) {
+    for (const char* ext : {"ppm", "png", "bmp"}) {
+      SCOPED_TRACE(std::string(in) + " to " + ext);
+      const auto out = dir_ / (std::string("out.") + ext);
+      ASSERT_EQ(run_pdtool("picture convert " + (dir_ / in).string() + " " + out.string()).status, 0);
+      const auto back = dir_ / (std::string("back_") + ext + ".ppm");
+      ASSERT_EQ(run("convert-im6.q16 " + out.string() + " -depth 8 ppm:" + back.string()), 0);
+      EXPECT_EQ(read_ppm(back), *expected);
+    }
   }
 }
 
