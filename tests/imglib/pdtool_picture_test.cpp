@@ -84,9 +84,9 @@ TEST_F(PdtoolPicture, ErrorsGiveTheReadersMessage) {
       {"info " + (dir_ / "control.gif").string(),
        "control.gif: This image file has an unknown file format. (the GIF reader does not read a graphic control "
        "extension ahead of the image)"},
-      {"info " + (dir_ / "folder.gif").string(), "cannot read " + (dir_ / "folder.gif").string() + ": it is a folder"},
+      {"info " + (dir_ / "folder.gif").string(), (dir_ / "folder.gif").string() + ": is a directory"},
       {"convert " + (dir_ / "folder.gif").string() + " " + (dir_ / "out.ppm").string(),
-       "cannot read " + (dir_ / "folder.gif").string() + ": it is a folder"},
+       (dir_ / "folder.gif").string() + ": is a directory"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args);

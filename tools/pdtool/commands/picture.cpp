@@ -3,7 +3,6 @@
 
 #include <cstdio>
 #include <string>
-#include <sys/stat.h>
 
 #include "commands.h"
 #include "image_output.h"
@@ -18,11 +17,6 @@ using orv::imglib::Picture;
 // Reads FILE through the library's readers; on failure prints the path, the library's own
 // message and, for a file refused for a feature its reader does not read, that feature.
 bool load_picture(const std::string& path, Picture& picture, std::string_view& reader, int& exit_code) {
-  struct stat info {};
-  if (stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) {
-    exit_code = fail("cannot read " + path + ": it is a folder");
-    return false;
-  }
   if (const auto refused = check_input(path)) {
     exit_code = *refused;
     return false;
