@@ -76,22 +76,25 @@ TEST_F(PdtoolPicture, ErrorsGiveTheReadersMessage) {
   struct Case {
     std::string args;
     std::string message;
+    int status = 1;
   };
   const Case cases[] = {
       {"info " + (dir_ / "noise.bin").string(), "This image file has an unknown file format."},
-      {"convert " + (dir_ / "missing.tga").string() + " x.png", "An error occured reading image file!"},
-      {"convert " + (dir_ / "pic.gif").string() + " " + (dir_ / "out.jpg").string(), "use .png, .bmp or .ppm"},
+      {"convert " + (dir_ / "missing.tga").string() + " x.png", "missing.tga: No such file or directory"},
+      {"convert " + (dir_ / "pic.gif").string() + " " + (dir_ / "out.jpg").string(), "use .png, .bmp or .ppm", 2},
+      {"convert " + (dir_ / "pic.gif").string() + " - --format gif", "--format takes png, bmp or ppm", 2},
       {"info " + (dir_ / "control.gif").string(),
        "control.gif: This image file has an unknown file format. (the GIF reader does not read a graphic control "
        "extension ahead of the image)"},
-      {"info " + (dir_ / "folder.gif").string(), "cannot read " + (dir_ / "folder.gif").string() + ": it is a folder"},
+      // Once read whole into memory: a folder's size made that abort.
+      {"info " + (dir_ / "folder.gif").string(), (dir_ / "folder.gif").string() + ": is a directory"},
       {"convert " + (dir_ / "folder.gif").string() + " " + (dir_ / "out.ppm").string(),
-       "cannot read " + (dir_ / "folder.gif").string() + ": it is a folder"},
+       (dir_ / "folder.gif").string() + ": is a directory"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args);
     const ToolRun result = run_pdtool("picture " + c.args);
-    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.status, c.status);
     EXPECT_NE(result.out.find(c.message), std::string::npos) << result.out;
   }
 }
