@@ -30,10 +30,19 @@ class PdtoolPicture : public ::testing::Test {
     }
     write_file(dir_ / "true.bmp", bmp.bytes);
     expected_true_ = shown(decode(bmp.bytes));
+    // Wide enough for the rows of colour-table pictures to be converted through packed colours.
+    GifSpec wide;
+    wide.width = 300;
+    wide.height = 2;
+    for (int i = 0; i < 600; ++i) wide.pixels.push_back(static_cast<std::uint8_t>(i * 7));
+    write_file(dir_ / "wide.gif", make_gif(wide));
+    expected_wide_ = {300, 2, {}};
+    for (std::uint8_t p : wide.pixels) expected_wide_.rgb.insert(expected_wide_.rgb.end(), {gif_red(p), p, std::uint8_t(255 - p)});
   }
   TempDir dir_;
   Rgb expected_;
   Rgb expected_true_;
+  Rgb expected_wide_;
 };
 
 TEST_F(PdtoolPicture, InfoNamesReaderSizeBitsAndColours) {
@@ -44,7 +53,8 @@ TEST_F(PdtoolPicture, InfoNamesReaderSizeBitsAndColours) {
 
 TEST_F(PdtoolPicture, ConvertWritesEachFormatFromColourTablesAndTrueColour) {
   if (!have_program("convert-im6.q16")) return;
-  for (const auto& [in, expected] : {std::pair{"pic.gif", &expected_}, std::pair{"true.bmp", &expected_true_}}) {
+  for (const auto& [in, expected] : {std::pair{"pic.gif", &expected_}, std::pair{"true.bmp", &expected_true_},
+                                     std::pair{"wide.gif", &expected_wide_}}) {
     for (const char* ext : {"ppm", "png", "bmp"}) {
       SCOPED_TRACE(std::string(in) + " to " + ext);
       const auto out = dir_ / (std::string("out.") + ext);
