@@ -4,6 +4,7 @@
 
 #include <base/byte_reader.h>
 
+#include <array>
 #include <cstring>
 #include <new>
 
@@ -12,6 +13,9 @@ namespace orv::imglib {
 namespace {
 
 std::uint8_t widen5(unsigned v) { return static_cast<std::uint8_t>((v << 3) | (v >> 2)); }
+
+// Rows at least this wide go through a table of packed colours, which pays for its making.
+constexpr std::size_t kPackedRowMinimum = 256;
 
 }  // namespace
 
@@ -49,6 +53,20 @@ void colour_row(const Picture& picture, std::size_t y, ChannelOrder order, std::
       out[1] = widen5((w >> 5) & 0x1F);
       out[b] = widen5(w & 0x1F);
     }
+  } else if (bits == 8 && width >= kPackedRowMinimum) {
+    // Each colour packed in output order: one 4-byte store a pixel, whose fourth byte the next
+    // pixel overwrites.
+    std::array<std::uint32_t, 256> packed;
+    for (std::size_t i = 0; i < 256; ++i) {
+      const RGBQUAD& c = picture.info.bmiColors[i];
+      std::uint8_t bytes[4] = {};
+      bytes[r] = c.rgbRed;
+      bytes[1] = c.rgbGreen;
+      bytes[b] = c.rgbBlue;
+      std::memcpy(&packed[i], bytes, 4);
+    }
+    for (std::size_t x = 0; x + 1 < width; ++x) std::memcpy(out + x * 3, &packed[row[x]], 4);
+    std::memcpy(out + (width - 1) * 3, &packed[row[width - 1]], 3);
   } else if (bits == 8) {
     for (std::size_t x = 0; x < width; ++x, out += 3) {
       const RGBQUAD& c = picture.info.bmiColors[row[x]];

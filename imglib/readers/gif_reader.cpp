@@ -1,13 +1,13 @@
 // GIF pictures: the first image of a GIF87a or GIF89a file with a 256-colour table.
 #include "core/buffered_input.h"
 #include "core/dib.h"
+#include "core/working_memory.h"
 #include "readers/readers.h"
 
 #include <algorithm>
 #include <array>
 #include <cstring>
 #include <memory>
-#include <new>
 #include <string>
 
 namespace orv::imglib {
@@ -305,7 +305,7 @@ ReadResult read_gif(PictureSource& file, PictureSink& sink) {
     global_table = table;
   }
 
-  const std::unique_ptr<GifWork> work(new (std::nothrow) GifWork);
+  const auto work = working_memory<GifWork>();
   if (!work) return ReadResult::no_memory;
   BufferedInput in(file, work->file);
   for (;;) {

@@ -1,12 +1,11 @@
 // Photo CD images: the 768 x 512 base resolution, converted from luminance and chrominance.
 #include "core/dib.h"
+#include "core/working_memory.h"
 #include "readers/readers.h"
 
 #include <array>
 #include <cmath>
 #include <cstring>
-#include <memory>
-#include <new>
 #include <string_view>
 
 namespace orv::imglib {
@@ -56,16 +55,16 @@ bool turn_quarter(std::uint8_t* pixels, BITMAPINFOHEADER& h) {
   constexpr std::size_t kNewWidth = kHeight;
   constexpr std::size_t kNewHeight = kWidth;
   constexpr std::size_t kNewStride = (kNewWidth * 24 + 31) / 32 * 4;
-  std::unique_ptr<std::uint8_t[]> turned(new (std::nothrow) std::uint8_t[kNewStride * kNewHeight]);
+  const auto turned = working_memory<std::array<std::uint8_t, kNewStride * kNewHeight>>();
   if (!turned) return false;
   for (std::size_t old_row = 0; old_row < kHeight; ++old_row) {
     const std::uint8_t* src = pixels + old_row * kStride;
     const std::size_t new_column = kNewWidth - 1 - old_row;
     for (std::size_t x = 0; x < kWidth; ++x) {
-      std::memcpy(turned.get() + x * kNewStride + new_column * 3, src + x * 3, 3);
+      std::memcpy(turned->data() + x * kNewStride + new_column * 3, src + x * 3, 3);
     }
   }
-  std::memcpy(pixels, turned.get(), kNewStride * kNewHeight);  // the same number of bytes
+  std::memcpy(pixels, turned->data(), kNewStride * kNewHeight);  // the same number of bytes
   h.biWidth = static_cast<LONG>(kNewWidth);
   h.biHeight = static_cast<LONG>(kNewHeight);
   h.biSizeImage = static_cast<DWORD>(kNewStride * kNewHeight);

@@ -1,12 +1,12 @@
 // PCX pictures: one plane of run-length coded byte rows; 8-bit files end with a 256-colour palette.
 #include "core/dib.h"
+#include "core/working_memory.h"
 #include "readers/readers.h"
 
 #include <algorithm>
 #include <array>
 #include <cstring>
 #include <memory>
-#include <new>
 #include <string>
 
 namespace orv::imglib {
@@ -147,7 +147,7 @@ ReadResult read_pcx(PictureSource& file, PictureSink& sink) {
   const std::uint64_t file_bytes = file.size();
   const std::uint64_t trailer = bits == 8 ? kPaletteTrailerBytes : 0;
   const std::uint64_t data_bytes = file_bytes > kHeaderBytes + trailer ? file_bytes - kHeaderBytes - trailer : 0;
-  const std::unique_ptr<std::array<std::uint8_t, kPieceBytes>> piece(new (std::nothrow) std::array<std::uint8_t, kPieceBytes>);
+  const auto piece = working_memory<std::array<std::uint8_t, kPieceBytes>>();
   if (!piece) return ReadResult::no_memory;
   RowWriter writer(pixels, static_cast<std::size_t>(decode_bytes), line_bytes);
   if (!decode_runs(file, data_bytes, *piece, writer)) return ReadResult::error;

@@ -1,13 +1,13 @@
 // Targa pictures: colour-mapped, true-colour and grey, uncompressed or run-length coded.
 #include "core/buffered_input.h"
 #include "core/dib.h"
+#include "core/working_memory.h"
 #include "readers/readers.h"
 
 #include <algorithm>
 #include <array>
 #include <cstring>
 #include <memory>
-#include <new>
 
 namespace orv::imglib {
 
@@ -109,7 +109,7 @@ class RowOrder {
 ReadResult read_uncompressed(PictureSource& file, const RowOrder& order, std::size_t width, std::size_t pixel_bytes) {
   std::unique_ptr<std::array<std::uint8_t, kWideRowBytes>> wide;
   if (pixel_bytes == 4) {
-    wide.reset(new (std::nothrow) std::array<std::uint8_t, kWideRowBytes>);
+    wide = working_memory<std::array<std::uint8_t, kWideRowBytes>>();
     if (!wide) return ReadResult::no_memory;
     if (width > kMaxWideRowPixels) return ReadResult::error;
   }
@@ -128,8 +128,7 @@ ReadResult read_uncompressed(PictureSource& file, const RowOrder& order, std::si
 
 // Packets run on across row ends: pixels simply fill one row after the other.
 ReadResult read_run_length(PictureSource& file, const RowOrder& order, std::size_t width, std::size_t pixel_bytes) {
-  const std::unique_ptr<std::array<std::uint8_t, kRunBufferBytes>> buffer(
-      new (std::nothrow) std::array<std::uint8_t, kRunBufferBytes>);
+  const auto buffer = working_memory<std::array<std::uint8_t, kRunBufferBytes>>();
   if (!buffer) return ReadResult::no_memory;
   BufferedInput in(file, *buffer);
   const std::size_t stored_bytes = std::min<std::size_t>(pixel_bytes, 3);  // of 32-bit values, blue green red

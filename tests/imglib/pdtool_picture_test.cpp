@@ -30,10 +30,19 @@ class PdtoolPicture : public ::testing::Test {
     }
     write_file(dir_ / "true.bmp", bmp.bytes);
     expected_true_ = shown(decode(bmp.bytes));
+    // Wide enough for the rows of colour-table pictures to be converted through packed colours.
+    GifSpec wide;
+    wide.width = 300;
+    wide.height = 2;
+    for (int i = 0; i < 600; ++i) wide.pixels.push_back(static_cast<std::uint8_t>(i * 7));
+    write_file(dir_ / "wide.gif", make_gif(wide));
+    expected_wide_ = {300, 2, {}};
+    for (std::uint8_t p : wide.pixels) expected_wide_.rgb.insert(expected_wide_.rgb.end(), {gif_red(p), p, std::uint8_t(255 - p)});
   }
   TempDir dir_;
   Rgb expected_;
   Rgb expected_true_;
+  Rgb expected_wide_;
 };
 
 TEST_F(PdtoolPicture, InfoNamesReaderSizeBitsAndColours) {
@@ -44,7 +53,8 @@ TEST_F(PdtoolPicture, InfoNamesReaderSizeBitsAndColours) {
 
 TEST_F(PdtoolPicture, ConvertWritesEachFormatFromColourTablesAndTrueColour) {
   if (!have_program("convert-im6.q16")) return;
-  for (const auto& [in, expected] : {std::pair{"pic.gif", &expected_}, std::pair{"true.bmp", &expected_true_}}) {
+  for (const auto& [in, expected] : {std::pair{"pic.gif", &expected_}, std::pair{"true.bmp", &expected_true_},
+                                     std::pair{"wide.gif", &expected_wide_}}) {
     for (const char* ext : {"ppm", "png", "bmp"}) {
       SCOPED_TRACE(std::string(in) + " to " + ext);
       const auto out = dir_ / (std::string("out.") + ext);
@@ -76,14 +86,17 @@ TEST_F(PdtoolPicture, ErrorsGiveTheReadersMessage) {
   struct Case {
     std::string args;
     std::string message;
+    int status = 1;
   };
   const Case cases[] = {
       {"info " + (dir_ / "noise.bin").string(), "This image file has an unknown file format."},
       {"convert " + (dir_ / "missing.tga").string() + " x.png", "missing.tga: No such file or directory"},
-      {"convert " + (dir_ / "pic.gif").string() + " " + (dir_ / "out.jpg").string(), "use .png, .bmp or .ppm"},
+      {"convert " + (dir_ / "pic.gif").string() + " " + (dir_ / "out.jpg").string(), "use .png, .bmp or .ppm", 2},
+      {"convert " + (dir_ / "pic.gif").string() + " - --format gif", "--format takes png, bmp or ppm", 2},
       {"info " + (dir_ / "control.gif").string(),
        "control.gif: This image file has an unknown file format. (the GIF reader does not read a graphic control "
        "extension ahead of the image)"},
+      // Once read whole into memory: a folder's size made that abort.
       {"info " + (dir_ / "folder.gif").string(), (dir_ / "folder.gif").string() + ": is a directory"},
       {"convert " + (dir_ / "folder.gif").string() + " " + (dir_ / "out.ppm").string(),
        (dir_ / "folder.gif").string() + ": is a directory"},
@@ -91,7 +104,7 @@ TEST_F(PdtoolPicture, ErrorsGiveTheReadersMessage) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args);
     const ToolRun result = run_pdtool("picture " + c.args);
-    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.status, c.status);
     EXPECT_NE(result.out.find(c.message), std::string::npos) << result.out;
   }
 }

@@ -9,6 +9,8 @@
 #include <cstring>
 #include <filesystem>
 
+#include "interrupt.h"
+
 namespace pdtool {
 
 namespace {
@@ -24,11 +26,29 @@ std::string lower(std::string_view text) {
   return out;
 }
 
+// The temporary of an output being written, removed if Ctrl-C ends pdtool before it is complete.
+class TrackedTemporary {
+ public:
+  explicit TrackedTemporary(const std::string& path)
+      : temporary_(path == "-" ? std::string() : orv::base::temporary_name(path).string()) {
+    if (!temporary_.empty()) track_temporary(temporary_);
+  }
+  ~TrackedTemporary() {
+    if (!temporary_.empty()) untrack_temporary(temporary_);
+  }
+  TrackedTemporary(const TrackedTemporary&) = delete;
+  TrackedTemporary& operator=(const TrackedTemporary&) = delete;
+
+ private:
+  std::string temporary_;
+};
+
 // Writes `rows` rows of `row_bytes` each, in the order `next_row` gives them, after `header`.
 std::string write_rows(const std::string& path, orv::base::Bytes header, std::size_t row_bytes, std::uint32_t rows,
                        const std::function<void(std::uint32_t index, std::uint8_t* out)>& next_row) {
   auto file = OutputFile::create(path);
   if (!file) return file.error();
+  const TrackedTemporary temporary(path);
   if (!file->write(header)) return file->error();
   const std::size_t rows_per_piece = std::max<std::size_t>(1, kWriteBytes / std::max<std::size_t>(row_bytes, 1));
   std::vector<std::uint8_t> piece(rows_per_piece * row_bytes, 0);  // row padding stays zero

@@ -1,6 +1,8 @@
 // Writing pictures for pdtool: PNG, 24-bit BMP or binary PPM, one row at a time, so a picture is
 // never copied whole on its way out. Every file is written through base's OutputFile: it appears
-// complete under its name or not at all; the path "-" is standard output.
+// complete under its name or not at all (Ctrl-C removes the unfinished temporary); the path "-" is
+// standard output. The writers return the failure's text ("cannot write PATH: REASON") for the
+// caller to print.
 #pragma once
 
 #include <cstdint>

@@ -14,8 +14,9 @@ namespace {
 
 using orv::imglib::Picture;
 
-// Reads FILE through the library's readers; on failure prints the path, the library's own
-// message and, for a file refused for a feature its reader does not read, that feature.
+// Reads FILE through the library's readers, which pull from it only what they use. On failure
+// prints the path and the library's own message and, for a file that a reader declined for a
+// feature it does not read, that feature.
 bool load_picture(const std::string& path, Picture& picture, std::string_view& reader, int& exit_code) {
   if (const auto refused = check_input(path)) {
     exit_code = *refused;
@@ -26,11 +27,11 @@ bool load_picture(const std::string& path, Picture& picture, std::string_view& r
     reader = outcome.reader;
     return true;
   }
-  std::string message = path + ": " + orv::imglib::read_result_message(outcome.result);
+  std::string feature;
   if (!outcome.declined.empty()) {
-    message += " (the " + std::string(outcome.declined_by) + " reader does not read " + outcome.declined + ")";
+    feature = "the " + std::string(outcome.declined_by) + " reader does not read " + outcome.declined;
   }
-  exit_code = fail(message);
+  exit_code = fail_file(path, orv::imglib::read_result_message(outcome.result), feature);
   return false;
 }
 
@@ -39,58 +40,61 @@ unsigned colour_count(const BITMAPINFOHEADER& h) {
   return h.biClrUsed != 0 ? h.biClrUsed : 1u << h.biBitCount;
 }
 
-const Command kInfo{
-    "picture", "info", "FILE", "show a picture's reader, size, bits per pixel and colours", {},
-    [](Args& args) {
-      if (args.positional().size() != 1) return usage_error(kInfo, "expected one FILE");
-      Picture picture;
-      std::string_view reader;
-      int exit_code = 0;
-      if (!load_picture(args.positional()[0], picture, reader, exit_code)) return exit_code;
-      const BITMAPINFOHEADER& h = picture.info.bmiHeader;
-      std::printf("reader: %.*s\nsize: %d x %d\nbits: %u\ncolours: %u\n", static_cast<int>(reader.size()),
-                  reader.data(), static_cast<int>(h.biWidth), static_cast<int>(h.biHeight),
-                  static_cast<unsigned>(h.biBitCount), colour_count(h));
-      return 0;
-    }};
+int run_info(Args& args);
+int run_convert(Args& args);
 
 constexpr Option kConvertOptions[] = {
-    {"format", "png|bmp|ppm", "the format of OUT, whatever its extension"},
+    {"format", "FORMAT", "png, bmp or ppm; by default OUT's extension, and ppm for \"-\""},
 };
 
-const Command kConvert{
-    "picture", "convert", "IN OUT",
-    "convert a picture to OUT, a .png, .bmp (24-bit) or .ppm file (\"-\": standard output, PPM unless --format)",
-    {kConvertOptions},
-    [](Args& args) {
-      if (args.positional().size() != 2) return usage_error(kConvert, "expected IN and OUT");
-      const std::string& in = args.positional()[0];
-      const std::string& out = args.positional()[1];
-      std::optional<ImageFormat> format;
-      if (const auto named = args.value("format")) {
-        format = image_format_named(*named);
-        if (!format) return usage_error(kConvert, "unknown --format " + *named + " (use png, bmp or ppm)");
-      } else {
-        format = out == "-" ? std::optional(ImageFormat::ppm) : image_format_of(out);
-        if (!format) return fail("cannot tell the picture format of " + out + " (use .png, .bmp or .ppm)");
-      }
-      Picture picture;
-      std::string_view reader;
-      int exit_code = 0;
-      if (!load_picture(in, picture, reader, exit_code)) return exit_code;
-      if (!orv::imglib::has_colour_rows(picture)) return fail(in + ": the picture's pixel format cannot be converted");
-      // Each row goes from the pixel block straight into the writer.
-      const ImageRows rows{static_cast<std::uint32_t>(picture.info.bmiHeader.biWidth),
-                           static_cast<std::uint32_t>(picture.info.bmiHeader.biHeight),
-                           [&picture](std::uint32_t y, bool bgr, std::uint8_t* row) {
-                             orv::imglib::colour_row(picture, y,
-                                                     bgr ? orv::imglib::ChannelOrder::bgr : orv::imglib::ChannelOrder::rgb,
-                                                     row);
-                           }};
-      const std::string error = write_image(out, *format, rows);
-      if (!error.empty()) return fail(error);
-      return 0;
-    }};
+const Command kInfo{"picture", "info", "FILE", "show a picture's reader, size, bits per pixel and colours", {},
+                    &run_info};
+const Command kConvert{"picture", "convert", "IN OUT",
+                       "convert a picture to OUT, a .png, .bmp (24-bit) or .ppm file (\"-\": standard output)",
+                       {kConvertOptions}, &run_convert};
+
+int run_info(Args& args) {
+  if (args.positional().size() != 1) return usage_error(args, "expected one FILE");
+  Picture picture;
+  std::string_view reader;
+  int exit_code = kExitSuccess;
+  if (!load_picture(args.positional()[0], picture, reader, exit_code)) return exit_code;
+  const BITMAPINFOHEADER& h = picture.info.bmiHeader;
+  std::printf("reader: %.*s\nsize: %d x %d\nbits: %u\ncolours: %u\n", static_cast<int>(reader.size()), reader.data(),
+              static_cast<int>(h.biWidth), static_cast<int>(h.biHeight), static_cast<unsigned>(h.biBitCount),
+              colour_count(h));
+  return kExitSuccess;
+}
+
+int run_convert(Args& args) {
+  if (args.positional().size() != 2) return usage_error(args, "expected IN and OUT");
+  const std::string& in = args.positional()[0];
+  const std::string& out = args.positional()[1];
+  std::optional<ImageFormat> format;
+  if (const auto named = args.value("format")) {
+    format = image_format_named(*named);
+    if (!format) return usage_error(args, "--format takes png, bmp or ppm, not '" + *named + "'");
+  } else {
+    format = out == "-" ? std::optional(ImageFormat::ppm) : image_format_of(out);
+    if (!format) return usage_error(args, "cannot tell the picture format of " + out + " (use .png, .bmp or .ppm)");
+  }
+  Picture picture;
+  std::string_view reader;
+  int exit_code = kExitSuccess;
+  if (!load_picture(in, picture, reader, exit_code)) return exit_code;
+  if (!orv::imglib::has_colour_rows(picture)) return fail_file(in, "the picture's pixel format cannot be converted");
+  // Each row goes from the pixel block straight into the writer.
+  const ImageRows rows{static_cast<std::uint32_t>(picture.info.bmiHeader.biWidth),
+                       static_cast<std::uint32_t>(picture.info.bmiHeader.biHeight),
+                       [&picture](std::uint32_t y, bool bgr, std::uint8_t* row) {
+                         orv::imglib::colour_row(picture, y,
+                                                 bgr ? orv::imglib::ChannelOrder::bgr : orv::imglib::ChannelOrder::rgb,
+                                                 row);
+                       }};
+  const std::string error = write_image(out, *format, rows);
+  if (!error.empty()) return fail(error);
+  return kExitSuccess;
+}
 
 }  // namespace
 
