@@ -238,7 +238,7 @@ base::Expected<HelpDocument, ParseError> parse_help(base::Bytes bytes) {
   return parser.run(bytes);
 }
 
-std::vector<std::size_t> search_topics(const HelpDocument& document, std::string_view query) {
+std::vector<std::size_t> search_topics(const HelpDocument& document, std::string_view query, SearchIn where) {
   const std::vector<std::string> wanted = words_of(query);
   std::vector<std::size_t> by_title;
   std::vector<std::size_t> by_text;
@@ -259,7 +259,7 @@ std::vector<std::size_t> search_topics(const HelpDocument& document, std::string
     }
     if (holds_all(heads, wanted)) {
       by_title.push_back(i);
-    } else if (holds_all(all, wanted)) {
+    } else if (where == SearchIn::everything && holds_all(all, wanted)) {
       by_text.push_back(i);
     }
   }

@@ -55,7 +55,9 @@ base::Expected<HelpDocument, ParseError> parse_help(base::Bytes bytes);
 
 // The topics whose title, keywords or text hold every word of `query` as the start of one of
 // their words, ignoring case: title and keyword matches first, then the others, each in file
-// order. An empty query finds nothing.
-std::vector<std::size_t> search_topics(const HelpDocument& document, std::string_view query);
+// order. An empty query finds nothing. SearchIn::titles looks only at titles and keywords.
+enum class SearchIn { everything, titles };
+std::vector<std::size_t> search_topics(const HelpDocument& document, std::string_view query,
+                                       SearchIn where = SearchIn::everything);
 
 }  // namespace orv::help

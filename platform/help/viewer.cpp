@@ -25,7 +25,7 @@ namespace {
 constexpr const char* kMessageCaption = "Help";
 constexpr UINT kWatchTimer = 1;
 constexpr int kBarHeight = 30;
-constexpr int kButtonWidth = 72;
+constexpr int kButtonWidth = 80;
 constexpr int kSearchWidth = 140;
 constexpr int kLineStep = 16;
 constexpr COLORREF kJumpColour = RGB(0, 128, 0);
@@ -596,7 +596,7 @@ BOOL WinHelp(HWND caller, LPCSTR help_file, UINT command, std::uintptr_t data) {
       break;
     case HELP_KEY: {
       const std::string words = reinterpret_cast<LPCSTR>(data);
-      const auto hits = search_topics(v->document, words);
+      const auto hits = search_topics(v->document, words, SearchIn::titles);
       if (hits.size() == 1) {
         show_page(*v, Page{Page::Kind::topic, v->document.topics[hits.front()].context, {}, 0}, true);
       } else {

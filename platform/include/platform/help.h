@@ -18,7 +18,8 @@ inline constexpr UINT HELP_CONTENTS = 0x0003;
 inline constexpr UINT HELP_HELPONHELP = 0x0004;  // the help on using help ("WINHELP.HLP")
 inline constexpr UINT HELP_SETINDEX = 0x0005;    // dwData: the context HELP_INDEX shows from now on
 inline constexpr UINT HELP_SETCONTENTS = 0x0005;
-inline constexpr UINT HELP_KEY = 0x0101;         // dwData: an LPCSTR of words to search for
+inline constexpr UINT HELP_KEY = 0x0101;  // dwData: an LPCSTR of words; one topic whose title or keywords hold them
+                                          // is shown, else the list of the topics that hold them
 
 // `help_file` is a DOS or host path; a bare name is also looked for beside the program and in the
 // Windows directory. HELP_QUIT ignores it.
