@@ -282,9 +282,8 @@ void Engine::dispatch_due() {
   next_time_ = kNothingLeft;
   if (song_ == nullptr) return;
   for (std::size_t slot = 0; slot < song_->TrackCount; ++slot) {
-    // With a solo track only it plays; the conductor still gives the tempo, lyrics and cues.
-    const bool plays = solo_ == 0 || slot == solo_;
-    if (!plays && slot != 0) continue;
+    // A solo track plays alone: the other slots' tempo, lyrics and cues are left out too.
+    if (solo_ != 0 && slot != solo_) continue;
     std::uint32_t index = current_[slot];
     const TMidiTrack* track = song_->Tracks[slot];
     if (index == kNoEvent || track == nullptr) continue;
@@ -292,7 +291,7 @@ void Engine::dispatch_due() {
     while (index < count) {
       const TMidiEvent& event = track->Events[index];
       if (is_end_marker(event) || !signed_at_or_before(event.Time, position_)) break;
-      handle(*track, event, plays);
+      handle(*track, event);
       ++index;
     }
     if (index >= count || is_end_marker(track->Events[index])) {
@@ -307,7 +306,7 @@ void Engine::dispatch_due() {
   }
 }
 
-void Engine::handle(const TMidiTrack& track, const TMidiEvent& event, bool play_channel_events) {
+void Engine::handle(const TMidiTrack& track, const TMidiEvent& event) {
   switch (event.Kind) {
     case kind::kLyric:
       notify(SM_LYRIC, 0, reinterpret_cast<LPARAM>(event.Block));
@@ -323,7 +322,7 @@ void Engine::handle(const TMidiTrack& track, const TMidiEvent& event, bool play_
     default:
       break;
   }
-  if (event.Kind < 0x80 || !play_channel_events) return;  // other meta events carry no sound
+  if (event.Kind < 0x80) return;  // other meta events carry no sound
   output_->play(*this, track, event);
 }
 

@@ -127,7 +127,7 @@ class Engine {
   bool start_midi_output(DWORD start_pos, WORD sysex_size);
   void clock_step();
   void point_at_first_events();
-  void handle(const TMidiTrack& track, const TMidiEvent& event, bool play_channel_events);
+  void handle(const TMidiTrack& track, const TMidiEvent& event);
   void apply_tempo(const TMidiEvent& event);
   void metronome();
   const TMidiSong* timing_song() const { return song_ != nullptr ? song_ : rec_song_; }

@@ -249,29 +249,34 @@ TEST_F(Playback, LyricsAndCuesArePostedWhenDispatched) {
   EXPECT_EQ(posted[3].message, SM_PLAYEND);
 }
 
-TEST_F(Playback, SoloPlaysOneTrackAtTheConductorsTempoAndEndsWithIt) {
+TEST_F(Playback, SoloPlaysOnlyItsSlotWithoutTheConductorsTempoLyricsOrCuesAndEndsWithIt) {
   Song song;
-  set_header(song.get(), 120, 120);
-  add_track(song.get(), 0, 0, {tempo_event(0, 250000)});  // 480 ticks/s
-  add_track(song.get(), 1, 0, {event(0, kind::kControlChange, 1, 1), event(480, kind::kControlChange, 1, 2)});
-  add_track(song.get(), 2, 1, {event(0, kind::kControlChange, 1, 3), event(4800, kind::kControlChange, 1, 4)});
+  set_header(song.get(), 120, 120);  // 240 ticks/s
+  TMidiEvent cue = event(10, kind::kCueEvent, 1, 2, 3);
+  add_track(song.get(), 0, 0, {tempo_event(0, 250000), lyric(5, "conductor"), cue});  // 480 ticks/s
+  add_track(song.get(), 1, 0, {event(0, kind::kControlChange, 1, 1), event(240, kind::kControlChange, 1, 2)});
+  add_track(song.get(), 2, 1,
+            {event(0, kind::kControlChange, 1, 3), lyric(5, "solo"), event(4800, kind::kControlChange, 1, 4)});
   ASSERT_TRUE(init());
   ASSERT_TRUE(play(song.get(), 0, false, 1));
   advance_ms(3000);
   const auto sent = played();
   ASSERT_GE(sent.size(), 2u);
   EXPECT_EQ(sent[0], (Sent{0, "b00101"}));
-  EXPECT_NEAR(sent[1].ms, 1000, 10);
-  EXPECT_EQ(sent[1].hex, "b00102");
-  const auto ends = of_kind(notifications(), SM_PLAYEND);
-  ASSERT_EQ(ends.size(), 1u);
-  EXPECT_EQ(ends[0].ms, static_cast<DWORD>(sent[1].ms));
+  EXPECT_EQ(sent[1], (Sent{1010, "b00102"}));  // tick 240 at the header's tempo (slot 0's would give 500)
   for (const auto& s : sent) EXPECT_NE(s.hex.substr(0, 4), "b101") << "the other track played";
+  const auto posted = notifications();
+  ASSERT_EQ(posted.size(), 1u) << "only the end: no lyric or cue of slot 0";
+  EXPECT_EQ(posted[0].message, SM_PLAYEND);
+  EXPECT_EQ(posted[0].ms, 1010u);
 
-  // A solo slot past the last track is lowered to it.
+  // A solo slot past the last track is lowered to it; its own lyric is posted.
   ASSERT_TRUE(play(song.get(), 0, false, 200));
-  advance_ms(0);
+  advance_ms(100);
   EXPECT_EQ(played().back().hex, "b10103");
+  const auto lyrics = of_kind(notifications(), SM_LYRIC);
+  ASSERT_EQ(lyrics.size(), 1u);
+  EXPECT_STREQ(reinterpret_cast<const char*>(lyrics[0].lparam), "solo");
 }
 
 TEST_F(Playback, TheInitCountOpensTheDeviceOnceAndClosesItAtTheLastDone) {
