@@ -145,6 +145,12 @@ bool Engine::play_buffer(HWND window, const SynthRequest& synth, TMidiSong* song
   if (song == nullptr && mode_ != MIDI_MODE_RECORDING) return false;
   // A second start while playing would leave the first timer running: stop the first song.
   if (mode_ == MIDI_MODE_PLAYING || mode_ == MIDI_MODE_SYNTHESIS) reset();
+  // Division x Tempo below 60 (a division of 0 among them) gives no tick a second: the song has
+  // no time to be played in, and its times convert to 0 ms. It is taken as corrupt.
+  if (song != nullptr && ticks_per_second_at_bpm(song->Division, song->Tempo) == 0) {
+    if (synth.show_errors) report_after_unlock(kCorruptFile);
+    return false;
+  }
   synth_request_ = synth;
   const bool synthesis = synth.sample_rate != 0 && wave_device_ != MIDI_DEVICE_NONE && synth_ != nullptr &&
                          synth_->ready() && mode_ != MIDI_MODE_RECORDING;

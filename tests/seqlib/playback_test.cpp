@@ -279,6 +279,47 @@ TEST_F(Playback, SoloPlaysOnlyItsSlotWithoutTheConductorsTempoLyricsOrCuesAndEnd
   EXPECT_STREQ(reinterpret_cast<const char*>(lyrics[0].lparam), "solo");
 }
 
+// A song must never stand still: a header without a tick rate is refused as corrupt, and a tempo
+// that comes out below one tick a second plays at one.
+TEST_F(Playback, ASongWithoutATickRateIsRefusedAndATempoOfNoTicksStillAdvances) {
+  ASSERT_TRUE(init());
+  const struct {
+    WORD division;
+    WORD tempo;
+  } refused[] = {{0, 120}, {120, 0}, {1, 59}};
+  for (const auto& row : refused) {
+    SCOPED_TRACE(std::to_string(row.division) + " ticks a quarter at " + std::to_string(row.tempo));
+    orv::testing::MessageBoxCapture boxes;
+    Song song;
+    set_header(song.get(), row.division, row.tempo);
+    add_track(song.get(), 0, 0, {event(0, kind::kControlChange, 1, 1)});
+    EXPECT_FALSE(play(song.get()));
+    EXPECT_EQ(MIDI_GETMODE(), MIDI_MODE_IDLE);
+    ASSERT_EQ(boxes.boxes().size(), 1u);
+    EXPECT_EQ(boxes.boxes()[0].text, "An error occured within Midi file. This file is corrupt.");
+    EXPECT_EQ(boxes.boxes()[0].caption, "Error Within Midi File");
+  }
+
+  // 1 tick a quarter at 16.7 s a quarter is no whole tick a second: the clock runs at one.
+  Song slow;
+  set_header(slow.get(), 1, 120);
+  add_track(slow.get(), 0, 0, {tempo_event(0, 0xFFFFFF), event(3, kind::kControlChange, 1, 2)});
+  ASSERT_TRUE(play(slow.get()));
+  advance_ms(5000);
+  ASSERT_EQ(of_kind(notifications(), SM_PLAYEND).size(), 1u);
+  EXPECT_EQ(played_hex().front(), "b00102");
+  EXPECT_NEAR(played().front().ms, 3000, 10);
+
+  // MIDI_SETTEMPO(0) slows the song down to one tick a second; it does not stop it.
+  Song song;
+  set_header(song.get(), 120, 120);
+  add_track(song.get(), 0, 0, {event(0, kind::kControlChange, 1, 3), event(2, kind::kControlChange, 1, 4)});
+  ASSERT_TRUE(play(song.get()));
+  MIDI_SETTEMPO(0);
+  advance_ms(3000);
+  EXPECT_EQ(of_kind(notifications(), SM_PLAYEND).size(), 1u);
+}
+
 TEST_F(Playback, TheInitCountOpensTheDeviceOnceAndClosesItAtTheLastDone) {
   ASSERT_TRUE(init());
   ASSERT_TRUE(init());  // counted, nothing opened
