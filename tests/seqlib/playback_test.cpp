@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include <seqlib/song_tools.h>
+
 #include "engine/engine.h"
 #include "engine/init_messages.h"
 #include "model/kinds.h"
@@ -396,9 +398,9 @@ TEST(PlaybackMessages, EveryOpenResultHasItsText) {
   }
   // And the texts are in SEQLIB's string table.
   char text[256] = {};
-  ASSERT_GT(LoadString(orv::seqlib::playback_strings(), 31028, text, sizeof text), 0);
+  ASSERT_GT(LoadString(orv::seqlib::instance(), 31028, text, sizeof text), 0);
   EXPECT_STREQ(text, "No Midi device driver installed! Please install the Midi driver for your Sound card and try again.");
-  ASSERT_GT(LoadString(orv::seqlib::playback_strings(), 31032, text, sizeof text), 0);
+  ASSERT_GT(LoadString(orv::seqlib::instance(), 31032, text, sizeof text), 0);
   EXPECT_STREQ(text, "No Midi device conntected to selected port! Please check the Midi settings.");
 }
 
@@ -495,6 +497,43 @@ TEST(PlaybackTime, MaxPosLeavesTheConductorOutUnlessAsked) {
   EXPECT_EQ(MIDI_GETMAXPOS(song.get(), 3), 0u);
   EXPECT_EQ(MIDI_GETMAXPOS(song.get(), 7), 0u);
   EXPECT_EQ(MIDI_GETMAXPOS(nullptr, -1), 0u);
+}
+
+// Real time through every tempo event, as playback reaches the events (within its 10 ms grid);
+// the header-only conversion is not it.
+TEST_F(Playback, TheTempoMapGivesTheTimesPlaybackReachesTheEventsAt) {
+  Song song;
+  set_header(song.get(), 120, 120);  // 240 ticks/s
+  add_track(song.get(), 0, 0, {tempo_event(480, 1000000), tempo_event(960, 2000000)});  // 120, then 60
+  const DWORD ticks[] = {0, 240, 480, 600, 960, 1440};
+  std::vector<TMidiEvent> events;
+  for (std::size_t i = 0; i < std::size(ticks); ++i) {
+    events.push_back(event(ticks[i], kind::kControlChange, 1, static_cast<BYTE>(i)));
+  }
+  add_track(song.get(), 1, 0, events);
+  add_track(song.get(), 2, 1, {tempo_event(960, 250000)});  // 480 ticks/s: the later slot wins at 960
+  const std::uint64_t expected_ms[] = {0, 1000, 2000, 3000, 6000, 7000};
+  for (std::size_t i = 0; i < std::size(ticks); ++i) {
+    EXPECT_EQ(orv::seqlib::tempo_map_ms(song.get(), ticks[i]), expected_ms[i]) << "tick " << ticks[i];
+  }
+  EXPECT_EQ(orv::seqlib::song_length_ms(song.get()), 7000u);
+  EXPECT_EQ(MIDI_POSTOTIME(song.get(), 1440), 6000u);  // the header's tempo only
+
+  ASSERT_TRUE(init());
+  ASSERT_TRUE(play(song.get()));
+  advance_ms(8000);
+  std::vector<Sent> controllers;
+  for (const Sent& sent : played()) {
+    if (sent.hex.substr(0, 4) == "b001") controllers.push_back(sent);
+  }
+  ASSERT_EQ(controllers.size(), std::size(ticks));
+  for (std::size_t i = 0; i < controllers.size(); ++i) {
+    EXPECT_NEAR(controllers[i].ms, static_cast<double>(expected_ms[i]), 10.0) << controllers[i];
+  }
+
+  set_header(song.get(), 0, 120);
+  EXPECT_EQ(orv::seqlib::tempo_map_ms(song.get(), 240), 0u);
+  EXPECT_EQ(orv::seqlib::song_length_ms(nullptr), 0u);
 }
 
 TEST_F(Playback, TempoAndPlayTimeWhilePlaying) {
