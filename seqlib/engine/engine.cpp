@@ -9,6 +9,7 @@
 #include "engine/init_messages.h"
 #include "engine/song_walk.h"
 #include "engine/tempo_map.h"
+#include "engine/time_conversion.h"
 #include "model/kinds.h"
 #include "names/names.h"
 #include "system/messages.h"
@@ -67,7 +68,12 @@ Engine::Access::~Access() {
   engine_->mutex_.unlock();
   // Outside the lock: a kill waits for a running callback, which may be waiting for the lock.
   for (std::size_t i = 0; i < count; ++i) timeKillEvent(ids[i]);
-  if (has_report) report(message);
+  if (!has_report) return;
+  try {
+    report(message);
+  } catch (...) {
+    // A box that cannot be shown (out of memory) must not end the program from a destructor.
+  }
 }
 
 // ---- Devices
@@ -513,7 +519,7 @@ void Engine::instruments_off() {
 
 DWORD Engine::play_time() const {
   if (init_count_ == 0 || mode_ == MIDI_MODE_IDLE) return 0;
-  return MIDI_POSTOTIME(mode_ == MIDI_MODE_RECORDING ? rec_song_ : song_, position_);
+  return position_to_ms(mode_ == MIDI_MODE_RECORDING ? rec_song_ : song_, position_);
 }
 
 // ---- What the outputs may ask

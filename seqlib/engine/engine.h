@@ -6,6 +6,8 @@
 // are called with it held. A timer is never killed under the lock (its callback may be waiting
 // for it): stopping a timer only forgets its id, and Access kills it once the lock is released.
 // A callback of a forgotten timer finds its id stale and does nothing.
+//
+// The outputs (engine/output.h) see none of this class: only the Context it hands them.
 #pragma once
 
 #include <seqlib/seqlib.h>

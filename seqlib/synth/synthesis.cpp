@@ -3,6 +3,8 @@
 #include <platform/global_memory.h>
 #include <platform/mmio.h>
 
+#include <base/wav_writer.h>
+
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
@@ -18,40 +20,16 @@ namespace {
 
 constexpr std::uint32_t kBufferGranule = 16;
 constexpr std::uint64_t kMemoryReserve = 100000;
-constexpr std::size_t kWavHeaderBytes = 44;
 
 // The device updates a header's flags from its own thread.
 DWORD flags_of(const WAVEHDR* header) { return std::atomic_ref<const DWORD>(header->dwFlags).load(); }
 void set_flags(WAVEHDR* header, DWORD flags) { std::atomic_ref<DWORD>(header->dwFlags).store(flags); }
 
-void put16(std::uint8_t* p, std::uint32_t v) {
-  p[0] = static_cast<std::uint8_t>(v);
-  p[1] = static_cast<std::uint8_t>(v >> 8);
-}
-void put32(std::uint8_t* p, std::uint32_t v) {
-  put16(p, v & 0xFFFF);
-  put16(p + 2, v >> 16);
-}
-
-// "RIFF" size "WAVE" "fmt " 16 <PCM format> "data" size; the sizes are fixed at the end.
-std::array<std::uint8_t, kWavHeaderBytes> wav_header(const OutputFormat& format, std::uint32_t data_bytes) {
-  std::array<std::uint8_t, kWavHeaderBytes> h{};
-  auto tag = [&h](std::size_t at, const char* four) { std::copy(four, four + 4, h.begin() + static_cast<long>(at)); };
-  const auto align = static_cast<std::uint32_t>(format.block_align());
-  tag(0, "RIFF");
-  put32(&h[4], data_bytes + 36);
-  tag(8, "WAVE");
-  tag(12, "fmt ");
-  put32(&h[16], 16);
-  put16(&h[20], WAVE_FORMAT_PCM);
-  put16(&h[22], static_cast<std::uint32_t>(format.channels));
-  put32(&h[24], format.rate_hz);
-  put32(&h[28], format.rate_hz * align);
-  put16(&h[32], align);
-  put16(&h[34], static_cast<std::uint32_t>(format.bits));
-  tag(36, "data");
-  put32(&h[40], data_bytes);
-  return h;
+// The file's header, before the sound and again with the sizes once it is all there.
+std::array<std::uint8_t, base::kWavHeaderBytes> wav_header_for(const OutputFormat& format, std::uint32_t data_bytes) {
+  return base::wav_header({static_cast<std::uint16_t>(format.channels), format.rate_hz,
+                           static_cast<std::uint16_t>(format.bits)},
+                          data_bytes);
 }
 
 class WavFile {
@@ -68,10 +46,8 @@ class WavFile {
   bool write(const std::uint8_t* bytes, std::size_t count) {
     return mmioWrite(file_, reinterpret_cast<const char*>(bytes), static_cast<LONG>(count)) == static_cast<LONG>(count);
   }
-  bool write32_at(LONG offset, std::uint32_t value) {
-    std::uint8_t bytes[4];
-    put32(bytes, value);
-    return mmioSeek(file_, offset, SEEK_SET) == offset && write(bytes, 4);
+  bool write_at(LONG offset, std::span<const std::uint8_t> bytes) {
+    return mmioSeek(file_, offset, SEEK_SET) == offset && write(bytes.data(), bytes.size());
   }
   bool close() {
     if (file_ == nullptr) return true;
@@ -243,7 +219,7 @@ bool Synthesis::render(engine::Context& context, const engine::SynthRequest& req
     return false;
   };
   if (!file.is_open()) return failed();
-  const auto header = wav_header(format_, 0);
+  const auto header = wav_header_for(format_, 0);
   if (!file.write(header.data(), header.size())) return failed();
 
   // A repeating song is rendered once; a song that will not end stops at the bound.
@@ -259,7 +235,7 @@ bool Synthesis::render(engine::Context& context, const engine::SynthRequest& req
     if (song_over(context)) break;
   }
   const auto size = static_cast<std::uint32_t>(data_bytes);
-  if (!file.write32_at(40, size) || !file.write32_at(4, size + 36) || !file.close()) return failed();
+  if (!file.write_at(0, wav_header_for(format_, size)) || !file.close()) return failed();
   return true;
 }
 
