@@ -225,6 +225,20 @@ TEST_F(PlaybackModes, AnExceptionInsideTheEngineNeverLeavesAnExport) {
   release();
 }
 
+TEST_F(PlaybackModes, TheExitProcedureStopsWhatPlays) {
+  EXPECT_EQ(WEP(0), 1);  // before any start too
+  ASSERT_TRUE(init_with_wave());
+  ASSERT_TRUE(play_synthesis());
+  notifications();
+  EXPECT_EQ(WEP(0), 1);
+  EXPECT_EQ(MIDI_GETMODE(), MIDI_MODE_IDLE);
+  EXPECT_EQ(synth_.stops_, 1);
+  const auto posted = notifications();
+  ASSERT_EQ(posted.size(), 1u);
+  EXPECT_EQ(posted[0].message, SM_PLAYEND);
+  release();
+}
+
 TEST_F(PlaybackModes, WithoutAWaveDeviceOrWavetableASampleRatePlaysToTheMidiOutput) {
   ASSERT_TRUE(init());
   ASSERT_TRUE(play_synthesis());
