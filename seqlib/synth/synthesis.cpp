@@ -222,9 +222,10 @@ bool Synthesis::render(engine::Context& context, const engine::SynthRequest& req
   const auto header = wav_header_for(format_, 0);
   if (!file.write(header.data(), header.size())) return failed();
 
-  // A repeating song is rendered once; a song that will not end stops at the bound.
-  const std::uint64_t max_bytes = std::min<std::uint64_t>(max_frames * static_cast<std::uint64_t>(format_.block_align()),
-                                                          0xFFFFFFFFu - 36);
+  // A repeating song is rendered once; a song that will not end stops at the bound, and no file
+  // grows past what its 32-bit sizes can tell.
+  const auto align = static_cast<std::uint64_t>(format_.block_align());
+  const std::uint64_t max_bytes = std::min(max_frames, (0xFFFFFFFFu - 36) / align) * align;
   std::vector<std::uint8_t> buffer(buffer_bytes_);
   std::uint64_t data_bytes = 0;
   while (data_bytes < max_bytes) {
