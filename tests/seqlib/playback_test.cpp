@@ -14,6 +14,7 @@
 #include "names/names.h"
 #include "playback_support.h"
 #include "support/message_box_capture.h"
+#include <platform/resources.h>
 #include <platform/testing/hooks.h>
 
 namespace {
@@ -379,6 +380,22 @@ TEST_F(Playback, TheBoxIsShownWithSeqlibFreeForTheWindowsOfItsMessageLoop) {
                       "The Midi device is used by another application. Please close this program an try again. / mode 0 / "
                       "Acoustic Piano",
                       "An I/O error occured reading file with program names! / mode 0 / Acoustic Piano"}));
+}
+
+// One table for the library, registered by its start: every part of it under SEQLIB's name.
+TEST(PlaybackMessages, TheLibrarysStartRegistersTheWholeTableUnderItsName) {
+  MIDI_GETMODE();  // any export starts the library
+  const HINSTANCE seqlib = orv::resources::module_instance("SEQLIB");
+  ASSERT_NE(seqlib, nullptr);
+  EXPECT_EQ(seqlib, orv::seqlib::instance());
+  const struct {
+    UINT id;
+    const char* text;
+  } rows[] = {{31040, "An error occured within Midi file. This file is corrupt."},
+              {31035, "Driver Error"},
+              {1024, "Acoustic Piano"},
+              {31047, "An I/O error occured writing Wave file!"}};
+  for (const auto& row : rows) EXPECT_EQ(orv::resources::load_string(seqlib, row.id), row.text) << row.id;
 }
 
 TEST(PlaybackMessages, EveryOpenResultHasItsText) {
