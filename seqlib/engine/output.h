@@ -10,11 +10,12 @@
 // device is not: it sits above the library and drives it through its exports.
 //
 // Call order. MIDI_PLAYBUFFER: for the synthesis SoundOutput::open, then (the engine has set the
-// clock and entered mode 2) begin_seek and chase for the start position, then either render, or
-// service at once and on every timer tick. While playing: play for each due event; MIDI_SEEK:
-// begin_seek, then chase for each event before the new position. The end of a synthesized song:
-// service reports SoundState::over; a looping song restarts (restart), another drains (drain)
-// and ends at SoundState::heard. MIDI_RESET: close.
+// clock and entered mode 2) begin_seek and chase for the start position, then either render
+// (back outside mode 2, the file written in one call), or service at once and on every timer
+// tick. While playing: play for each due event; MIDI_SEEK: begin_seek, then chase for each event
+// before the new position. The end of a synthesized song: service reports SoundState::over; a
+// looping song restarts (restart), another drains (drain) and ends when drain says nothing is
+// queued or service reports SoundState::heard. MIDI_RESET in mode 2: close.
 //
 // Threads. Every call comes on the timer's thread or an export's thread with the engine's lock
 // held (Engine::Access): two calls never overlap. The calls on a clock step (play, service)
