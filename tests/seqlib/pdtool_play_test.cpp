@@ -90,8 +90,8 @@ TEST(PdtoolPlay, CtrlCStopsThroughTheResetWithNoNoteLeftSounding) {
   const std::string binary = std::string(ORVANE_BIN_DIR) + "/pdtool";
   const std::string song = dir.at("held.mid");
   const std::string device = "log:" + log;
-  std::vector<const char*> argv{binary.c_str(), "--manual-clock", "song", "play", song.c_str(), "--loop",
-                                "--midi-out", device.c_str(), nullptr};
+  std::vector<const char*> argv{binary.c_str(), "--manual-clock", "song", "play", song.c_str(), "--loop", "--seconds",
+                                "86400", "--midi-out", device.c_str(), nullptr};
   int out[2];
   ASSERT_EQ(pipe(out), 0);
   posix_spawn_file_actions_t actions;
@@ -128,16 +128,42 @@ TEST(PdtoolPlay, CtrlCStopsThroughTheResetWithNoNoteLeftSounding) {
 TEST(PdtoolNames, BuiltInAndFromAFile) {
   EXPECT_EQ(run_pdtool("song names --program 40").out, "Violin\n");
   EXPECT_EQ(run_pdtool("song names --channel 9 --key 38").out, "Acoustic Snare Drum\n");
-  EXPECT_EQ(run_pdtool("song names --channel 9 --kit").out.substr(0, 18), "channel 9 (drums)\n");
+  EXPECT_EQ(run_pdtool("song names --channel 9 --kit").out, "General Midi Drums\n");
+  EXPECT_EQ(run_pdtool("song names --channel 9").out.substr(0, 41), "channel 9 (drums)\n 35 Acoustic Bass Drum\n");
   const ToolRun list = run_pdtool("song names");
   EXPECT_EQ(list.out.substr(0, 37), "  0 Acoustic Piano\n  1 Piano\n  2 Elec");
   orv::testing::TempDir dir;
-  std::ofstream(dir.at("synth.ini")) << "[CHANNEL1]\nSTANDARD=YES\n0=Warm Pad\n1=Glass\n";
-  EXPECT_EQ(run_pdtool("song names --names-file " + dir.at("synth.ini") + " --channel 4 --program 1").out, "Glass\n");
+  std::ofstream(dir.at("synth.ini")) << "[CHANNEL1]\nSTANDARD=YES\n0=Warm Pad\n1=Glass\n"
+                                     << "[CHANNEL11]\nSTANDARD=NO\nDRUMS=YES\nDRUMSET=YES\n0=Power\n1=Jazz\n"
+                                     << "[Jazz]\n36=Brush Kick\n";
+  const std::string names = "song names --names-file " + dir.at("synth.ini");
+  EXPECT_EQ(run_pdtool(names + " --channel 4 --program 1").out, "Glass\n");
+  // Kits and their keys come from the drum channel the file describes.
+  EXPECT_EQ(run_pdtool(names + " --channel 10 --program 1 --kit").out, "Jazz\n");
+  EXPECT_EQ(run_pdtool(names + " --channel 10 --program 1 --key 36").out, "Brush Kick\n");
+  EXPECT_EQ(run_pdtool(names + " --channel 10 --program 1 --key 37").out, "not used\n");
   const ToolRun missing = run_pdtool("song names --names-file " + dir.at("none.ini"));
   EXPECT_NE(missing.status, 0);
   EXPECT_NE(missing.out.find("no such file"), std::string::npos);
-  EXPECT_NE(run_pdtool("song names --channel 16").status, 0);
+}
+
+TEST(PdtoolNames, RefusesWhatHasNoName) {
+  const struct {
+    std::string arguments;
+    std::string says;
+  } rows[] = {
+      {"--channel 16", "--channel takes 0..15"},
+      {"--program 200", "--program takes 0..127"},
+      {"--key 38", "--key and --kit need --channel C of a drum channel"},
+      {"--kit", "--key and --kit need --channel C of a drum channel"},
+      {"--channel 0 --key 38", "--key and --kit need --channel C of a drum channel"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.arguments);
+    const ToolRun run = run_pdtool("song names " + row.arguments);
+    EXPECT_EQ(run.status, 2);
+    EXPECT_NE(run.out.find(row.says), std::string::npos) << run.out;
+  }
 }
 
 }  // namespace

@@ -52,7 +52,7 @@ TEST(PdtoolSong, InfoConvertAndFailures) {
   EXPECT_NE(info.out.find("title: \"Info\"\n"), std::string::npos) << info.out;
   EXPECT_NE(info.out.find("tracks: 2\n"), std::string::npos) << info.out;
   // 1920 ticks at 480 are 960 at 240: four quarters at 120 per minute, two seconds.
-  EXPECT_NE(info.out.find("length: 960 ticks, 00:02.00\n"), std::string::npos) << info.out;
+  EXPECT_NE(info.out.find("length: 960 ticks, 00:02.00 (by the tempo map)\n"), std::string::npos) << info.out;
 
   const ToolRun convert = run_pdtool("song convert " + dir.at("in.mid") + " " + dir.at("out.mid"));
   EXPECT_EQ(convert.status, 0) << convert.out;

@@ -77,7 +77,7 @@ TEST(PdtoolRender, RefusesBadSettingsAndMissingFiles) {
       {"song render " + song, 2, "expected -o OUT.wav"},
       {"song render " + dir.at("none.mid") + " -o x.wav", 1, "no such file"},
       {"song render " + song + " -o x.wav --wavetable " + dir.at("none.wtb"), 1, "no such wavetable file"},
-      {"song render " + song + " -o " + dir.at("no/folder/x.wav"), 1, "the render failed"},
+      {"song render " + song + " -o " + dir.at("no/folder/x.wav"), 1, "cannot create"},
       {"song play " + song + " --voices 4", 1, "--voices needs --synth"},
   };
   for (const auto& row : rows) {

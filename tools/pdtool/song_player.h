@@ -1,5 +1,6 @@
-// pdtool's real-time song player: `song play` runs it, and other command files can add their
-// own options to `song play` (the synthesis adds --synth and its settings) through an extension.
+// What `song play` and `song render` share: the wavetable synthesis settings (the player's
+// defaults when none are given), how a song finds its wavetable, and the start of the synthesis
+// for `song play --synth`.
 #pragma once
 
 #include <seqlib/seqlib.h>
@@ -10,6 +11,23 @@
 #include "cli.h"
 
 namespace pdtool {
+
+// The options of the synthesis settings, in `song render`'s and `song play`'s option tables.
+inline const std::vector<std::string> kSynthValued{"wavetable", "rate", "bits", "voices", "buffer"};
+
+struct SynthSettings {
+  DWORD rate = 11025;
+  BYTE bits = 8;
+  BYTE voices = 8;
+  WORD buffer = 4096;
+};
+
+// The settings given in `args`; an error text when one is out of range.
+std::string read_synth_settings(Args& args, SynthSettings& settings);
+
+// --wavetable, else the song's wavetable (or GENMIDI.WTB) in the song's folder, then beside
+// pdtool. Empty, with `error` set, when there is none.
+std::string wavetable_for(const Args& args, const TMidiSong& song, const std::string& song_file, std::string& error);
 
 // MIDI_PLAYBUFFER's arguments beside the window, song and position. Sample rate 0 plays to the
 // MIDI output; the player's own start uses a system-exclusive buffer of 8192 bytes.
@@ -22,17 +40,8 @@ struct PlayRequest {
   WORD sysex_size = 8192;
 };
 
-// Options of `song play` that another command file adds. `prepare` runs after MIDI_INIT and
-// before MIDI_PLAYBUFFER (a wavetable is loaded there); it may change the request, and returns
-// an error text (empty = go on).
-struct PlayExtension {
-  std::vector<std::string> valued;
-  std::vector<std::string> switches;
-  std::string (*prepare)(const Args& args, TMidiSong& song, PlayRequest& request) = nullptr;
-};
-
-// Call from a static initialiser of the command file.
-void register_play_extension(const PlayExtension& extension);
-const std::vector<PlayExtension>& play_extensions();
+// `song play --synth`: after MIDI_INIT, loads the song's wavetable and puts the settings into the
+// request. Without --synth the settings are refused. An error text, or empty to go on.
+std::string prepare_synth_play(Args& args, TMidiSong& song, const std::string& song_file, PlayRequest& request);
 
 }  // namespace pdtool

@@ -12,22 +12,10 @@
 #include <string>
 
 #include "cli.h"
+#include "input_file.h"
+#include "song_file.h"
 #include "song_player.h"
-
-namespace pdtool {
-namespace {
-
-std::vector<PlayExtension>& extensions() {
-  static std::vector<PlayExtension> list;
-  return list;
-}
-
-}  // namespace
-
-void register_play_extension(const PlayExtension& extension) { extensions().push_back(extension); }
-const std::vector<PlayExtension>& play_extensions() { return extensions(); }
-
-}  // namespace pdtool
+#include "song_timing.h"
 
 namespace {
 
@@ -37,6 +25,8 @@ constexpr short kMapper = -1;
 constexpr WORD kTimerMs = 10;
 constexpr UINT kDisplayTimer = 1;
 constexpr UINT kDisplayMs = 100;
+constexpr UINT kStopTimer = 2;
+constexpr long kMaxSeconds = 24 * 3600;
 constexpr int kInterruptedExit = 130;
 
 volatile std::sig_atomic_t g_interrupted = 0;
@@ -45,29 +35,22 @@ extern "C" void on_interrupt(int) { g_interrupted = 1; }
 int run_play(std::span<const std::string> raw);
 int run_names(std::span<const std::string> raw);
 
-const pdtool::Command kPlay{"song", "play", "FILE [--midi-out DEVICE] [--loop] [--solo N] [--start MS] [--tempo BPM]",
-                            "play a song in real time to the MIDI output, with its position and lyrics; Ctrl-C stops it",
-                            run_play};
+const pdtool::Command kPlay{
+    "song", "play",
+    "FILE [--midi-out DEVICE] [--loop] [--seconds S] [--solo N] [--start MS] [--tempo BPM] "
+    "[--synth [--wavetable W] [--rate R] [--bits B] [--voices V] [--buffer BYTES]]",
+    "play a song in real time to the MIDI output (or --synth, the wavetable synthesis), with its position by the "
+    "tempo map and its lyrics; --start counts by the tempo map; --tempo acts as MIDI_SETTEMPO: the song's next "
+    "tempo event replaces it; --seconds stops after S seconds; Ctrl-C stops it",
+    run_play};
 const pdtool::Command kNames{"song", "names",
                              "[--names-file FILE] [--channel C] [--program P] [--key K] [--kit]",
-                             "the instrument names SEQLIB gives (built in, or from a program-names file); channels 0..15",
+                             "the instrument names SEQLIB gives (built in, or from a program-names file): the name of "
+                             "--program P (on a drum channel, of kit P), of --key K in kit P of a drum --channel, "
+                             "--kit the name of a drum channel's kit P, or else a list; channels 0..15",
                              run_names};
 const pdtool::Registration kPlayRegistration(kPlay);
 const pdtool::Registration kNamesRegistration(kNames);
-
-struct LoadedSong {
-  TMidiSong song;
-  LoadedSong() { std::memset(&song, 0, sizeof song); }
-  ~LoadedSong() { MIDI_DELETEFILE(&song); }
-  LoadedSong(const LoadedSong&) = delete;
-  LoadedSong& operator=(const LoadedSong&) = delete;
-};
-
-std::string time_text(DWORD ms) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%02u:%02u.%02u", ms / 60000, ms / 1000 % 60, ms / 10 % 100);
-  return text;
-}
 
 LRESULT CALLBACK notify_proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   return DefWindowProc(hwnd, message, wParam, lParam);
@@ -84,11 +67,11 @@ HWND make_notify_window() {
   return CreateWindow("Orv_PdtoolPlayer", "pdtool", 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr);
 }
 
-// The display: lyrics flow as text; on a terminal the position follows the line being sung and
-// is redrawn in place.
+// The display: lyrics flow as text; on a terminal the position (in the song, by its tempo map)
+// follows the line being sung and is redrawn in place.
 class Display {
  public:
-  Display(bool terminal, DWORD length_ms) : terminal_(terminal), length_ms_(length_ms) {}
+  Display(bool terminal, const pdtool::TempoMap& map) : terminal_(terminal), map_(map) {}
 
   void lyric(const char* text) {
     if (text == nullptr) return;
@@ -108,8 +91,8 @@ class Display {
     redraw();
   }
 
-  void position(DWORD ms) {
-    position_ms_ = ms;
+  void position(DWORD tick) {
+    position_ms_ = map_.ms_at(tick);
     redraw();
   }
 
@@ -134,45 +117,45 @@ class Display {
 
   void redraw() {
     if (terminal_) {
-      std::printf("\r\033[K%s%s[%s / %s]", line_.c_str(), line_.empty() ? "" : "   ", time_text(position_ms_).c_str(),
-                  time_text(length_ms_).c_str());
+      std::printf("\r\033[K%s%s[%s / %s by the tempo map]", line_.c_str(), line_.empty() ? "" : "   ",
+                  pdtool::minutes_text(position_ms_).c_str(), pdtool::minutes_text(map_.length_ms()).c_str());
     }
     std::fflush(stdout);
   }
 
   bool terminal_;
-  DWORD length_ms_;
-  DWORD position_ms_ = 0;
+  const pdtool::TempoMap& map_;
+  std::uint64_t position_ms_ = 0;
   std::string line_;
 };
 
 int run_play(std::span<const std::string> raw) {
-  std::vector<std::string> valued{"midi-out", "solo", "start", "tempo"};
-  std::vector<std::string> switches{"loop"};
-  for (const auto& extension : pdtool::play_extensions()) {
-    valued.insert(valued.end(), extension.valued.begin(), extension.valued.end());
-    switches.insert(switches.end(), extension.switches.begin(), extension.switches.end());
-  }
-  pdtool::Args args(raw, valued, switches);
+  std::vector<std::string> valued{"midi-out", "solo", "start", "tempo", "seconds"};
+  valued.insert(valued.end(), pdtool::kSynthValued.begin(), pdtool::kSynthValued.end());
+  pdtool::Args args(raw, valued, {"loop", "synth"});
   const long solo = args.number("solo", 0);
   const long start_ms = args.number("start", 0);
   const long tempo = args.number("tempo", 0);
+  const long seconds = args.number("seconds", 0);
   if (!args.ok()) return pdtool::usage_error(kPlay, args.error());
   if (args.positional().size() != 1) return pdtool::usage_error(kPlay, "expected one song file");
   if (solo < 0 || solo > 255) return pdtool::usage_error(kPlay, "--solo takes a track slot 0..255");
   if (start_ms < 0) return pdtool::usage_error(kPlay, "--start takes milliseconds from the start");
   if (args.has("tempo") && (tempo < 1 || tempo > 255)) return pdtool::usage_error(kPlay, "--tempo takes 1..255 beats per minute");
+  if (args.has("seconds") && (seconds < 1 || seconds > kMaxSeconds)) {
+    return pdtool::usage_error(kPlay, "--seconds takes 1.." + std::to_string(kMaxSeconds));
+  }
+  // The manual clock plays as fast as the machine allows: a loop would never end and its log
+  // would fill the disk.
+  if (args.has("loop") && !args.has("seconds") && orv::clock::kind() == orv::clock::Kind::manual) {
+    return pdtool::usage_error(kPlay, "--loop under --manual-clock needs --seconds");
+  }
   // The device settings' environment override: the same text the platform profile would hold.
   if (const auto device = args.value("midi-out")) ::setenv("ORVANE_MIDI_OUT", device->c_str(), 1);
 
   const std::string& file = args.positional()[0];
-  LoadedSong loaded;
-  const std::string path = std::filesystem::absolute(file).string();
-  if (!MIDI_EXPANDFILE(path.c_str(), 0, &loaded.song, nullptr, FALSE)) {
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(file, error)) return pdtool::fail(file + ": no such file");
-    return pdtool::fail(file + ": not a song SEQLIB can read (unknown format or corrupt)");
-  }
+  pdtool::LoadedSong loaded;
+  if (const std::string error = loaded.load(file); !error.empty()) return pdtool::fail(error);
   HWND window = make_notify_window();
   if (window == nullptr) return pdtool::fail("cannot create the window for SEQLIB's notifications");
   if (!MIDI_INIT(kNoInput, kMapper, kMapper, kTimerMs, kTimerMs)) {
@@ -180,17 +163,14 @@ int run_play(std::span<const std::string> raw) {
     return pdtool::fail("cannot open the MIDI output");
   }
   pdtool::PlayRequest request;
-  for (const auto& extension : pdtool::play_extensions()) {
-    if (extension.prepare == nullptr) continue;
-    const std::string error = extension.prepare(args, loaded.song, request);
-    if (!error.empty()) {
-      MIDI_DONE();
-      DestroyWindow(window);
-      return pdtool::fail(error);
-    }
+  if (const std::string error = pdtool::prepare_synth_play(args, loaded.song, file, request); !error.empty()) {
+    MIDI_DONE();
+    DestroyWindow(window);
+    return pdtool::fail(error);
   }
 
-  const DWORD start = MIDI_TIMETOPOS(&loaded.song, static_cast<DWORD>(start_ms));
+  const pdtool::TempoMap map(loaded.song);
+  const DWORD start = map.tick_at(static_cast<std::uint64_t>(start_ms));
   MIDI_RESET();
   if (!MIDI_PLAYBUFFER(window, request.sample_rate, request.bits, request.stereo ? TRUE : FALSE, request.voices,
                        request.buffer_size, nullptr, &loaded.song, start, args.has("loop") ? TRUE : FALSE,
@@ -204,29 +184,35 @@ int run_play(std::span<const std::string> raw) {
   g_interrupted = 0;
   auto* previous = std::signal(SIGINT, on_interrupt);
   SetTimer(window, kDisplayTimer, kDisplayMs, nullptr);
-  Display display(pdtool::interactive(), MIDI_POSTOTIME(&loaded.song, MIDI_GETMAXPOS(&loaded.song, -1)));
-  display.position(MIDI_GETPLAYTIME());
+  if (args.has("seconds")) SetTimer(window, kStopTimer, static_cast<UINT>(seconds * 1000), nullptr);
+  Display display(pdtool::interactive(), map);
+  display.position(MIDI_GETPLAYPOSITION());
   bool stopping = false;
+  bool interrupted = false;
   MSG msg{};
   while (GetMessage(&msg, nullptr, 0, 0) > 0) {
     if (msg.message == SM_PLAYEND) break;
     if (msg.message == SM_LYRIC) display.lyric(reinterpret_cast<const char*>(msg.lParam));
     if (msg.message == WM_TIMER) {
-      if (g_interrupted != 0 && !stopping) {
+      const bool time_up = msg.wParam == kStopTimer;
+      if ((g_interrupted != 0 || time_up) && !stopping) {
         stopping = true;
+        interrupted = !time_up;
+        KillTimer(window, kStopTimer);
         MIDI_RESET();  // every sounding note ends; SM_PLAYEND follows
       }
-      display.position(MIDI_GETPLAYTIME());
+      display.position(MIDI_GETPLAYPOSITION());
     }
     DispatchMessage(&msg);
   }
   KillTimer(window, kDisplayTimer);
+  KillTimer(window, kStopTimer);
   std::signal(SIGINT, previous);
   display.finish();
   MIDI_RESET();
   MIDI_DONE();
   DestroyWindow(window);
-  return stopping ? kInterruptedExit : 0;
+  return interrupted ? kInterruptedExit : 0;
 }
 
 int run_names(std::span<const std::string> raw) {
@@ -237,26 +223,33 @@ int run_names(std::span<const std::string> raw) {
   if (!args.ok()) return pdtool::usage_error(kNames, args.error());
   if (!args.positional().empty()) return pdtool::usage_error(kNames, "takes no file; the names file comes with --names-file");
   if (args.has("channel") && (channel < 0 || channel > 15)) return pdtool::usage_error(kNames, "--channel takes 0..15");
-  if (program < 0 || program > 255) return pdtool::usage_error(kNames, "--program takes 0..255");
-  if (key < 0 || key > 255) return pdtool::usage_error(kNames, "--key takes 0..255");
+  if (program < 0 || program > 127) return pdtool::usage_error(kNames, "--program takes 0..127");
+  if (key < 0 || key > 127) return pdtool::usage_error(kNames, "--key takes 0..127");
   if (const auto file = args.value("names-file")) {
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(*file, error)) return pdtool::fail(*file + ": no such file");
+    if (const std::string problem = pdtool::input_problem(*file); !problem.empty()) return pdtool::fail(problem);
     const std::string path = std::filesystem::absolute(*file).string();
     if (!MIDI_SETPGMNAMES(path.c_str())) return pdtool::fail(*file + ": cannot read the program names");
   }
   const auto c = static_cast<BYTE>(channel);
-  const bool kit = args.has("kit");
-  if (args.has("program") || args.has("key")) {
-    std::printf("%s\n", MIDI_GETPGMNAME(static_cast<BYTE>(program), static_cast<BYTE>(key), c, kit ? TRUE : FALSE));
+  const auto p = static_cast<BYTE>(program);
+  // Keys and kits belong to drum channels, and which channels play drums the names say.
+  const bool drums = args.has("channel") && MIDI_ISDRUMCHANNEL(c);
+  if ((args.has("key") || args.has("kit")) && !drums) {
+    return pdtool::usage_error(kNames, "--key and --kit need --channel C of a drum channel");
+  }
+  if (drums && args.has("key")) {
+    std::printf("%s\n", MIDI_GETPGMNAME(p, static_cast<BYTE>(key), c, FALSE));
     return 0;
   }
-  // A list: the keys of a drum channel (of the kit chosen with --program), else the programs.
-  const bool drums = args.has("channel") && MIDI_ISDRUMCHANNEL(c);
+  if (args.has("program") || args.has("kit")) {
+    // On a drum channel a program is a kit: its name.
+    std::printf("%s\n", MIDI_GETPGMNAME(p, 0, c, drums ? TRUE : FALSE));
+    return 0;
+  }
+  // A list: the keys of a drum channel's first kit, else the programs.
   if (args.has("channel")) std::printf("channel %ld%s\n", channel, drums ? " (drums)" : "");
   for (int n = 0; n < 128; ++n) {
-    const char* name = drums ? MIDI_GETPGMNAME(static_cast<BYTE>(program), static_cast<BYTE>(n), c, FALSE)
-                             : MIDI_GETPGMNAME(static_cast<BYTE>(n), 0, c, kit ? TRUE : FALSE);
+    const char* name = drums ? MIDI_GETPGMNAME(0, static_cast<BYTE>(n), c, FALSE) : MIDI_GETPGMNAME(static_cast<BYTE>(n), 0, c, FALSE);
     if (name[0] != '\0') std::printf("%3d %s\n", n, name);
   }
   return 0;

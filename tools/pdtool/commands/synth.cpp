@@ -1,75 +1,34 @@
 // pdtool song render, song play --synth, wtb info | build: SEQLIB's wavetable synthesis from the
 // command line, and the wavetable files it plays from.
+#include <base/output_file.h>
 #include <seqlib/seqlib.h>
+#include <strings.h>
 
 #include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <thread>
-#include <unistd.h>
 
 #include "cli.h"
+#include "input_file.h"
 #include "procedural.h"
 #include "sf2_import.h"
+#include "song_file.h"
 #include "song_player.h"
+#include "song_timing.h"
+#include "wavetable/wtb_format.h"
 #include "wtb_file.h"
 
-namespace {
+namespace pdtool {
 
 namespace fs = std::filesystem;
 
-// The player's settings when nothing is given: 11025 Hz, 8 bits, 8 voices, 4096-byte buffers.
-constexpr long kDefaultRate = 11025;
-constexpr long kDefaultBits = 8;
-constexpr long kDefaultVoices = 8;
-constexpr long kDefaultBuffer = 4096;
+namespace {
+
 constexpr const char* kDefaultWavetable = "GENMIDI.WTB";
-
-int run_render(std::span<const std::string> raw);
-int run_wtb_info(std::span<const std::string> raw);
-int run_wtb_build(std::span<const std::string> raw);
-
-const pdtool::Command kRender{
-    "song", "render", "FILE -o OUT.wav [--wavetable W] [--rate 11025|22050|44100] [--bits 8|16] [--voices 1..32] [--buffer BYTES]",
-    "render a song through the wavetable synthesis into a WAV file", run_render};
-const pdtool::Command kWtbInfo{"wtb", "info", "FILE.WTB", "list the entries of a wavetable file", run_wtb_info};
-const pdtool::Command kWtbBuild{"wtb", "build", "OUT.WTB | --from-sf2 FONT.sf2 OUT.WTB",
-                                "write the default wavetable, or one made from a SoundFont 2", run_wtb_build};
-const pdtool::Registration kRenderRegistration(kRender);
-const pdtool::Registration kWtbInfoRegistration(kWtbInfo);
-const pdtool::Registration kWtbBuildRegistration(kWtbBuild);
-
-const std::vector<std::string> kSynthOptions{"wavetable", "rate", "bits", "voices", "buffer"};
-
-struct Settings {
-  DWORD rate = kDefaultRate;
-  BYTE bits = kDefaultBits;
-  BYTE voices = kDefaultVoices;
-  WORD buffer = kDefaultBuffer;
-};
-
-// The synthesis settings of `args`; an error text when one is out of range.
-std::string read_settings(pdtool::Args& args, Settings& s) {
-  const long rate = args.number("rate", kDefaultRate);
-  const long bits = args.number("bits", kDefaultBits);
-  const long voices = args.number("voices", kDefaultVoices);
-  const long buffer = args.number("buffer", kDefaultBuffer);
-  if (!args.ok()) return args.error();
-  if (rate != 11025 && rate != 22050 && rate != 44100) return "--rate takes 11025, 22050 or 44100";
-  if (bits != 8 && bits != 16) return "--bits takes 8 or 16";
-  if (voices < 1 || voices > 32) return "--voices takes 1..32";
-  if (buffer < 16 || buffer > 65535) return "--buffer takes 16..65535 bytes";
-  s.rate = static_cast<DWORD>(rate);
-  s.bits = static_cast<BYTE>(bits);
-  s.voices = static_cast<BYTE>(voices);
-  s.buffer = static_cast<WORD>(buffer);
-  return "";
-}
 
 // `name` in `folder`, ignoring case as the suite does.
 std::optional<fs::path> find_ignoring_case(const fs::path& folder, const std::string& name) {
@@ -85,13 +44,35 @@ fs::path program_folder() {
   return fs::read_symlink("/proc/self/exe", error).parent_path();
 }
 
-// --wavetable, else the song's wavetable (or GENMIDI.WTB) in the song's folder, then beside pdtool.
-std::string wavetable_for(const pdtool::Args& args, const TMidiSong& song, const std::string& song_file,
-                          std::string& error) {
+}  // namespace
+
+std::string read_synth_settings(Args& args, SynthSettings& s) {
+  const SynthSettings defaults;
+  const long rate = args.number("rate", defaults.rate);
+  const long bits = args.number("bits", defaults.bits);
+  const long voices = args.number("voices", defaults.voices);
+  const long buffer = args.number("buffer", defaults.buffer);
+  if (!args.ok()) return args.error();
+  if (rate != 11025 && rate != 22050 && rate != 44100) return "--rate takes 11025, 22050 or 44100";
+  if (bits != 8 && bits != 16) return "--bits takes 8 or 16";
+  if (voices < 1 || voices > 32) return "--voices takes 1..32";
+  if (buffer < 16 || buffer > 65535) return "--buffer takes 16..65535 bytes";
+  s.rate = static_cast<DWORD>(rate);
+  s.bits = static_cast<BYTE>(bits);
+  s.voices = static_cast<BYTE>(voices);
+  s.buffer = static_cast<WORD>(buffer);
+  return "";
+}
+
+std::string wavetable_for(const Args& args, const TMidiSong& song, const std::string& song_file, std::string& error) {
   if (const auto given = args.value("wavetable")) {
     std::error_code e;
-    if (!fs::is_regular_file(*given, e)) {
+    if (!fs::exists(*given, e)) {
       error = *given + ": no such wavetable file";
+      return "";
+    }
+    if (std::string problem = input_problem(*given); !problem.empty()) {
+      error = problem;
       return "";
     }
     return fs::absolute(*given).string();
@@ -105,36 +86,17 @@ std::string wavetable_for(const pdtool::Args& args, const TMidiSong& song, const
   return "";
 }
 
-struct LoadedSong {
-  TMidiSong song;
-  LoadedSong() { std::memset(&song, 0, sizeof song); }
-  ~LoadedSong() { MIDI_DELETEFILE(&song); }
-  LoadedSong(const LoadedSong&) = delete;
-  LoadedSong& operator=(const LoadedSong&) = delete;
-};
-
-std::string load_song(const std::string& file, LoadedSong& loaded) {
-  const std::string path = fs::absolute(file).string();
-  if (MIDI_EXPANDFILE(path.c_str(), 0, &loaded.song, nullptr, FALSE)) return "";
-  std::error_code error;
-  if (!fs::is_regular_file(file, error)) return file + ": no such file";
-  return file + ": not a song SEQLIB can read (unknown format or corrupt)";
-}
-
-// song play --synth: the wavetable is loaded for the song and the request takes the settings.
-std::string prepare_synth_play(const pdtool::Args& args, TMidiSong& song, pdtool::PlayRequest& request) {
+std::string prepare_synth_play(Args& args, TMidiSong& song, const std::string& song_file, PlayRequest& request) {
   if (!args.has("synth")) {
-    for (const auto& option : kSynthOptions) {
+    for (const auto& option : kSynthValued) {
       if (args.has(option)) return "--" + option + " needs --synth";
     }
     return "";
   }
-  pdtool::Args copy = args;
-  Settings settings;
-  if (const std::string error = read_settings(copy, settings); !error.empty()) return error;
+  SynthSettings settings;
+  if (const std::string error = read_synth_settings(args, settings); !error.empty()) return error;
   std::string error;
-  // The song file is the one positional argument of song play.
-  const std::string wavetable = wavetable_for(args, song, args.positional().at(0), error);
+  const std::string wavetable = wavetable_for(args, song, song_file, error);
   if (wavetable.empty()) return error;
   if (!MIDI_LOADWAVETABLE(wavetable.c_str(), &song, TRUE, TRUE, TRUE)) return wavetable + ": cannot load the wavetable";
   request.sample_rate = settings.rate;
@@ -144,19 +106,41 @@ std::string prepare_synth_play(const pdtool::Args& args, TMidiSong& song, pdtool
   return "";
 }
 
-const bool kPlayExtension = [] {
-  pdtool::PlayExtension extension;
-  extension.valued = kSynthOptions;
-  extension.switches = {"synth"};
-  extension.prepare = &prepare_synth_play;
-  pdtool::register_play_extension(extension);
-  return true;
-}();
+}  // namespace pdtool
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// What a render may add after the song's last event for the voices to ring out.
+constexpr std::uint64_t kTailMs = 10'000;
+// Longer renders must be asked for with --max-seconds: a stray event far out in a song must not
+// silently fill the disk.
+constexpr std::uint64_t kLongestUnaskedMs = 60ull * 60'000;
+
+int run_render(std::span<const std::string> raw);
+int run_wtb_info(std::span<const std::string> raw);
+int run_wtb_build(std::span<const std::string> raw);
+
+const pdtool::Command kRender{
+    "song", "render",
+    "FILE -o OUT.wav [--wavetable W] [--rate 11025|22050|44100] [--bits 8|16] [--voices 1..32] [--buffer BYTES] "
+    "[--max-seconds S]",
+    "render a song through the wavetable synthesis into a WAV file; it stops at the song's length by its tempo map "
+    "and a ringing tail, or after --max-seconds",
+    run_render};
+const pdtool::Command kWtbInfo{"wtb", "info", "FILE.WTB", "list the entries of a wavetable file", run_wtb_info};
+const pdtool::Command kWtbBuild{"wtb", "build", "OUT.WTB | --from-sf2 FONT.sf2 OUT.WTB",
+                                "write the default wavetable, or one made from a SoundFont 2", run_wtb_build};
+const pdtool::Registration kRenderRegistration(kRender);
+const pdtool::Registration kWtbInfoRegistration(kWtbInfo);
+const pdtool::Registration kWtbBuildRegistration(kWtbBuild);
 
 // The render holds SEQLIB until the file is complete; progress is read from the file's growth.
 class Progress {
  public:
-  Progress(std::string path, std::uint64_t expected_bytes) : path_(std::move(path)), expected_(expected_bytes) {
+  Progress(std::string path, std::string shown, std::uint64_t expected_bytes)
+      : path_(std::move(path)), shown_(std::move(shown)), expected_(expected_bytes) {
     if (pdtool::interactive() && expected_ > 0) thread_ = std::thread([this] { run(); });
   }
   ~Progress() {
@@ -174,13 +158,14 @@ class Progress {
       std::error_code error;
       const auto size = fs::file_size(path_, error);
       const unsigned percent = error ? 0u : static_cast<unsigned>(std::min<std::uint64_t>(size * 100 / expected_, 99));
-      std::printf("\rrendering %s: %u%%", path_.c_str(), percent);
+      std::printf("\rrendering %s: %u%%", shown_.c_str(), percent);
       std::fflush(stdout);
       std::this_thread::sleep_for(std::chrono::milliseconds(200));
     }
   }
 
   std::string path_;
+  std::string shown_;
   std::uint64_t expected_;
   std::atomic<bool> done_{false};
   std::thread thread_;
@@ -192,20 +177,39 @@ int run_render(std::span<const std::string> raw) {
   for (auto& arg : adjusted) {
     if (arg == "-o") arg = "--output";
   }
-  std::vector<std::string> valued = kSynthOptions;
-  valued.push_back("output");
+  std::vector<std::string> valued = pdtool::kSynthValued;
+  valued.insert(valued.end(), {"output", "max-seconds"});
   pdtool::Args args(adjusted, valued, {});
-  Settings settings;
-  if (const std::string error = read_settings(args, settings); !error.empty()) return pdtool::usage_error(kRender, error);
+  const long max_seconds = args.number("max-seconds", 0);
+  pdtool::SynthSettings settings;
+  if (const std::string error = pdtool::read_synth_settings(args, settings); !error.empty()) {
+    return pdtool::usage_error(kRender, error);
+  }
   if (args.positional().size() != 1) return pdtool::usage_error(kRender, "expected one song file");
   const auto output = args.value("output");
   if (!output) return pdtool::usage_error(kRender, "expected -o OUT.wav");
+  if (args.has("max-seconds") && max_seconds < 1) return pdtool::usage_error(kRender, "--max-seconds takes 1 or more");
 
-  LoadedSong loaded;
-  if (const std::string error = load_song(args.positional()[0], loaded); !error.empty()) return pdtool::fail(error);
+  const std::string& song_file = args.positional()[0];
+  pdtool::LoadedSong loaded;
+  if (const std::string error = loaded.load(song_file); !error.empty()) return pdtool::fail(error);
+  const pdtool::TempoMap map(loaded.song);
+  const std::uint64_t bound_ms =
+      args.has("max-seconds") ? static_cast<std::uint64_t>(max_seconds) * 1000 : map.length_ms() + kTailMs;
+  if (!args.has("max-seconds") && bound_ms > kLongestUnaskedMs) {
+    return pdtool::fail(song_file + ": lasts " + pdtool::minutes_text(map.length_ms()) +
+                        " by its tempo map; give --max-seconds to render more than " +
+                        std::to_string(kLongestUnaskedMs / 60'000) + " minutes");
+  }
   std::string error;
-  const std::string wavetable = wavetable_for(args, loaded.song, args.positional()[0], error);
+  const std::string wavetable = pdtool::wavetable_for(args, loaded.song, song_file, error);
   if (wavetable.empty()) return pdtool::fail(error);
+
+  // The synthesis writes under the output's temporary name, which takes the output's name only
+  // once the render is complete: a failed or killed render leaves no partial file behind.
+  auto out = orv::base::OutputFile::create(*output);
+  if (!out) return pdtool::fail(out.error());
+  const std::string temporary = fs::absolute(orv::base::temporary_name(*output)).string();
 
   // No MIDI devices: the wave output stands for the synthesis, which renders into the file.
   if (!MIDI_INIT(-2, -2, -1, 10, 10)) return pdtool::fail("SEQLIB could not be initialised");
@@ -213,23 +217,20 @@ int run_render(std::span<const std::string> raw) {
   if (!MIDI_LOADWAVETABLE(wavetable.c_str(), &loaded.song, TRUE, TRUE, TRUE)) {
     result = pdtool::fail(wavetable + ": cannot load the wavetable");
   } else {
-    const std::string path = fs::absolute(*output).string();
-    const std::uint64_t length_ms = MIDI_POSTOTIME(&loaded.song, MIDI_GETMAXPOS(&loaded.song, -1));
+    const std::uint64_t bytes_per_second = std::uint64_t{settings.rate} * (settings.bits / 8);
     const bool ok = [&] {
-      Progress progress(path, length_ms * settings.rate * (settings.bits / 8) / 1000);
-      return MIDI_PLAYBUFFER(nullptr, settings.rate, settings.bits, FALSE, settings.voices, settings.buffer, path.c_str(),
-                             &loaded.song, 0, FALSE, 0, TRUE, 0) != FALSE;
+      Progress progress(temporary, *output, std::min(map.length_ms(), bound_ms) * bytes_per_second / 1000);
+      return MIDI_PLAYBUFFER(nullptr, settings.rate, settings.bits, FALSE, settings.voices, settings.buffer,
+                             temporary.c_str(), &loaded.song, 0, FALSE, 0, TRUE, 0) != FALSE;
     }();
-    if (!ok) result = pdtool::fail(*output + ": the render failed");
+    if (!ok) {
+      result = pdtool::fail(*output + ": the render failed");
+    } else if (!out->commit()) {
+      result = pdtool::fail(out->error());
+    }
   }
   MIDI_DONE();
   return result;
-}
-
-std::optional<std::vector<std::uint8_t>> read_all(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  return std::vector<std::uint8_t>{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 int run_wtb_info(std::span<const std::string> raw) {
@@ -237,20 +238,21 @@ int run_wtb_info(std::span<const std::string> raw) {
   if (!args.ok()) return pdtool::usage_error(kWtbInfo, args.error());
   if (args.positional().size() != 1) return pdtool::usage_error(kWtbInfo, "expected one wavetable file");
   const std::string& file = args.positional()[0];
-  const auto image = read_all(file);
-  if (!image) return pdtool::fail(file + ": no such file");
-  std::string error;
-  const auto listing = wtb::read(*image, error);
-  if (!listing) return pdtool::fail(file + ": " + error);
+  const auto image = pdtool::read_input(file);
+  if (!image) return pdtool::fail(image.error());
+  namespace wt = orv::seqlib::wavetable;
+  wt::MemorySource source(*image);
+  const auto listing = wt::list(source);
+  if (!listing) return pdtool::fail(file + ": " + wt::describe(listing.error()));
   std::printf("%zu entries\n", listing->entries.size());
   std::printf("%-7s %-28s %6s %4s %6s %6s %6s\n", "entry", "name", "rate", "root", "length", "loop", "end");
-  auto loop_text = [](std::uint16_t v) { return v == wtb::kNoLoop ? std::string("-") : std::to_string(v); };
+  auto loop_text = [](std::uint16_t v) { return v == wt::kNoLoop ? std::string("-") : std::to_string(v); };
   for (std::size_t k = 0; k < listing->entries.size(); ++k) {
-    const auto& e = listing->entries[k];
-    if (e.data.empty() && e.name.empty()) continue;
+    const auto& [e, name] = listing->entries[k];
+    if (e.length == 0 && name.empty()) continue;
     const std::string number = k >= wtb::kDrumBase ? "d" + std::to_string(k - wtb::kDrumBase) : std::to_string(k);
-    std::printf("%-7s %-28s %6u %4u %6zu %6s %6s\n", number.c_str(), e.name.c_str(), e.sample_rate_hz, e.root_key,
-                e.data.size(), loop_text(e.loop_start).c_str(), loop_text(e.loop_end).c_str());
+    std::printf("%-7s %-28s %6u %4u %6u %6s %6s\n", number.c_str(), name.c_str(), e.sample_rate, e.root_key, e.length,
+                loop_text(e.loop_start).c_str(), loop_text(e.loop_end).c_str());
   }
   return 0;
 }
@@ -261,28 +263,18 @@ int run_wtb_build(std::span<const std::string> raw) {
   if (args.positional().size() != 1) return pdtool::usage_error(kWtbBuild, "expected the output file");
   std::vector<wtb::Instrument> set;
   if (const auto font = args.value("from-sf2")) {
+    const auto bytes = pdtool::read_input(*font);
+    if (!bytes) return pdtool::fail(bytes.error());
     std::string error;
-    auto imported = wtb::import_sf2_file(*font, error);
+    auto imported = wtb::import_sf2(*bytes, error);
     if (!imported) return pdtool::fail(*font + ": " + error);
     set = std::move(*imported);
   } else {
     set = wtb::procedural_set();
   }
-  const std::string& out = args.positional()[0];
-  const auto image = wtb::write(set);
-  const std::string temporary = out + ".tmp";
-  {
-    std::ofstream file(temporary, std::ios::binary);
-    file.write(reinterpret_cast<const char*>(image.data()), static_cast<std::streamsize>(image.size()));
-    if (!file) {
-      std::remove(temporary.c_str());
-      return pdtool::fail(out + ": cannot write");
-    }
-  }
-  if (std::rename(temporary.c_str(), out.c_str()) != 0) {
-    std::remove(temporary.c_str());
-    return pdtool::fail(out + ": cannot write");
-  }
+  auto out = orv::base::OutputFile::create(args.positional()[0]);
+  if (!out) return pdtool::fail(out.error());
+  if (!out->write(wtb::write(set)) || !out->commit()) return pdtool::fail(out->error());
   return 0;
 }
 
