@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <string>
@@ -79,6 +80,45 @@ TEST(PdtoolPlay, StartTempoAndSolo) {
   // and its tempo event): the position reaches tick 96 with step 98 and the note off goes out
   // in step 99.
   EXPECT_EQ(slow_lines[34], "990.000 813c00");
+}
+
+TEST(PdtoolPlay, StartCountsByTheTempoMap) {
+  orv::testing::TempDir dir;
+  // Twice as fast from one second (tick 192) on: 1250 ms is tick 288, where the second note
+  // starts; by the header tempo alone it would be tick 240, the first note's end.
+  write_file(dir.at("faster.mid"),
+             cat({smf_header(1, 2, 96),
+                  smf_track(cat({meta(0, 0x51, {0x07, 0xA1, 0x20}), meta(192, 0x51, {0x03, 0xD0, 0x90}), end_of_track()})),
+                  smf_track(cat({{0x00, 0x90, 60, 100}, {0x81, 0x70, 0x80, 60, 0}, {0x30, 0x90, 62, 100},
+                                 {0x60, 0x80, 62, 0}, end_of_track()}))}));
+  const std::string log = dir.at("out.log");
+  const ToolRun run = run_pdtool("--manual-clock song play " + dir.at("faster.mid") + " --start 1250 --midi-out log:" + log);
+  ASSERT_EQ(run.status, 0) << run.out;
+  const auto lines = lines_of(log);
+  ASSERT_GE(lines.size(), 35u);
+  // At the faster tempo the 96 ticks of the note take 250 ms (on the 10 ms grid, after the first step).
+  EXPECT_EQ(std::vector<std::string>(lines.begin() + 32, lines.begin() + 35),
+            (std::vector<std::string>{"0.000 c000", "0.000 903e64", "260.000 803e00"}));
+}
+
+TEST(PdtoolPlay, ALoopOnTheManualClockEndsAfterItsSeconds) {
+  orv::testing::TempDir dir;
+  write_file(dir.at("song.mid"), two_note_song());
+  const std::string song = dir.at("song.mid");
+  // Without an end the loop would play for ever as fast as the machine goes, its log filling the disk.
+  const ToolRun endless = run_pdtool("--manual-clock song play " + song + " --loop --midi-out log:" + dir.at("x.log"));
+  EXPECT_EQ(endless.status, 2);
+  EXPECT_NE(endless.out.find("--loop under --manual-clock needs --seconds"), std::string::npos) << endless.out;
+  EXPECT_FALSE(std::filesystem::exists(dir.at("x.log")));
+
+  const std::string log = dir.at("loop.log");
+  const ToolRun run = run_pdtool("--manual-clock song play " + song + " --loop --seconds 3 --midi-out log:" + log);
+  ASSERT_EQ(run.status, 0) << run.out;
+  EXPECT_EQ(run.out, "HelloHelloHello\n");  // three times round the one-second song
+  const auto lines = lines_of(log);
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines.back(), "3000.000 bf7900");  // stopped through the reset at three seconds
+  EXPECT_EQ(run_pdtool("song play " + song + " --seconds 0").status, 2);
 }
 
 TEST(PdtoolPlay, CtrlCStopsThroughTheResetWithNoNoteLeftSounding) {
