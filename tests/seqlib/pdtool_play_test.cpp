@@ -184,7 +184,7 @@ TEST(PdtoolNames, BuiltInAndFromAFile) {
   EXPECT_EQ(run_pdtool(names + " --channel 10 --program 1 --key 37").out, "not used\n");
   const ToolRun missing = run_pdtool("song names --names-file " + dir.at("none.ini"));
   EXPECT_NE(missing.status, 0);
-  EXPECT_NE(missing.out.find("no such file"), std::string::npos);
+  EXPECT_NE(missing.out.find("none.ini: No such file or directory"), std::string::npos);
 }
 
 TEST(PdtoolNames, RefusesWhatHasNoName) {

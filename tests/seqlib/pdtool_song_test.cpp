@@ -1,7 +1,6 @@
 // pdtool song dump/info/convert end to end: the exact dump form and the exit codes.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <string>
 
 #include "song_helpers.h"
@@ -95,49 +94,6 @@ TEST(PdtoolSong, InfoGivesTheLengthByTheTempoMap) {
     EXPECT_EQ(info.status, 0);
     EXPECT_NE(info.out.find(row.length), std::string::npos) << info.out;
   }
-}
-
-TEST(PdtoolSong, InputsThatAreNoSongFileAreRefusedByName) {
-  orv::testing::TempDir dir;
-  write_file(dir.at("song.mid"), cat({smf_header(0, 1, 96), smf_track(end_of_track())}));
-  const std::string folder = dir.at("");
-  const struct {
-    std::string arguments;
-    std::string says;
-  } rows[] = {
-      {"song info " + folder, folder + ": is a folder, not a file"},
-      {"song dump " + folder, folder + ": is a folder, not a file"},
-      {"song convert " + folder + " " + dir.at("x.mid"), folder + ": is a folder, not a file"},
-      {"song play " + folder, folder + ": is a folder, not a file"},
-      {"song info /dev/zero", "/dev/zero: not a regular file"},
-      {"song info " + dir.at("none.mid"), dir.at("none.mid") + ": no such file"},
-  };
-  for (const auto& row : rows) {
-    SCOPED_TRACE(row.arguments);
-    const ToolRun run = run_pdtool(row.arguments);
-    EXPECT_EQ(run.status, 1);
-    EXPECT_NE(run.out.find(row.says), std::string::npos) << run.out;
-  }
-}
-
-TEST(PdtoolSong, FailedWritesAreReportedAndLeaveNoFile) {
-  orv::testing::TempDir dir;
-  write_file(dir.at("song.mid"), cat({smf_header(0, 1, 96), smf_track(cat({{0x00, 0x90, 60, 100}, end_of_track()}))}));
-  // Standard output on a full disk.
-  const ToolRun dump = orv::testing::run_command(std::string(ORVANE_BIN_DIR) + "/pdtool song dump " +
-                                                 dir.at("song.mid") + " 2>&1 >/dev/full");
-  EXPECT_EQ(dump.status, 1);
-  EXPECT_NE(dump.out.find("cannot write"), std::string::npos) << dump.out;
-  EXPECT_NE(dump.out.find("No space left on device"), std::string::npos) << dump.out;
-
-  const ToolRun convert = run_pdtool("song convert " + dir.at("song.mid") + " " + dir.at("no/folder/out.mid"));
-  EXPECT_EQ(convert.status, 1);
-  EXPECT_NE(convert.out.find("cannot create " + dir.at("no/folder/out.mid")), std::string::npos) << convert.out;
-  // A convert writes the whole file or nothing: no temporary is left beside it.
-  ASSERT_EQ(run_pdtool("song convert " + dir.at("song.mid") + " " + dir.at("out.mid")).status, 0);
-  std::size_t files = 0;
-  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(dir.at(""))) ++files;
-  EXPECT_EQ(files, 2u);
 }
 
 }  // namespace

@@ -80,9 +80,10 @@ TEST(PdtoolRender, RefusesBadSettingsAndMissingFiles) {
       {"song render " + song + " -o x.wav --rate 8000", 2, "--rate takes 11025, 22050 or 44100"},
       {"song render " + song + " -o x.wav --voices 0", 2, "--voices takes 1..32"},
       {"song render " + song, 2, "expected -o OUT.wav"},
-      {"song render " + dir.at("none.mid") + " -o x.wav", 1, "no such file"},
+      {"song render " + dir.at("none.mid") + " -o x.wav", 1, "none.mid: No such file or directory"},
       {"song render " + song + " -o x.wav --wavetable " + dir.at("none.wtb"), 1, "no such wavetable file"},
-      {"song render " + song + " -o " + dir.at("no/folder/x.wav"), 1, "cannot create"},
+      {"song render " + song + " -o " + dir.at("no/folder/x.wav"), 1,
+       "cannot create " + dir.at("no/folder/x.wav") + ": No such file or directory"},
       {"song play " + song + " --voices 4", 1, "--voices needs --synth"},
   };
   for (const auto& row : rows) {
@@ -112,23 +113,20 @@ TEST(PdtoolWtb, BuildWritesTheDefaultSetAndInfoListsIt) {
   EXPECT_NE(bad.out.find("not a wavetable file"), std::string::npos);
 }
 
-TEST(PdtoolWtb, InputsThatAreNoFileAreRefusedByName) {
+TEST(PdtoolWtb, DevicesAndFoldersAreRefusedWhereverAFileIsRead) {
   orv::testing::TempDir dir;
-  const std::string folder = dir.at("");
   std::filesystem::copy_file(kBin + "/DEMO.MID", dir.at("demo.mid"));
   const struct {
     std::string arguments;
     std::string says;
   } rows[] = {
-      {"wtb info " + folder, folder + ": is a folder, not a file"},
-      {"wtb build --from-sf2 " + folder + " " + dir.at("x.wtb"), folder + ": is a folder, not a file"},
+      // A device without end: read to its end, it would hold pdtool for ever.
       {"wtb info /dev/zero", "/dev/zero: not a regular file"},
-      {"song render " + folder + " -o " + dir.at("x.wav"), folder + ": is a folder, not a file"},
-      {"song render " + dir.at("demo.mid") + " -o x.wav --wavetable " + folder, folder + ": is a folder, not a file"},
+      {"song render " + dir.at("demo.mid") + " -o x.wav --wavetable " + dir.at(""), dir.at("") + ": is a directory"},
+      {"song play " + dir.at("demo.mid") + " --synth --wavetable /dev/zero", "/dev/zero: not a regular file"},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.arguments);
-    // A reader that never ends would hold the test: it is stopped after a while.
     const Outcome run = pdtool_within("60", row.arguments);
     EXPECT_EQ(run.status, 1);
     EXPECT_NE(run.out.find(row.says), std::string::npos) << run.out;

@@ -22,7 +22,7 @@ void BlockWriter::quoted(std::string_view text) {
 
 void BlockWriter::drain() {
   if (used_ == 0) return;
-  ok_ = ok_ && out_.write({reinterpret_cast<const std::uint8_t*>(buffer_.get()), used_});
+  ok_ = ok_ && std::fwrite(buffer_.get(), 1, used_, out_) == used_;
   used_ = 0;
 }
 

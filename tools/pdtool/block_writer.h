@@ -1,20 +1,21 @@
 // Text formatted into a large buffer and written in blocks: a dump of millions of lines spends
-// its time formatting, not in the C library's stream locking or in small writes.
+// its time formatting, not in the C library's formatting, stream locking or small writes. The
+// blocks go to a stdio stream, whose failure pdtool reports once at its end.
 #pragma once
 
-#include <base/output_file.h>
-
 #include <charconv>
+#include <cstdio>
 #include <cstring>
 #include <cstdint>
 #include <memory>
 #include <string_view>
 
+
 namespace pdtool {
 
 class BlockWriter {
  public:
-  explicit BlockWriter(orv::base::OutputFile& out) : out_(out), buffer_(new char[kBlockBytes]) {}
+  explicit BlockWriter(std::FILE* out) : out_(out), buffer_(new char[kBlockBytes]) {}
   BlockWriter(const BlockWriter&) = delete;
   BlockWriter& operator=(const BlockWriter&) = delete;
 
@@ -22,7 +23,7 @@ class BlockWriter {
     if (text.size() > kBlockBytes - used_) {
       drain();
       if (text.size() > kBlockBytes) {
-        ok_ = ok_ && out_.write({reinterpret_cast<const std::uint8_t*>(text.data()), text.size()});
+        ok_ = ok_ && std::fwrite(text.data(), 1, text.size(), out_) == text.size();
         return;
       }
     }
@@ -48,7 +49,7 @@ class BlockWriter {
   // A text in double quotes, with \\, \" and \xNN for bytes outside printable ASCII.
   void quoted(std::string_view text);
 
-  // Writes what is buffered; false (and out's error()) when a write failed, now or before.
+  // Writes what is buffered; false when a write failed, now or before.
   [[nodiscard]] bool flush() {
     drain();
     return ok_;
@@ -62,7 +63,7 @@ class BlockWriter {
     if (kBlockBytes - used_ < bytes) drain();
   }
 
-  orv::base::OutputFile& out_;
+  std::FILE* out_;
   std::unique_ptr<char[]> buffer_;
   std::size_t used_ = 0;
   bool ok_ = true;

@@ -1,19 +1,16 @@
 // What `song play` and `song render` share: the wavetable synthesis settings (the player's
-// defaults when none are given), how a song finds its wavetable, and the start of the synthesis
-// for `song play --synth`.
+// defaults when none are given, options in commands::synthesis_options), how a song finds its
+// wavetable, and the start of the synthesis for `song play --synth`.
 #pragma once
 
 #include <seqlib/seqlib.h>
 
+#include <optional>
 #include <string>
-#include <vector>
 
 #include "cli.h"
 
 namespace pdtool {
-
-// The options of the synthesis settings, in `song render`'s and `song play`'s option tables.
-inline const std::vector<std::string> kSynthValued{"wavetable", "rate", "bits", "voices", "buffer"};
 
 struct SynthSettings {
   DWORD rate = 11025;
@@ -26,8 +23,8 @@ struct SynthSettings {
 std::string read_synth_settings(Args& args, SynthSettings& settings);
 
 // --wavetable, else the song's wavetable (or GENMIDI.WTB) in the song's folder, then beside
-// pdtool. Empty, with `error` set, when there is none.
-std::string wavetable_for(const Args& args, const TMidiSong& song, const std::string& song_file, std::string& error);
+// pdtool. Nothing, once the failure is printed, when there is none.
+std::optional<std::string> wavetable_for(const Args& args, const TMidiSong& song, const std::string& song_file);
 
 // MIDI_PLAYBUFFER's arguments beside the window, song and position. Sample rate 0 plays to the
 // MIDI output; the player's own start uses a system-exclusive buffer of 8192 bytes.
@@ -40,8 +37,8 @@ struct PlayRequest {
   WORD sysex_size = 8192;
 };
 
-// `song play --synth`: after MIDI_INIT, loads the song's wavetable and puts the settings into the
-// request. Without --synth the settings are refused. An error text, or empty to go on.
-std::string prepare_synth_play(Args& args, TMidiSong& song, const std::string& song_file, PlayRequest& request);
+// `song play --synth`, after MIDI_INIT: loads the song's wavetable and puts the settings into the
+// request; without --synth the settings are refused. The exit code once a failure is printed.
+std::optional<int> prepare_synth_play(Args& args, TMidiSong& song, const std::string& song_file, PlayRequest& request);
 
 }  // namespace pdtool

@@ -1,14 +1,16 @@
 // pdtool song info | dump | convert: what SEQLIB reads from a song file, and writing it again.
-#include <base/output_file.h>
 #include <seqlib/seqlib.h>
 
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "block_writer.h"
-#include "cli.h"
+#include "commands.h"
+#include "io.h"
 #include "song_file.h"
 #include "song_timing.h"
 
@@ -70,28 +72,10 @@ const char* format_name(BYTE kind) {
   }
 }
 
-int run_info(std::span<const std::string> raw);
-int run_dump(std::span<const std::string> raw);
-int run_convert(std::span<const std::string> raw);
-
-const pdtool::Command kInfo{"song", "info", "FILE",
-                            "format, division, tempo, time signature, tracks, texts and length (by the tempo map) of a song",
-                            run_info};
-const pdtool::Command kDump{"song", "dump", "FILE", "the song model as SEQLIB reads it, one item a line", run_dump};
-const pdtool::Command kConvert{"song", "convert", "IN OUT.mid", "read any song SEQLIB reads and write it as a Standard MIDI File",
-                               run_convert};
-const pdtool::Registration kInfoRegistration(kInfo);
-const pdtool::Registration kDumpRegistration(kDump);
-const pdtool::Registration kConvertRegistration(kConvert);
-
 // Reads the one song file the command is given; the exit code when the arguments or the file fail.
-std::optional<int> read_song_argument(const pdtool::Command& command, std::span<const std::string> raw,
-                                      pdtool::LoadedSong& loaded) {
-  pdtool::Args args(raw, {}, {});
-  if (!args.ok()) return pdtool::usage_error(command, args.error());
-  if (args.positional().size() != 1) return pdtool::usage_error(command, "expected one song file");
-  if (const std::string error = loaded.load(args.positional()[0]); !error.empty()) return pdtool::fail(error);
-  return std::nullopt;
+std::optional<int> read_song_argument(const pdtool::Args& args, pdtool::LoadedSong& loaded) {
+  if (args.positional().size() != 1) return pdtool::usage_error(args, "expected one song file");
+  return loaded.load(args.positional()[0]);
 }
 
 // The song's title, notice and wavetable name, a line each: the label, `separator`, the quoted text.
@@ -107,20 +91,17 @@ void print_song_texts(const TMidiSong& s, std::string_view separator, pdtool::Bl
   }
 }
 
-// Standard output, written in blocks; the exit code.
+// Standard output, written in blocks; the exit code (pdtool reports a failed write at its end).
 template <typename Write>
 int write_stdout(Write write) {
-  auto out = orv::base::OutputFile::create("-");
-  if (!out) return pdtool::fail(out.error());
-  pdtool::BlockWriter writer(*out);
+  pdtool::BlockWriter writer(stdout);
   write(writer);
-  if (!writer.flush() || !out->commit()) return pdtool::fail(out->error());
-  return 0;
+  return writer.flush() ? pdtool::kExitSuccess : pdtool::kExitFailure;
 }
 
-int run_info(std::span<const std::string> raw) {
+int run_info(pdtool::Args& args) {
   pdtool::LoadedSong loaded;
-  if (const auto failed = read_song_argument(kInfo, raw, loaded)) return *failed;
+  if (const auto failed = read_song_argument(args, loaded)) return *failed;
   const TMidiSong& s = loaded.song;
   const WORD division = s.Division;
   const WORD tempo = s.Tempo;
@@ -164,9 +145,9 @@ int run_info(std::span<const std::string> raw) {
   });
 }
 
-int run_dump(std::span<const std::string> raw) {
+int run_dump(pdtool::Args& args) {
   pdtool::LoadedSong loaded;
-  if (const auto failed = read_song_argument(kDump, raw, loaded)) return *failed;
+  if (const auto failed = read_song_argument(args, loaded)) return *failed;
   const TMidiSong& s = loaded.song;
   return write_stdout([&](pdtool::BlockWriter& out) {
     const std::pair<std::string_view, unsigned> fields[] = {
@@ -200,21 +181,31 @@ int run_dump(std::span<const std::string> raw) {
   });
 }
 
-int run_convert(std::span<const std::string> raw) {
-  pdtool::Args args(raw, {}, {});
-  if (!args.ok()) return pdtool::usage_error(kConvert, args.error());
-  if (args.positional().size() != 2) return pdtool::usage_error(kConvert, "expected an input song and an output file");
+int run_convert(pdtool::Args& args) {
+  if (args.positional().size() != 2) return pdtool::usage_error(args, "expected an input song and an output file");
   const std::string& in = args.positional()[0];
   const std::string& out = args.positional()[1];
   pdtool::LoadedSong loaded;
-  if (const std::string error = loaded.load(in); !error.empty()) return pdtool::fail(error);
-  const auto bytes = pdtool::midi_file_bytes(loaded.song);
-  if (!bytes) return pdtool::fail(bytes.error());
-  // Written whole under a temporary name and renamed: a full disk or a kill leaves no part of it.
-  auto file = orv::base::OutputFile::create(out);
-  if (!file) return pdtool::fail(file.error());
-  if (!file->write(*bytes) || !file->commit()) return pdtool::fail(file->error());
-  return 0;
+  if (const auto failed = loaded.load(in)) return *failed;
+  // SEQLIB writes a temporary that takes the output's name once complete: a full disk or a kill
+  // leaves no part of a MIDI file behind.
+  auto staged = pdtool::StagedOutput::create(out);
+  if (!staged) return pdtool::kExitFailure;
+  const std::string path = std::filesystem::absolute(staged->path()).string();
+  if (!MIDI_SAVEFILE(path.c_str(), &loaded.song, 0)) return staged->fail("the song could not be written");
+  return staged->commit() ? pdtool::kExitSuccess : pdtool::kExitFailure;
 }
 
 }  // namespace
+
+const pdtool::Command pdtool::commands::song_info{
+    "song", "info", "FILE",
+    "format, division, tempo, time signature, tracks, texts and length of a song; the length by its tempo map, "
+    "and at the header tempo alone when that differs",
+    {}, &run_info};
+const pdtool::Command pdtool::commands::song_dump{
+    "song", "dump", "FILE", "the song model as SEQLIB reads it, one item a line", {}, &run_dump};
+const pdtool::Command pdtool::commands::song_convert{
+    "song", "convert", "IN OUT.mid",
+    "read any song SEQLIB reads and write it as a Standard MIDI File (OUT \"-\": standard output)", {},
+    &run_convert};

@@ -4,15 +4,15 @@
 #include <platform/user.h>
 #include <seqlib/seqlib.h>
 
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
 
-#include "cli.h"
-#include "input_file.h"
+#include "commands.h"
+#include "interrupt.h"
+#include "io.h"
 #include "song_file.h"
 #include "song_player.h"
 #include "song_timing.h"
@@ -27,30 +27,25 @@ constexpr UINT kDisplayTimer = 1;
 constexpr UINT kDisplayMs = 100;
 constexpr UINT kStopTimer = 2;
 constexpr long kMaxSeconds = 24 * 3600;
-constexpr int kInterruptedExit = 130;
 
-volatile std::sig_atomic_t g_interrupted = 0;
-extern "C" void on_interrupt(int) { g_interrupted = 1; }
-
-int run_play(std::span<const std::string> raw);
-int run_names(std::span<const std::string> raw);
-
-const pdtool::Command kPlay{
-    "song", "play",
-    "FILE [--midi-out DEVICE] [--loop] [--seconds S] [--solo N] [--start MS] [--tempo BPM] "
-    "[--synth [--wavetable W] [--rate R] [--bits B] [--voices V] [--buffer BYTES]]",
-    "play a song in real time to the MIDI output (or --synth, the wavetable synthesis), with its position by the "
-    "tempo map and its lyrics; --start counts by the tempo map; --tempo acts as MIDI_SETTEMPO: the song's next "
-    "tempo event replaces it; --seconds stops after S seconds; Ctrl-C stops it",
-    run_play};
-const pdtool::Command kNames{"song", "names",
-                             "[--names-file FILE] [--channel C] [--program P] [--key K] [--kit]",
-                             "the instrument names SEQLIB gives (built in, or from a program-names file): the name of "
-                             "--program P (on a drum channel, of kit P), of --key K in kit P of a drum --channel, "
-                             "--kit the name of a drum channel's kit P, or else a list; channels 0..15",
-                             run_names};
-const pdtool::Registration kPlayRegistration(kPlay);
-const pdtool::Registration kNamesRegistration(kNames);
+constexpr pdtool::Option kPlayOptions[] = {
+    {"midi-out", "DEVICE", "the MIDI output to play to, as the device settings name it (alsa:PORT, log:FILE ...)"},
+    {"loop", "", "play the song again from the start when it ends (under --manual-clock only with --seconds)"},
+    {"seconds", "S", "stop after S seconds (1..86400)"},
+    {"solo", "N", "play only the track in slot N (1..255; 0 plays every track)"},
+    {"start", "MS", "start at MS milliseconds into the song, counted by its tempo map"},
+    {"tempo", "BPM",
+     "play at BPM beats per minute (1..255) from the start, as MIDI_SETTEMPO does: the song's next tempo event "
+     "replaces it"},
+    {"synth", "", "play through the wavetable synthesis to the wave output instead of the MIDI output"},
+};
+constexpr pdtool::Option kNamesOptions[] = {
+    {"names-file", "FILE", "read the names from this program-names file instead of the built-in ones"},
+    {"channel", "C", "the names as channel C (0..15) gives them; a drum channel lists its keys"},
+    {"program", "P", "the name of program P (0..127); on a drum channel the name of kit P"},
+    {"key", "K", "the name of key K (0..127) in kit P of a drum channel"},
+    {"kit", "", "the name of kit P of a drum channel"},
+};
 
 LRESULT CALLBACK notify_proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   return DefWindowProc(hwnd, message, wParam, lParam);
@@ -116,7 +111,8 @@ class Display {
   }
 
   void redraw() {
-    if (terminal_) {
+    // After Ctrl-C the position is being reset: the line is not redrawn.
+    if (terminal_ && !pdtool::interrupted()) {
       std::printf("\r\033[K%s%s[%s / %s by the tempo map]", line_.c_str(), line_.empty() ? "" : "   ",
                   pdtool::minutes_text(position_ms_).c_str(), pdtool::minutes_text(map_.length_ms()).c_str());
     }
@@ -129,33 +125,27 @@ class Display {
   std::string line_;
 };
 
-int run_play(std::span<const std::string> raw) {
-  std::vector<std::string> valued{"midi-out", "solo", "start", "tempo", "seconds"};
-  valued.insert(valued.end(), pdtool::kSynthValued.begin(), pdtool::kSynthValued.end());
-  pdtool::Args args(raw, valued, {"loop", "synth"});
+int run_play(pdtool::Args& args) {
   const long solo = args.number("solo", 0);
   const long start_ms = args.number("start", 0);
   const long tempo = args.number("tempo", 0);
-  const long seconds = args.number("seconds", 0);
-  if (!args.ok()) return pdtool::usage_error(kPlay, args.error());
-  if (args.positional().size() != 1) return pdtool::usage_error(kPlay, "expected one song file");
-  if (solo < 0 || solo > 255) return pdtool::usage_error(kPlay, "--solo takes a track slot 0..255");
-  if (start_ms < 0) return pdtool::usage_error(kPlay, "--start takes milliseconds from the start");
-  if (args.has("tempo") && (tempo < 1 || tempo > 255)) return pdtool::usage_error(kPlay, "--tempo takes 1..255 beats per minute");
-  if (args.has("seconds") && (seconds < 1 || seconds > kMaxSeconds)) {
-    return pdtool::usage_error(kPlay, "--seconds takes 1.." + std::to_string(kMaxSeconds));
-  }
+  const long seconds = args.number("seconds", 0, 1, kMaxSeconds);
+  if (!args.ok()) return pdtool::usage_error(args, args.error());
+  if (args.positional().size() != 1) return pdtool::usage_error(args, "expected one song file");
+  if (solo < 0 || solo > 255) return pdtool::usage_error(args, "--solo takes a track slot 0..255");
+  if (start_ms < 0) return pdtool::usage_error(args, "--start takes milliseconds from the start");
+  if (args.has("tempo") && (tempo < 1 || tempo > 255)) return pdtool::usage_error(args, "--tempo takes 1..255 beats per minute");
   // The manual clock plays as fast as the machine allows: a loop would never end and its log
   // would fill the disk.
   if (args.has("loop") && !args.has("seconds") && orv::clock::kind() == orv::clock::Kind::manual) {
-    return pdtool::usage_error(kPlay, "--loop under --manual-clock needs --seconds");
+    return pdtool::usage_error(args, "--loop under --manual-clock needs --seconds");
   }
   // The device settings' environment override: the same text the platform profile would hold.
   if (const auto device = args.value("midi-out")) ::setenv("ORVANE_MIDI_OUT", device->c_str(), 1);
 
   const std::string& file = args.positional()[0];
   pdtool::LoadedSong loaded;
-  if (const std::string error = loaded.load(file); !error.empty()) return pdtool::fail(error);
+  if (const auto failed = loaded.load(file)) return *failed;
   HWND window = make_notify_window();
   if (window == nullptr) return pdtool::fail("cannot create the window for SEQLIB's notifications");
   if (!MIDI_INIT(kNoInput, kMapper, kMapper, kTimerMs, kTimerMs)) {
@@ -163,10 +153,10 @@ int run_play(std::span<const std::string> raw) {
     return pdtool::fail("cannot open the MIDI output");
   }
   pdtool::PlayRequest request;
-  if (const std::string error = pdtool::prepare_synth_play(args, loaded.song, file, request); !error.empty()) {
+  if (const auto failed = pdtool::prepare_synth_play(args, loaded.song, file, request)) {
     MIDI_DONE();
     DestroyWindow(window);
-    return pdtool::fail(error);
+    return *failed;
   }
 
   const pdtool::TempoMap map(loaded.song);
@@ -181,23 +171,22 @@ int run_play(std::span<const std::string> raw) {
   }
   if (args.has("tempo")) MIDI_SETTEMPO(static_cast<BYTE>(tempo));
 
-  g_interrupted = 0;
-  auto* previous = std::signal(SIGINT, on_interrupt);
+  pdtool::InterruptScope interrupt_scope;
   SetTimer(window, kDisplayTimer, kDisplayMs, nullptr);
   if (args.has("seconds")) SetTimer(window, kStopTimer, static_cast<UINT>(seconds * 1000), nullptr);
   Display display(pdtool::interactive(), map);
   display.position(MIDI_GETPLAYPOSITION());
   bool stopping = false;
-  bool interrupted = false;
+  bool by_ctrl_c = false;
   MSG msg{};
   while (GetMessage(&msg, nullptr, 0, 0) > 0) {
     if (msg.message == SM_PLAYEND) break;
     if (msg.message == SM_LYRIC) display.lyric(reinterpret_cast<const char*>(msg.lParam));
     if (msg.message == WM_TIMER) {
       const bool time_up = msg.wParam == kStopTimer;
-      if ((g_interrupted != 0 || time_up) && !stopping) {
+      if ((pdtool::interrupted() || time_up) && !stopping) {
         stopping = true;
-        interrupted = !time_up;
+        by_ctrl_c = !time_up;
         KillTimer(window, kStopTimer);
         MIDI_RESET();  // every sounding note ends; SM_PLAYEND follows
       }
@@ -207,35 +196,33 @@ int run_play(std::span<const std::string> raw) {
   }
   KillTimer(window, kDisplayTimer);
   KillTimer(window, kStopTimer);
-  std::signal(SIGINT, previous);
   display.finish();
   MIDI_RESET();
   MIDI_DONE();
   DestroyWindow(window);
-  return interrupted ? kInterruptedExit : 0;
+  return by_ctrl_c ? pdtool::kExitInterrupted : pdtool::kExitSuccess;
 }
 
-int run_names(std::span<const std::string> raw) {
-  pdtool::Args args(raw, {"names-file", "channel", "program", "key"}, {"kit"});
+int run_names(pdtool::Args& args) {
   const long channel = args.number("channel", 255);
   const long program = args.number("program", 0);
   const long key = args.number("key", 0);
-  if (!args.ok()) return pdtool::usage_error(kNames, args.error());
-  if (!args.positional().empty()) return pdtool::usage_error(kNames, "takes no file; the names file comes with --names-file");
-  if (args.has("channel") && (channel < 0 || channel > 15)) return pdtool::usage_error(kNames, "--channel takes 0..15");
-  if (program < 0 || program > 127) return pdtool::usage_error(kNames, "--program takes 0..127");
-  if (key < 0 || key > 127) return pdtool::usage_error(kNames, "--key takes 0..127");
+  if (!args.ok()) return pdtool::usage_error(args, args.error());
+  if (!args.positional().empty()) return pdtool::usage_error(args, "takes no file; the names file comes with --names-file");
+  if (args.has("channel") && (channel < 0 || channel > 15)) return pdtool::usage_error(args, "--channel takes 0..15");
+  if (program < 0 || program > 127) return pdtool::usage_error(args, "--program takes 0..127");
+  if (key < 0 || key > 127) return pdtool::usage_error(args, "--key takes 0..127");
   if (const auto file = args.value("names-file")) {
-    if (const std::string problem = pdtool::input_problem(*file); !problem.empty()) return pdtool::fail(problem);
+    if (const auto refused = pdtool::check_input(*file)) return *refused;
     const std::string path = std::filesystem::absolute(*file).string();
-    if (!MIDI_SETPGMNAMES(path.c_str())) return pdtool::fail(*file + ": cannot read the program names");
+    if (!MIDI_SETPGMNAMES(path.c_str())) return pdtool::fail_file(*file, "cannot read the program names");
   }
   const auto c = static_cast<BYTE>(channel);
   const auto p = static_cast<BYTE>(program);
   // Keys and kits belong to drum channels, and which channels play drums the names say.
   const bool drums = args.has("channel") && MIDI_ISDRUMCHANNEL(c);
   if ((args.has("key") || args.has("kit")) && !drums) {
-    return pdtool::usage_error(kNames, "--key and --kit need --channel C of a drum channel");
+    return pdtool::usage_error(args, "--key and --kit need --channel C of a drum channel");
   }
   if (drums && args.has("key")) {
     std::printf("%s\n", MIDI_GETPGMNAME(p, static_cast<BYTE>(key), c, FALSE));
@@ -256,3 +243,14 @@ int run_names(std::span<const std::string> raw) {
 }
 
 }  // namespace
+
+const pdtool::Command pdtool::commands::song_play{
+    "song", "play", "FILE",
+    "play a song in real time to the MIDI output (or the synthesis), with its position by the tempo map and its "
+    "lyrics; Ctrl-C stops it",
+    {kPlayOptions, pdtool::commands::synthesis_options}, &run_play};
+const pdtool::Command pdtool::commands::song_names{
+    "song", "names", "",
+    "the instrument names SEQLIB gives (built in, or from a program-names file): of a program, of a drum "
+    "channel's kit or key, or a list; channels 0..15",
+    {kNamesOptions}, &run_names};

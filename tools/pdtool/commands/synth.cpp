@@ -1,6 +1,5 @@
 // pdtool song render, song play --synth, wtb info | build: SEQLIB's wavetable synthesis from the
 // command line, and the wavetable files it plays from.
-#include <base/output_file.h>
 #include <seqlib/seqlib.h>
 #include <strings.h>
 
@@ -12,8 +11,9 @@
 #include <string>
 #include <thread>
 
-#include "cli.h"
-#include "input_file.h"
+#include "commands.h"
+#include "interrupt.h"
+#include "io.h"
 #include "procedural.h"
 #include "sf2_import.h"
 #include "song_file.h"
@@ -29,6 +29,15 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr const char* kDefaultWavetable = "GENMIDI.WTB";
+
+constexpr Option kSynthesisOptions[] = {
+    {"wavetable", "FILE",
+     "the wavetable file (default: the song's wavetable or GENMIDI.WTB, beside the song or beside pdtool)"},
+    {"rate", "HZ", "the sample rate: 11025 (default), 22050 or 44100"},
+    {"bits", "N", "bits per sample: 8 (default) or 16"},
+    {"voices", "N", "voices sounding at once: 1..32 (default 8)"},
+    {"buffer", "BYTES", "the size of each wave buffer: 16..65535 bytes (default 4096)"},
+};
 
 // `name` in `folder`, ignoring case as the suite does.
 std::optional<fs::path> find_ignoring_case(const fs::path& folder, const std::string& name) {
@@ -64,17 +73,14 @@ std::string read_synth_settings(Args& args, SynthSettings& s) {
   return "";
 }
 
-std::string wavetable_for(const Args& args, const TMidiSong& song, const std::string& song_file, std::string& error) {
+std::optional<std::string> wavetable_for(const Args& args, const TMidiSong& song, const std::string& song_file) {
   if (const auto given = args.value("wavetable")) {
     std::error_code e;
     if (!fs::exists(*given, e)) {
-      error = *given + ": no such wavetable file";
-      return "";
+      fail(*given + ": no such wavetable file");
+      return std::nullopt;
     }
-    if (std::string problem = input_problem(*given); !problem.empty()) {
-      error = problem;
-      return "";
-    }
+    if (check_input(*given)) return std::nullopt;
     return fs::absolute(*given).string();
   }
   const std::string name = song.WavetableName[0] != '\0' ? std::string(song.WavetableName, strnlen(song.WavetableName, 13))
@@ -82,28 +88,29 @@ std::string wavetable_for(const Args& args, const TMidiSong& song, const std::st
   for (const fs::path& folder : {fs::absolute(song_file).parent_path(), program_folder()}) {
     if (auto found = find_ignoring_case(folder, name)) return found->string();
   }
-  error = name + ": wavetable file not found beside the song or beside pdtool (give one with --wavetable)";
-  return "";
+  fail(name + ": wavetable file not found beside the song or beside pdtool (give one with --wavetable)");
+  return std::nullopt;
 }
 
-std::string prepare_synth_play(Args& args, TMidiSong& song, const std::string& song_file, PlayRequest& request) {
+std::optional<int> prepare_synth_play(Args& args, TMidiSong& song, const std::string& song_file, PlayRequest& request) {
   if (!args.has("synth")) {
-    for (const auto& option : kSynthValued) {
-      if (args.has(option)) return "--" + option + " needs --synth";
+    for (const Option& option : kSynthesisOptions) {
+      if (args.has(option.name)) return fail("--" + std::string(option.name) + " needs --synth");
     }
-    return "";
+    return std::nullopt;
   }
   SynthSettings settings;
-  if (const std::string error = read_synth_settings(args, settings); !error.empty()) return error;
-  std::string error;
-  const std::string wavetable = wavetable_for(args, song, song_file, error);
-  if (wavetable.empty()) return error;
-  if (!MIDI_LOADWAVETABLE(wavetable.c_str(), &song, TRUE, TRUE, TRUE)) return wavetable + ": cannot load the wavetable";
+  if (const std::string error = read_synth_settings(args, settings); !error.empty()) return usage_error(args, error);
+  const auto wavetable = wavetable_for(args, song, song_file);
+  if (!wavetable) return kExitFailure;
+  if (!MIDI_LOADWAVETABLE(wavetable->c_str(), &song, TRUE, TRUE, TRUE)) {
+    return fail_file(*wavetable, "cannot load the wavetable");
+  }
   request.sample_rate = settings.rate;
   request.bits = settings.bits;
   request.voices = settings.voices;
   request.buffer_size = settings.buffer;
-  return "";
+  return std::nullopt;
 }
 
 }  // namespace pdtool
@@ -118,38 +125,27 @@ constexpr std::uint64_t kTailMs = 10'000;
 // silently fill the disk.
 constexpr std::uint64_t kLongestUnaskedMs = 60ull * 60'000;
 
-int run_render(std::span<const std::string> raw);
-int run_wtb_info(std::span<const std::string> raw);
-int run_wtb_build(std::span<const std::string> raw);
-
-const pdtool::Command kRender{
-    "song", "render",
-    "FILE -o OUT.wav [--wavetable W] [--rate 11025|22050|44100] [--bits 8|16] [--voices 1..32] [--buffer BYTES] "
-    "[--max-seconds S]",
-    "render a song through the wavetable synthesis into a WAV file; it stops at the song's length by its tempo map "
-    "and a ringing tail, or after --max-seconds",
-    run_render};
-const pdtool::Command kWtbInfo{"wtb", "info", "FILE.WTB", "list the entries of a wavetable file", run_wtb_info};
-const pdtool::Command kWtbBuild{"wtb", "build", "OUT.WTB | --from-sf2 FONT.sf2 OUT.WTB",
-                                "write the default wavetable, or one made from a SoundFont 2", run_wtb_build};
-const pdtool::Registration kRenderRegistration(kRender);
-const pdtool::Registration kWtbInfoRegistration(kWtbInfo);
-const pdtool::Registration kWtbBuildRegistration(kWtbBuild);
+constexpr pdtool::Option kRenderOptions[] = {
+    {"output", "OUT.wav", "the WAV file to write (\"-\": standard output)", 'o'},
+    {"max-seconds", "S",
+     "render at most S seconds (default: the song's length by its tempo map and a tail for the last notes; "
+     "a song longer than an hour needs it)"},
+};
+constexpr pdtool::Option kWtbBuildOptions[] = {
+    {"from-sf2", "FONT.sf2", "make the wavetable from the instruments of a SoundFont 2 file"},
+};
 
 // The render holds SEQLIB until the file is complete; progress is read from the file's growth.
 class Progress {
  public:
-  Progress(std::string path, std::string shown, std::uint64_t expected_bytes)
-      : path_(std::move(path)), shown_(std::move(shown)), expected_(expected_bytes) {
-    if (pdtool::interactive() && expected_ > 0) thread_ = std::thread([this] { run(); });
+  Progress(std::string path, std::string name, std::uint64_t expected_bytes)
+      : path_(std::move(path)), name_(std::move(name)), expected_(expected_bytes) {
+    if (line_.visible() && expected_ > 0) thread_ = std::thread([this] { run(); });
   }
   ~Progress() {
     done_ = true;
-    if (thread_.joinable()) {
-      thread_.join();
-      std::printf("\r\033[K");
-      std::fflush(stdout);
-    }
+    if (thread_.joinable()) thread_.join();
+    line_.end();
   }
 
  private:
@@ -158,88 +154,76 @@ class Progress {
       std::error_code error;
       const auto size = fs::file_size(path_, error);
       const unsigned percent = error ? 0u : static_cast<unsigned>(std::min<std::uint64_t>(size * 100 / expected_, 99));
-      std::printf("\rrendering %s: %u%%", shown_.c_str(), percent);
-      std::fflush(stdout);
+      line_.show("rendering " + name_ + ": " + std::to_string(percent) + "%");
       std::this_thread::sleep_for(std::chrono::milliseconds(200));
     }
   }
 
   std::string path_;
-  std::string shown_;
+  std::string name_;
   std::uint64_t expected_;
+  pdtool::StatusLine line_;
   std::atomic<bool> done_{false};
   std::thread thread_;
 };
 
-int run_render(std::span<const std::string> raw) {
-  // "-o" is the short form of --output.
-  std::vector<std::string> adjusted(raw.begin(), raw.end());
-  for (auto& arg : adjusted) {
-    if (arg == "-o") arg = "--output";
-  }
-  std::vector<std::string> valued = pdtool::kSynthValued;
-  valued.insert(valued.end(), {"output", "max-seconds"});
-  pdtool::Args args(adjusted, valued, {});
-  const long max_seconds = args.number("max-seconds", 0);
+int run_render(pdtool::Args& args) {
   pdtool::SynthSettings settings;
   if (const std::string error = pdtool::read_synth_settings(args, settings); !error.empty()) {
-    return pdtool::usage_error(kRender, error);
+    return pdtool::usage_error(args, error);
   }
-  if (args.positional().size() != 1) return pdtool::usage_error(kRender, "expected one song file");
+  const long max_seconds = args.number("max-seconds", 0, 1);
+  if (!args.ok()) return pdtool::usage_error(args, args.error());
+  if (args.positional().size() != 1) return pdtool::usage_error(args, "expected one song file");
   const auto output = args.value("output");
-  if (!output) return pdtool::usage_error(kRender, "expected -o OUT.wav");
-  if (args.has("max-seconds") && max_seconds < 1) return pdtool::usage_error(kRender, "--max-seconds takes 1 or more");
+  if (!output) return pdtool::usage_error(args, "expected -o OUT.wav");
 
   const std::string& song_file = args.positional()[0];
   pdtool::LoadedSong loaded;
-  if (const std::string error = loaded.load(song_file); !error.empty()) return pdtool::fail(error);
+  if (const auto failed = loaded.load(song_file)) return *failed;
   const pdtool::TempoMap map(loaded.song);
-  const std::uint64_t bound_ms =
-      args.has("max-seconds") ? static_cast<std::uint64_t>(max_seconds) * 1000 : map.length_ms() + kTailMs;
-  if (!args.has("max-seconds") && bound_ms > kLongestUnaskedMs) {
+  if (!args.has("max-seconds") && map.length_ms() > kLongestUnaskedMs) {
     return pdtool::fail(song_file + ": lasts " + pdtool::minutes_text(map.length_ms()) +
                         " by its tempo map; give --max-seconds to render more than " +
                         std::to_string(kLongestUnaskedMs / 60'000) + " minutes");
   }
-  std::string error;
-  const std::string wavetable = pdtool::wavetable_for(args, loaded.song, song_file, error);
-  if (wavetable.empty()) return pdtool::fail(error);
-
-  // The synthesis writes under the output's temporary name, which takes the output's name only
-  // once the render is complete: a failed or killed render leaves no partial file behind.
-  auto out = orv::base::OutputFile::create(*output);
-  if (!out) return pdtool::fail(out.error());
-  const std::string temporary = fs::absolute(orv::base::temporary_name(*output)).string();
+  const std::uint64_t bound_ms =
+      args.has("max-seconds") ? static_cast<std::uint64_t>(max_seconds) * 1000 : map.length_ms() + kTailMs;
+  const auto wavetable = pdtool::wavetable_for(args, loaded.song, song_file);
+  if (!wavetable) return pdtool::kExitFailure;
 
   // No MIDI devices: the wave output stands for the synthesis, which renders into the file.
   if (!MIDI_INIT(-2, -2, -1, 10, 10)) return pdtool::fail("SEQLIB could not be initialised");
-  int result = 0;
-  if (!MIDI_LOADWAVETABLE(wavetable.c_str(), &loaded.song, TRUE, TRUE, TRUE)) {
-    result = pdtool::fail(wavetable + ": cannot load the wavetable");
+  int result = pdtool::kExitSuccess;
+  if (!MIDI_LOADWAVETABLE(wavetable->c_str(), &loaded.song, TRUE, TRUE, TRUE)) {
+    result = pdtool::fail_file(*wavetable, "cannot load the wavetable");
+  } else if (auto staged = pdtool::StagedOutput::create(*output); !staged) {
+    // The synthesis writes a temporary that takes the output's name only once complete: a failed
+    // or killed render leaves no partial file behind.
+    result = pdtool::kExitFailure;
   } else {
+    const std::string path = fs::absolute(staged->path()).string();
     const std::uint64_t bytes_per_second = std::uint64_t{settings.rate} * (settings.bits / 8);
     const bool ok = [&] {
-      Progress progress(temporary, *output, std::min(map.length_ms(), bound_ms) * bytes_per_second / 1000);
-      return MIDI_PLAYBUFFER(nullptr, settings.rate, settings.bits, FALSE, settings.voices, settings.buffer,
-                             temporary.c_str(), &loaded.song, 0, FALSE, 0, TRUE, 0) != FALSE;
+      Progress progress(path, *output, std::min(map.length_ms(), bound_ms) * bytes_per_second / 1000);
+      return MIDI_PLAYBUFFER(nullptr, settings.rate, settings.bits, FALSE, settings.voices, settings.buffer, path.c_str(),
+                             &loaded.song, 0, FALSE, 0, TRUE, 0) != FALSE;
     }();
     if (!ok) {
-      result = pdtool::fail(*output + ": the render failed");
-    } else if (!out->commit()) {
-      result = pdtool::fail(out->error());
+      result = staged->fail("the render failed");
+    } else if (!staged->commit()) {
+      result = pdtool::kExitFailure;
     }
   }
   MIDI_DONE();
   return result;
 }
 
-int run_wtb_info(std::span<const std::string> raw) {
-  pdtool::Args args(raw, {}, {});
-  if (!args.ok()) return pdtool::usage_error(kWtbInfo, args.error());
-  if (args.positional().size() != 1) return pdtool::usage_error(kWtbInfo, "expected one wavetable file");
+int run_wtb_info(pdtool::Args& args) {
+  if (args.positional().size() != 1) return pdtool::usage_error(args, "expected one wavetable file");
   const std::string& file = args.positional()[0];
   const auto image = pdtool::read_input(file);
-  if (!image) return pdtool::fail(image.error());
+  if (!image) return pdtool::kExitFailure;
   namespace wt = orv::seqlib::wavetable;
   wt::MemorySource source(*image);
   const auto listing = wt::list(source);
@@ -257,14 +241,12 @@ int run_wtb_info(std::span<const std::string> raw) {
   return 0;
 }
 
-int run_wtb_build(std::span<const std::string> raw) {
-  pdtool::Args args(raw, {"from-sf2"}, {});
-  if (!args.ok()) return pdtool::usage_error(kWtbBuild, args.error());
-  if (args.positional().size() != 1) return pdtool::usage_error(kWtbBuild, "expected the output file");
+int run_wtb_build(pdtool::Args& args) {
+  if (args.positional().size() != 1) return pdtool::usage_error(args, "expected the output file");
   std::vector<wtb::Instrument> set;
   if (const auto font = args.value("from-sf2")) {
     const auto bytes = pdtool::read_input(*font);
-    if (!bytes) return pdtool::fail(bytes.error());
+    if (!bytes) return pdtool::kExitFailure;
     std::string error;
     auto imported = wtb::import_sf2(*bytes, error);
     if (!imported) return pdtool::fail(*font + ": " + error);
@@ -272,10 +254,21 @@ int run_wtb_build(std::span<const std::string> raw) {
   } else {
     set = wtb::procedural_set();
   }
-  auto out = orv::base::OutputFile::create(args.positional()[0]);
-  if (!out) return pdtool::fail(out.error());
-  if (!out->write(wtb::write(set)) || !out->commit()) return pdtool::fail(out->error());
-  return 0;
+  auto file = pdtool::Output::create(args.positional()[0]);
+  return file && file->write(wtb::write(set)) && file->commit() ? pdtool::kExitSuccess : pdtool::kExitFailure;
 }
 
 }  // namespace
+
+constinit const pdtool::OptionTable pdtool::commands::synthesis_options{pdtool::kSynthesisOptions};
+
+const pdtool::Command pdtool::commands::song_render{
+    "song", "render", "FILE -o OUT.wav",
+    "render a song through the wavetable synthesis into a WAV file; it ends with the song (by its tempo map) and "
+    "the last notes' tail, or after --max-seconds",
+    {kRenderOptions, pdtool::kSynthesisOptions}, &run_render};
+const pdtool::Command pdtool::commands::wtb_info{
+    "wtb", "info", "FILE.WTB", "list the entries of a wavetable file", {}, &run_wtb_info};
+const pdtool::Command pdtool::commands::wtb_build{
+    "wtb", "build", "OUT.WTB", "write the default wavetable, or one made from a SoundFont 2 (OUT \"-\": standard output)",
+    {kWtbBuildOptions}, &run_wtb_build};
