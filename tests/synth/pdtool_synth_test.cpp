@@ -158,7 +158,7 @@ TEST(PdtoolWtb, DevicesAndFoldersAreRefusedWhereverAFileIsRead) {
   }
 }
 
-TEST(PdtoolRender, ASongOfHoursNeedsMaxSeconds) {
+TEST(PdtoolRender, ASongOfHoursNeedsMaxSecondsAndStopsThere) {
   orv::testing::TempDir dir;
   // A half-second note and a controller 5825 minutes after it (division 96 at 120 per minute: 192 ticks/s).
   const std::uint32_t far = 5825u * 60u * 192u;
@@ -173,6 +173,12 @@ TEST(PdtoolRender, ASongOfHoursNeedsMaxSeconds) {
   EXPECT_EQ(refused.status, 1);
   EXPECT_NE(refused.out.find("lasts 5825:00.50 by its tempo map; give --max-seconds"), std::string::npos) << refused.out;
   EXPECT_FALSE(std::filesystem::exists(dir.at("long.wav")));
+  // Asked for, the render stops at the bound with a complete file.
+  const Outcome bounded = pdtool("song render " + dir.at("long.mid") + " -o " + dir.at("long.wav") + " --max-seconds 2");
+  ASSERT_EQ(bounded.status, 0) << bounded.out;
+  const auto wav = read_file(dir.at("long.wav"));
+  ASSERT_EQ(wav.size(), 44u + 2 * 11025);
+  EXPECT_EQ(le32(wav, 40), 2u * 11025);
 }
 
 }  // namespace

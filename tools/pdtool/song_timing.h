@@ -1,13 +1,12 @@
 // A song's time as it sounds: through its tempo map (the header tempo, then every tempo event in
-// any track), counted as SEQLIB's clock counts it. MIDI_POSTOTIME and MIDI_GETPLAYTIME count at
-// the header tempo only, so a song whose tempo changes shows a different length there.
+// any track), as SEQLIB's own tools count it. MIDI_POSTOTIME and MIDI_GETPLAYTIME count at the
+// header tempo only, so a song whose tempo changes shows a different length there.
 #pragma once
 
 #include <seqlib/seqlib.h>
 
 #include <cstdint>
 #include <string>
-#include <vector>
 
 namespace pdtool {
 
@@ -17,20 +16,16 @@ class TempoMap {
 
   // The latest event before the end markers, over every track, the first included.
   DWORD last_tick() const { return last_tick_; }
-  bool tempo_changes() const { return segments_.size() > 1; }
+  std::uint64_t length_ms() const { return length_ms_; }
 
   std::uint64_t ms_at(DWORD tick) const;
+  // The first tick at or after `ms`.
   DWORD tick_at(std::uint64_t ms) const;
-  std::uint64_t length_ms() const { return ms_at(last_tick_); }
 
  private:
-  struct Segment {
-    DWORD tick;
-    std::uint32_t ticks_per_second;  // as the sequencer's clock takes it: whole ticks
-    double start_ms;
-  };
-  std::vector<Segment> segments_;
+  const TMidiSong& song_;
   DWORD last_tick_ = 0;
+  std::uint64_t length_ms_ = 0;
 };
 
 // "MM:SS.hh", the minutes running on past 59.

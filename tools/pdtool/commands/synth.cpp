@@ -1,6 +1,7 @@
 // pdtool song render, song play --synth, wtb info | build: SEQLIB's wavetable synthesis from the
 // command line, and the wavetable files it plays from.
 #include <seqlib/seqlib.h>
+#include <seqlib/song_tools.h>
 #include <strings.h>
 
 #include <atomic>
@@ -119,8 +120,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// What a render may add after the song's last event for the voices to ring out.
-constexpr std::uint64_t kTailMs = 10'000;
 // Longer renders must be asked for with --max-seconds: a stray event far out in a song must not
 // silently fill the disk.
 constexpr std::uint64_t kLongestUnaskedMs = 60ull * 60'000;
@@ -187,8 +186,10 @@ int run_render(pdtool::Args& args) {
                         " by its tempo map; give --max-seconds to render more than " +
                         std::to_string(kLongestUnaskedMs / 60'000) + " minutes");
   }
-  const std::uint64_t bound_ms =
-      args.has("max-seconds") ? static_cast<std::uint64_t>(max_seconds) * 1000 : map.length_ms() + kTailMs;
+  // SEQLIB ends a render with the song's length by its tempo map and a tail for the last notes;
+  // --max-seconds sets a bound of its own.
+  const std::uint64_t limit_ms = args.has("max-seconds") ? static_cast<std::uint64_t>(max_seconds) * 1000 : 0;
+  orv::seqlib::set_render_limit_ms(limit_ms);
   const auto wavetable = pdtool::wavetable_for(args, loaded.song, song_file);
   if (!wavetable) return pdtool::kExitFailure;
 
@@ -205,7 +206,8 @@ int run_render(pdtool::Args& args) {
     const std::string path = fs::absolute(staged->path()).string();
     const std::uint64_t bytes_per_second = std::uint64_t{settings.rate} * (settings.bits / 8);
     const bool ok = [&] {
-      Progress progress(path, *output, std::min(map.length_ms(), bound_ms) * bytes_per_second / 1000);
+      const std::uint64_t expected_ms = limit_ms != 0 ? std::min(map.length_ms(), limit_ms) : map.length_ms();
+      Progress progress(path, *output, expected_ms * bytes_per_second / 1000);
       return MIDI_PLAYBUFFER(nullptr, settings.rate, settings.bits, FALSE, settings.voices, settings.buffer, path.c_str(),
                              &loaded.song, 0, FALSE, 0, TRUE, 0) != FALSE;
     }();
