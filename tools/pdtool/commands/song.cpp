@@ -1,4 +1,5 @@
 // pdtool song info | dump | convert: what SEQLIB reads from a song file, and writing it again.
+#include <base/byte_reader.h>
 #include <seqlib/seqlib.h>
 
 #include <cstdio>
@@ -48,7 +49,7 @@ void dump_event(const TMidiEvent& e, pdtool::BlockWriter& out) {
       out.number(block != nullptr ? block[i] : 0u);
     }
   } else if (time != MIDI_ENDTIME && k == kSysEx) {
-    const unsigned length = block != nullptr ? block[0] | (block[1] << 8) : 0;
+    const unsigned length = block != nullptr ? orv::base::load_le16(block) : 0;
     out.put(' ');
     out.number(length);
     out.put(' ');
