@@ -71,16 +71,14 @@ class Engine {
   // The sound output (the synthesizer) installed by the library's start; returns the one it
   // replaces. The engine never owns it.
   SoundOutput* install_sound_output(SoundOutput* output);
-  SoundOutput* sound_output() const { return sound_; }
 
   // Recording (mode 3) as the recorder starts it: the song that receives the events gives the
   // clock and the metronome.
   void set_mode(BYTE mode) { mode_ = mode; }
   void set_recording_song(TMidiSong* song) { rec_song_ = song; }
 
-  // For tests: the clock, and the current event of a track slot (kNoEvent at its end).
+  // For tests.
   const TickClock& tick_clock() const { return clock_; }
-  std::uint32_t current(std::size_t slot) const { return current_[slot]; }
 
   // The one engine.
   static Engine& instance();
