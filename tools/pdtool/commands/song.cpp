@@ -152,7 +152,8 @@ int run_dump(pdtool::Args& args) {
   const TMidiSong& s = loaded.song;
   return write_stdout([&](pdtool::BlockWriter& out) {
     const std::pair<std::string_view, unsigned> fields[] = {
-        {"song kind=", loaded.kind}, {" division=", s.Division}, {" tempo=", s.Tempo}};
+        // Packed fields are copied out, never bound to a reference.
+        {"song kind=", loaded.kind}, {" division=", WORD{s.Division}}, {" tempo=", WORD{s.Tempo}}};
     for (const auto& [label, value] : fields) {
       out.text(label);
       out.number(value);
@@ -166,7 +167,7 @@ int run_dump(pdtool::Args& args) {
       const TMidiTrack* t = s.Tracks[slot];
       const std::pair<std::string_view, unsigned> track_fields[] = {{" channel=", t->Channel},
                                                                     {" program=", t->Program},
-                                                                    {" volume=", static_cast<WORD>(t->Volume)},
+                                                                    {" volume=", WORD{t->Volume}},
                                                                     {" mute=", t->Mute}};
       out.text("track ");
       out.number(static_cast<unsigned>(slot));
