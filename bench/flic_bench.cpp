@@ -28,7 +28,7 @@
 namespace {
 
 namespace flic = orv::testing::flic;
-namespace anim = orv::anim;
+namespace animlib = orv::animlib;
 
 constexpr int kFrames = 300;
 constexpr int kFfmpegLoops = 100;  // -stream_loop 99 plays the file 100 times
@@ -88,17 +88,17 @@ std::vector<Film>& films() {
 }
 
 void decode_film(benchmark::State& state, const Film& film, bool streamed) {
-  const auto header = *anim::parse_flic_header(film.bytes);
-  std::vector<std::uint8_t> pixels(static_cast<std::size_t>(anim::stride_for_width(header.width)) * header.height);
-  anim::Palette palette{};
-  std::vector<std::uint8_t> buffer(anim::kChunkBufferSize);
-  anim::ChunkMemory memory = streamed ? anim::ChunkMemory(buffer) : anim::ChunkMemory();
-  const anim::FrameCanvas canvas(pixels, header.width, header.height);
+  const auto header = *animlib::parse_flic_header(film.bytes);
+  std::vector<std::uint8_t> pixels(static_cast<std::size_t>(animlib::stride_for_width(header.width)) * header.height);
+  animlib::Palette palette{};
+  std::vector<std::uint8_t> buffer(animlib::kChunkBufferSize);
+  animlib::ChunkMemory memory = streamed ? animlib::ChunkMemory(buffer) : animlib::ChunkMemory();
+  const animlib::FrameCanvas canvas(pixels, header.width, header.height);
   for (auto _ : state) {
-    anim::MemorySource source(film.bytes);
+    animlib::MemorySource source(film.bytes);
     source.seek(header.first_frame);
     for (int i = 0; i < header.frames; ++i) {
-      auto changes = anim::decode_frame(source, canvas, palette, memory);
+      auto changes = animlib::decode_frame(source, canvas, palette, memory);
       if (!changes) {
         state.SkipWithError("decoding failed");
         return;

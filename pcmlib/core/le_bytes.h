@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <span>
 
-namespace orv::pcm {
+namespace orv::pcmlib {
 
 using Bytes = std::span<const std::uint8_t>;
 
@@ -26,4 +26,4 @@ inline void put_le32(std::span<std::uint8_t> out, std::size_t offset, std::uint3
   put_le16(out, offset + 2, static_cast<std::uint16_t>(value >> 16));
 }
 
-}  // namespace orv::pcm
+}  // namespace orv::pcmlib

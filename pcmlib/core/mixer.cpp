@@ -4,7 +4,7 @@
 #include <cassert>
 #include <cstdlib>
 
-namespace orv::pcm {
+namespace orv::pcmlib {
 
 namespace {
 
@@ -102,4 +102,4 @@ Level peak_level(std::span<const std::uint8_t> pcm, std::uint16_t channels, std:
   return {static_cast<std::uint16_t>(peak[0]), static_cast<std::uint16_t>(peak[1])};
 }
 
-}  // namespace orv::pcm
+}  // namespace orv::pcmlib

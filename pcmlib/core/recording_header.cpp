@@ -4,7 +4,7 @@
 
 #include "core/le_bytes.h"
 
-namespace orv::pcm {
+namespace orv::pcmlib {
 
 std::array<std::uint8_t, kRecordingHeaderBytes> recording_header(const RecordingFormat& format) {
   std::array<std::uint8_t, kRecordingHeaderBytes> h{};
@@ -21,4 +21,4 @@ std::array<std::uint8_t, kRecordingHeaderBytes> recording_header(const Recording
   return h;
 }
 
-}  // namespace orv::pcm
+}  // namespace orv::pcmlib

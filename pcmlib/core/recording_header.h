@@ -5,7 +5,7 @@
 #include <array>
 #include <cstdint>
 
-namespace orv::pcm {
+namespace orv::pcmlib {
 
 inline constexpr std::size_t kRecordingHeaderBytes = 44;
 inline constexpr std::uint32_t kRiffSizeOffset = 4;  // data bytes + 36
@@ -25,4 +25,4 @@ struct RecordingFormat {
 // The header with both sizes 0.
 std::array<std::uint8_t, kRecordingHeaderBytes> recording_header(const RecordingFormat& format);
 
-}  // namespace orv::pcm
+}  // namespace orv::pcmlib

@@ -6,7 +6,7 @@
 
 #include "core/le_bytes.h"
 
-namespace orv::pcm {
+namespace orv::pcmlib {
 
 namespace {
 
@@ -121,4 +121,4 @@ LayoutError read_wave_layout(WaveSource& source, std::uint64_t riff_position, Wa
   return LayoutError::none;
 }
 
-}  // namespace orv::pcm
+}  // namespace orv::pcmlib

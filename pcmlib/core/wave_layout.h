@@ -7,7 +7,7 @@
 #include <optional>
 #include <span>
 
-namespace orv::pcm {
+namespace orv::pcmlib {
 
 enum class Fetch {
   ok,
@@ -67,4 +67,4 @@ enum class LayoutError {
 // PCM format; "data" must follow it directly.
 LayoutError read_wave_layout(WaveSource& source, std::uint64_t riff_position, WaveLayout& layout);
 
-}  // namespace orv::pcm
+}  // namespace orv::pcmlib

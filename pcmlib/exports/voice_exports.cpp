@@ -10,12 +10,12 @@
 #include "exports/voice_stream.h"
 #include "resources/pcmlib/strings.h"
 
-using orv::pcm::voice;
+using orv::pcmlib::voice;
 
 BOOL VOICE_DOUTPUT(HWND wnd, DWORD buffer_size, std::int16_t device, DWORD start_offset, DWORD end_offset,
                    const BYTE* channel_map, LPCSTR file_name, DWORD file_offset, BOOL show_errors) {
   try {
-    orv::pcm::OutputRequest request{wnd, buffer_size, device, start_offset, end_offset, channel_map,
+    orv::pcmlib::OutputRequest request{wnd, buffer_size, device, start_offset, end_offset, channel_map,
                                     file_name, file_offset, show_errors != FALSE};
     return voice().start_output(request) ? TRUE : FALSE;
   } catch (...) {
@@ -27,7 +27,7 @@ BOOL VOICE_DOUTPUT(HWND wnd, DWORD buffer_size, std::int16_t device, DWORD start
 BOOL VOICE_DINPUT(HWND wnd, DWORD buffer_size, std::int16_t device, LPCSTR file_name, DWORD samples_per_second,
                   BYTE channels, BYTE bits, BOOL show_errors) {
   try {
-    orv::pcm::InputRequest request{wnd, buffer_size, device, file_name, samples_per_second, channels, bits,
+    orv::pcmlib::InputRequest request{wnd, buffer_size, device, file_name, samples_per_second, channels, bits,
                                    show_errors != FALSE};
     return voice().start_input(request) ? TRUE : FALSE;
   } catch (...) {
@@ -52,7 +52,7 @@ BOOL VOICE_PAUSED() { return voice().paused() ? TRUE : FALSE; }
 void VOICE_GETPOSITION(MMTIME* time) { voice().position(time); }
 
 void VOICE_GETLEVEL(WORD* left, WORD* right) {
-  const orv::pcm::Level level = voice().level();
+  const orv::pcmlib::Level level = voice().level();
   if (left) *left = level.left;
   if (right) *right = level.right;
 }
@@ -62,7 +62,7 @@ int WEP(int) {
   return 1;
 }
 
-namespace orv::pcm {
+namespace orv::pcmlib {
 
 UINT describe_wave(LPCSTR file_name, std::uint32_t file_offset, WaveDescription& description) noexcept {
   description = WaveDescription{};
@@ -96,4 +96,4 @@ const char* message_text(UINT id) noexcept {
   return *text ? text : nullptr;
 }
 
-}  // namespace orv::pcm
+}  // namespace orv::pcmlib

@@ -12,7 +12,7 @@
 #include "exports/platform_glue.h"
 #include "resources/pcmlib/strings.h"
 
-namespace orv::pcm {
+namespace orv::pcmlib {
 
 namespace {
 
@@ -420,4 +420,4 @@ UINT VoiceStream::last_failure() const {
   return last_failure_;
 }
 
-}  // namespace orv::pcm
+}  // namespace orv::pcmlib

@@ -13,7 +13,7 @@
 #include "core/channel_plan.h"
 #include "core/mixer.h"
 
-namespace orv::pcm {
+namespace orv::pcmlib {
 
 struct OutputRequest {
   HWND wnd = nullptr;
@@ -103,4 +103,4 @@ class VoiceStream {
 
 VoiceStream& voice();
 
-}  // namespace orv::pcm
+}  // namespace orv::pcmlib

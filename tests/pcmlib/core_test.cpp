@@ -11,7 +11,7 @@
 #include "fixtures.h"
 #include "support/wav_writer.h"
 
-namespace orv::pcm::test {
+namespace orv::pcmlib::test {
 namespace {
 
 LayoutError layout_of(const ByteVec& bytes, WaveLayout& layout, std::uint64_t offset = 0) {
@@ -263,4 +263,4 @@ TEST(LevelTest, PeaksPerSideOnOneScale) {
 }
 
 }  // namespace
-}  // namespace orv::pcm::test
+}  // namespace orv::pcmlib::test

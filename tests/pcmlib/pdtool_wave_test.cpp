@@ -8,7 +8,7 @@
 #include "support/temp_dir.h"
 #include "support/wav_writer.h"
 
-namespace orv::pcm::test {
+namespace orv::pcmlib::test {
 namespace {
 
 using orv::testing::ToolRun;
@@ -56,4 +56,4 @@ TEST(PdtoolWave, PlaysWithARangeAndAMapRecordsAndReportsFailures) {
 }
 
 }  // namespace
-}  // namespace orv::pcm::test
+}  // namespace orv::pcmlib::test

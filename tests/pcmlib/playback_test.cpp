@@ -7,7 +7,7 @@
 #include "support/wav_writer.h"
 #include "voice_test_base.h"
 
-namespace orv::pcm::test {
+namespace orv::pcmlib::test {
 namespace {
 
 using orv::testing::pattern_bytes;
@@ -366,4 +366,4 @@ TEST_F(VoicePlayback, DeviceAndMemoryFailuresShowTheirMessageAndLeaveTheDeviceFr
 }
 
 }  // namespace
-}  // namespace orv::pcm::test
+}  // namespace orv::pcmlib::test

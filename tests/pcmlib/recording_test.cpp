@@ -8,7 +8,7 @@
 #include "support/wav_writer.h"
 #include "voice_test_base.h"
 
-namespace orv::pcm::test {
+namespace orv::pcmlib::test {
 namespace {
 
 using orv::testing::pattern_bytes;
@@ -148,4 +148,4 @@ TEST_F(VoiceRecording, RecordingEndsAPlaybackAndAPlaybackEndsARecording) {
 }
 
 }  // namespace
-}  // namespace orv::pcm::test
+}  // namespace orv::pcmlib::test

@@ -9,7 +9,7 @@
 
 #define PCMLIB_CXX_API __attribute__((visibility("default")))
 
-namespace orv::pcm {
+namespace orv::pcmlib {
 
 struct WaveDescription {
   std::uint16_t channels = 0;
@@ -37,4 +37,4 @@ PCMLIB_CXX_API UINT last_failure() noexcept;
 // Text `id` of PCMLIB's string table, or null.
 PCMLIB_CXX_API const char* message_text(UINT id) noexcept;
 
-}  // namespace orv::pcm
+}  // namespace orv::pcmlib

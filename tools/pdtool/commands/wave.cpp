@@ -34,7 +34,7 @@ std::string host_path(const std::string& name) {
 }
 
 std::string failure_text(const std::string& file, UINT id, const char* fallback) {
-  const char* text = id != 0 ? orv::pcm::message_text(id) : nullptr;
+  const char* text = id != 0 ? orv::pcmlib::message_text(id) : nullptr;
   return file + ": " + (text ? text : fallback);
 }
 
@@ -146,8 +146,8 @@ const Command kInfo{
       if (!args.ok()) return usage_error(kInfo, args.error());
       if (args.positional().size() != 1) return usage_error(kInfo, "expected one FILE");
       const std::string file = args.positional()[0];
-      orv::pcm::WaveDescription d;
-      if (UINT failed = orv::pcm::describe_wave(host_path(file).c_str(), offset, d)) {
+      orv::pcmlib::WaveDescription d;
+      if (UINT failed = orv::pcmlib::describe_wave(host_path(file).c_str(), offset, d)) {
         return fail(failure_text(file, failed, "cannot be read"));
       }
       const std::uint32_t frame = d.channels * (d.bits / 8u);
@@ -184,8 +184,8 @@ const Command kPlay{
       const std::string file = args.positional()[0];
       const std::string host = host_path(file);
 
-      orv::pcm::WaveDescription d;
-      if (UINT failed = orv::pcm::describe_wave(host.c_str(), offset, d)) return fail(failure_text(file, failed, "cannot be read"));
+      orv::pcmlib::WaveDescription d;
+      if (UINT failed = orv::pcmlib::describe_wave(host.c_str(), offset, d)) return fail(failure_text(file, failed, "cannot be read"));
       const bool stereo_out = map.empty() ? d.stereo : map[0] != 0;
       const std::uint32_t out_rate = d.samples_per_second * (stereo_out ? 2u : 1u) * (d.bits / 8u);
       const std::uint32_t frame = d.channels * (d.bits / 8u);
@@ -197,7 +197,7 @@ const Command kPlay{
       HWND window = make_host_window();
       if (!VOICE_DOUTPUT(window, buffer_size_for(out_rate), VOICE_DEVICE_MAPPER, start, end, map.empty() ? nullptr : map.data(),
                          host.c_str(), offset, FALSE)) {
-        return fail(failure_text(file, orv::pcm::last_failure(), "holds no sound in that range"));
+        return fail(failure_text(file, orv::pcmlib::last_failure(), "holds no sound in that range"));
       }
       run_stream(window);
       DestroyWindow(window);
@@ -228,7 +228,7 @@ const Command kRecord{
       const auto bytes_per_second = static_cast<std::uint32_t>(rate * channels * (bits / 8));
       if (!VOICE_DINPUT(window, buffer_size_for(bytes_per_second), VOICE_DEVICE_MAPPER, host_path(file).c_str(),
                         static_cast<DWORD>(rate), static_cast<BYTE>(channels), static_cast<BYTE>(bits), FALSE)) {
-        return fail(failure_text(file, orv::pcm::last_failure(), "cannot be recorded"));
+        return fail(failure_text(file, orv::pcmlib::last_failure(), "cannot be recorded"));
       }
       if (seconds > 0) SetTimer(window, kStopTimer, static_cast<UINT>(seconds * 1000), nullptr);
       run_stream(window);
