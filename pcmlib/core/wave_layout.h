@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <string>
 
 namespace orv::pcmlib {
 
@@ -54,6 +55,9 @@ struct WaveLayout {
   std::optional<std::array<std::uint8_t, kChniBytes>> chni;
   std::uint64_t data_position = 0;  // the first sound byte, from the start of the file
   std::uint32_t data_length = 0;
+  // After an unknown_format refusal: the feature the library does not read, as the tools name it
+  // ("a \"LIST\" chunk between \"fmt \" and \"data\""); empty for other failures.
+  std::string refusal;
 };
 
 enum class LayoutError {

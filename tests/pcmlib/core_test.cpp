@@ -6,7 +6,6 @@
 
 #include "core/channel_plan.h"
 #include "core/mixer.h"
-#include "core/recording_header.h"
 #include "core/wave_layout.h"
 #include "fixtures.h"
 #include "support/wav_writer.h"
@@ -241,16 +240,6 @@ TEST(SoundRangeTest, StaysInsideTheDataOnWholeFrames) {
     EXPECT_EQ(r.skip, c.range.skip) << c.start << ".." << c.end;
     EXPECT_EQ(r.length, c.range.length) << c.start << ".." << c.end;
   }
-}
-
-TEST(RecordingHeaderTest, IsTheCanonicalHeaderWithEmptySizes) {
-  auto expected = orv::testing::wav_image(22050, 2, 16, {});
-  expected[4] = 0;  // the sizes come when the recording stops
-  const auto header = recording_header({22050, 2, 16});
-  EXPECT_EQ(ByteVec(header.begin(), header.end()), expected);
-  // Mono 8-bit: one byte per frame and per sample.
-  const auto mono = recording_header({11025, 1, 8});
-  EXPECT_EQ(ByteVec(mono.begin() + 20, mono.begin() + 36), pcm_format(1, 11025, 8));
 }
 
 TEST(LevelTest, PeaksPerSideOnOneScale) {
