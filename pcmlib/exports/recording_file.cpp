@@ -20,7 +20,7 @@ namespace {
 constexpr std::uint32_t kMaxDataBytes = 0xFFFFFFFFu - 36;
 
 // Why a write failed, in the host's words. A short count with no error is a full disk.
-std::string reason_of(UINT result) {
+std::string reason_of(UINT result, int host_errno) {
   using orv::dos::FileError;
   if (result != static_cast<UINT>(HFILE_ERROR)) return std::strerror(ENOSPC);
   switch (orv::dos::last_error()) {
@@ -29,7 +29,7 @@ std::string reason_of(UINT result) {
     case FileError::invalid_handle: return std::strerror(EBADF);
     case FileError::write_fault:
     case FileError::read_fault: return std::strerror(EIO);
-    default: return "write fault";
+    default: return host_errno != 0 ? std::strerror(host_errno) : "write fault";
   }
 }
 
@@ -45,7 +45,7 @@ bool RecordingFile::create(LPCSTR file_name, const base::WavFormat& format) {
   if (!file_name) return false;
   file_ = _lcreat(file_name, 0);
   if (file_ == HFILE_ERROR) {
-    error_ = "cannot create " + name_ + ": " + reason_of(static_cast<UINT>(HFILE_ERROR));
+    error_ = "cannot create " + name_ + ": " + reason_of(static_cast<UINT>(HFILE_ERROR), errno);
     return false;
   }
   const auto header = base::wav_header(format_, 0);
@@ -108,15 +108,13 @@ bool RecordingFile::write_sizes() {
 }
 
 bool RecordingFile::write_bytes(const void* bytes, UINT count, UINT& written) {
+  errno = 0;
   const UINT result = _lwrite(file_, bytes, count);
+  const int host_errno = errno;
   written = result == static_cast<UINT>(HFILE_ERROR) ? 0 : result;
   if (written == count) return true;
-  note_failure(result);
+  if (error_.empty()) error_ = "cannot write " + name_ + ": " + reason_of(result, host_errno);
   return false;
-}
-
-void RecordingFile::note_failure(UINT result) {
-  if (error_.empty()) error_ = "cannot write " + name_ + ": " + reason_of(result);
 }
 
 }  // namespace orv::pcmlib

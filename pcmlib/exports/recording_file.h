@@ -39,7 +39,6 @@ class RecordingFile {
   bool write_sizes();
   // Writes at the file position; false (and the failure kept) when not all of it got there.
   bool write_bytes(const void* bytes, UINT count, UINT& written);
-  void note_failure(UINT result);
 
   HFILE file_ = HFILE_ERROR;
   std::string name_;

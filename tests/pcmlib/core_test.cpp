@@ -75,20 +75,31 @@ TEST(WaveLayoutTest, RefusesOtherLayoutsAndReportsMissingHeadersAsReadErrors) {
     const char* name;
     ByteVec file;
     LayoutError error;
+    std::string refusal = "";  // what the tools say PCMLIB does not read
   };
   const Case cases[] = {
       {"empty", {}, LayoutError::read_error},
-      {"not RIFF", not_riff, LayoutError::unknown_format},
-      {"not WAVE", not_wave, LayoutError::unknown_format},
-      {"fmt of 18 bytes", riff({chunk("fmt ", extensible), data}), LayoutError::unknown_format},
-      {"LIST between fmt and data", riff({fmt, chunk("LIST", {'I', 'N', 'F', 'O'}), data}), LayoutError::unknown_format},
+      {"not RIFF", not_riff, LayoutError::unknown_format, "no RIFF WAVE signature"},
+      {"not WAVE", not_wave, LayoutError::unknown_format, "no RIFF WAVE signature"},
+      {"fmt of 18 bytes", riff({chunk("fmt ", extensible), data}), LayoutError::unknown_format,
+       "a \"fmt \" chunk of 18 bytes (only the 16-byte PCM format is read)"},
+      {"LIST between fmt and data", riff({fmt, chunk("LIST", {'I', 'N', 'F', 'O'}), data}), LayoutError::unknown_format,
+       "a \"LIST\" chunk between \"fmt \" and \"data\""},
+      {"fact between fmt and data", riff({fmt, chunk("fact", {0, 1, 0, 0}), data}), LayoutError::unknown_format,
+       "a \"fact\" chunk between \"fmt \" and \"data\""},
       {"fmt without data", riff({fmt}), LayoutError::read_error},
-      {"not PCM", riff({chunk("fmt ", pcm_format(1, 8000, 8, 3)), data}), LayoutError::unknown_format},
-      {"0 channels", riff({chunk("fmt ", pcm_format(0, 8000, 8)), data}), LayoutError::unknown_format},
-      {"17 channels", riff({chunk("fmt ", pcm_format(17, 8000, 8)), data}), LayoutError::unknown_format},
-      {"24 bits", riff({chunk("fmt ", pcm_format(1, 8000, 24)), data}), LayoutError::unknown_format},
-      {"4 bits", riff({chunk("fmt ", pcm_format(1, 8000, 4)), data}), LayoutError::unknown_format},
-      {"chni of 16 bytes", riff({chunk("chni", ByteVec(16, 1)), fmt, data}), LayoutError::unknown_format},
+      {"not PCM", riff({chunk("fmt ", pcm_format(1, 8000, 8, 3)), data}), LayoutError::unknown_format,
+       "format tag 3 (only 1, PCM, is read)"},
+      {"0 channels", riff({chunk("fmt ", pcm_format(0, 8000, 8)), data}), LayoutError::unknown_format,
+       "0 channels (1 to 16 are read)"},
+      {"17 channels", riff({chunk("fmt ", pcm_format(17, 8000, 8)), data}), LayoutError::unknown_format,
+       "17 channels (1 to 16 are read)"},
+      {"24 bits", riff({chunk("fmt ", pcm_format(1, 8000, 24)), data}), LayoutError::unknown_format,
+       "24 bits a sample (8 and 16 are read)"},
+      {"4 bits", riff({chunk("fmt ", pcm_format(1, 8000, 4)), data}), LayoutError::unknown_format,
+       "4 bits a sample (8 and 16 are read)"},
+      {"chni of 16 bytes", riff({chunk("chni", ByteVec(16, 1)), fmt, data}), LayoutError::unknown_format,
+       "a \"chni\" chunk of 16 bytes (17 are read)"},
       {"no fmt at all", riff({chunk("JUNK", {1, 2}), data}), LayoutError::read_error},
       {"chunk longer than the file", huge_skip, LayoutError::read_error},
       {"format cut short", cut_format, LayoutError::read_error},
@@ -96,6 +107,7 @@ TEST(WaveLayoutTest, RefusesOtherLayoutsAndReportsMissingHeadersAsReadErrors) {
   for (const Case& c : cases) {
     WaveLayout layout;
     EXPECT_EQ(layout_of(c.file, layout), c.error) << c.name;
+    EXPECT_EQ(layout.refusal, c.refusal) << c.name;
   }
   WaveLayout layout;
   EXPECT_EQ(layout_of(riff({fmt, data}), layout, 1000), LayoutError::read_error) << "offset past the end";

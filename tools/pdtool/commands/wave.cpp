@@ -33,9 +33,15 @@ std::string host_path(const std::string& name) {
   return absolute.empty() ? name : absolute.string();
 }
 
-std::string failure_text(const std::string& file, UINT id, const char* fallback) {
+// The library's own text for failure `id`, then what it says more: the feature of the file that
+// PCMLIB does not read, or the system's reason for a failed write.
+std::string failure_text(const std::string& file, UINT id, const char* fallback, const std::string& detail = "") {
   const char* text = id != 0 ? orv::pcmlib::message_text(id) : nullptr;
-  return file + ": " + (text ? text : fallback);
+  return file + ": " + (text ? text : fallback) + (detail.empty() ? "" : " (" + detail + ")");
+}
+
+std::string refusal_of(const orv::pcmlib::WaveDescription& d) {
+  return d.refusal.empty() ? "" : d.refusal + ", which PCMLIB does not read";
 }
 
 std::string meter(WORD level) {
@@ -148,7 +154,7 @@ const Command kInfo{
       const std::string file = args.positional()[0];
       orv::pcmlib::WaveDescription d;
       if (UINT failed = orv::pcmlib::describe_wave(host_path(file).c_str(), offset, d)) {
-        return fail(failure_text(file, failed, "cannot be read"));
+        return fail(failure_text(file, failed, "cannot be read", refusal_of(d)));
       }
       const std::uint32_t frame = d.channels * (d.bits / 8u);
       std::printf("format: PCM, %u channel%s, %u Hz, %u bits\n", d.channels, d.channels == 1 ? "" : "s",
@@ -185,7 +191,9 @@ const Command kPlay{
       const std::string host = host_path(file);
 
       orv::pcmlib::WaveDescription d;
-      if (UINT failed = orv::pcmlib::describe_wave(host.c_str(), offset, d)) return fail(failure_text(file, failed, "cannot be read"));
+      if (UINT failed = orv::pcmlib::describe_wave(host.c_str(), offset, d)) {
+        return fail(failure_text(file, failed, "cannot be read", refusal_of(d)));
+      }
       const bool stereo_out = map.empty() ? d.stereo : map[0] != 0;
       const std::uint32_t out_rate = d.samples_per_second * (stereo_out ? 2u : 1u) * (d.bits / 8u);
       const std::uint32_t frame = d.channels * (d.bits / 8u);
@@ -228,12 +236,16 @@ const Command kRecord{
       const auto bytes_per_second = static_cast<std::uint32_t>(rate * channels * (bits / 8));
       if (!VOICE_DINPUT(window, buffer_size_for(bytes_per_second), VOICE_DEVICE_MAPPER, host_path(file).c_str(),
                         static_cast<DWORD>(rate), static_cast<BYTE>(channels), static_cast<BYTE>(bits), FALSE)) {
-        return fail(failure_text(file, orv::pcmlib::last_failure(), "cannot be recorded"));
+        return fail(failure_text(file, orv::pcmlib::last_failure(), "cannot be recorded", orv::pcmlib::recording_error()));
       }
       if (seconds > 0) SetTimer(window, kStopTimer, static_cast<UINT>(seconds * 1000), nullptr);
       run_stream(window);
       KillTimer(window, kStopTimer);
       DestroyWindow(window);
+      // The recording stops at a failed write; what reached the file still plays.
+      if (const std::string lost = orv::pcmlib::recording_error(); !lost.empty()) {
+        return fail(file + ": the recording stopped early: " + lost);
+      }
       return 0;
     }};
 
