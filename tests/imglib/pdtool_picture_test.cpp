@@ -50,7 +50,7 @@ TEST_F(PdtoolPicture, ErrorsGiveTheReadersMessage) {
   };
   const Case cases[] = {
       {"info " + (dir_ / "noise.bin").string(), "This image file has an unknown file format."},
-      {"convert " + (dir_ / "missing.tga").string() + " x.png", "An error occured reading image file!"},
+      {"convert " + (dir_ / "missing.tga").string() + " x.png", "missing.tga: No such file or directory"},
       {"convert " + (dir_ / "pic.gif").string() + " " + (dir_ / "out.jpg").string(), "use .png, .bmp or .ppm"},
   };
   for (const Case& c : cases) {

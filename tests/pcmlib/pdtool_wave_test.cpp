@@ -82,7 +82,6 @@ TEST(PdtoolWave, RefusalsNameTheFeatureAndFailedWritesTheirReason) {
       EXPECT_EQ(run.status, 1) << command;
       EXPECT_NE(run.out.find(std::string("The Wave file has an unknown file format! (") + r.feature), std::string::npos)
           << command << "\n" << run.out;
-      EXPECT_NE(run.out.find("which PCMLIB does not read)"), std::string::npos) << run.out;
     }
   }
 

@@ -75,9 +75,10 @@ TEST(PdtoolRender, RefusesBadSettingsAndMissingFiles) {
       {"song render " + song + " -o x.wav --rate 8000", 2, "--rate takes 11025, 22050 or 44100"},
       {"song render " + song + " -o x.wav --voices 0", 2, "--voices takes 1..32"},
       {"song render " + song, 2, "expected -o OUT.wav"},
-      {"song render " + dir.at("none.mid") + " -o x.wav", 1, "no such file"},
+      {"song render " + dir.at("none.mid") + " -o x.wav", 1, "none.mid: No such file or directory"},
       {"song render " + song + " -o x.wav --wavetable " + dir.at("none.wtb"), 1, "no such wavetable file"},
-      {"song render " + song + " -o " + dir.at("no/folder/x.wav"), 1, "the render failed"},
+      {"song render " + song + " -o " + dir.at("no/folder/x.wav"), 1,
+       "cannot create " + dir.at("no/folder/x.wav") + ": No such file or directory"},
       {"song play " + song + " --voices 4", 1, "--voices needs --synth"},
   };
   for (const auto& row : rows) {

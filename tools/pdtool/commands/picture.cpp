@@ -2,11 +2,11 @@
 #include <imglib/picture.h>
 
 #include <cstdio>
-#include <fstream>
 #include <string>
 #include <vector>
 
-#include "cli.h"
+#include "commands.h"
+#include "io.h"
 #include "image_output.h"
 
 namespace pdtool {
@@ -15,22 +15,16 @@ namespace {
 
 // Reads and decodes FILE; on failure prints the library's own message and returns false.
 bool load_picture(const std::string& path, orv::img::Picture& picture, std::string_view& reader, int& exit_code) {
-  std::ifstream in(path, std::ios::binary | std::ios::ate);
-  std::vector<std::uint8_t> bytes;
-  orv::img::ReadResult result = orv::img::ReadResult::error;
-  const std::streamoff size = in ? static_cast<std::streamoff>(in.tellg()) : -1;
-  if (size >= 0) {
-    bytes.resize(static_cast<std::size_t>(size));
-    in.seekg(0);
-    in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    if (in) {
-      const auto outcome = orv::img::decode_picture(bytes, picture);
-      result = outcome.result;
-      reader = outcome.reader;
-    }
+  const auto bytes = read_input(path);
+  if (!bytes) {
+    exit_code = kExitFailure;
+    return false;
   }
+  const auto outcome = orv::img::decode_picture(*bytes, picture);
+  const orv::img::ReadResult result = outcome.result;
+  reader = outcome.reader;
   if (result == orv::img::ReadResult::ok) return true;
-  exit_code = fail(path + ": " + orv::img::read_result_message(result));
+  exit_code = fail_file(path, orv::img::read_result_message(result));
   return false;
 }
 
@@ -40,10 +34,8 @@ unsigned colour_count(const BITMAPINFOHEADER& h) {
 }
 
 const Command kInfo{
-    "picture", "info", "FILE", "show a picture's reader, size, bits per pixel and colours",
-    [](std::span<const std::string> raw) {
-      Args args(raw, {}, {});
-      if (!args.ok()) return usage_error(kInfo, args.error());
+    "picture", "info", "FILE", "show a picture's reader, size, bits per pixel and colours", {},
+    [](Args& args) {
       if (args.positional().size() != 1) return usage_error(kInfo, "expected one FILE");
       orv::img::Picture picture;
       std::string_view reader;
@@ -57,10 +49,8 @@ const Command kInfo{
     }};
 
 const Command kConvert{
-    "picture", "convert", "IN OUT", "convert a picture to OUT, a .png, .bmp (24-bit) or .ppm file",
-    [](std::span<const std::string> raw) {
-      Args args(raw, {}, {});
-      if (!args.ok()) return usage_error(kConvert, args.error());
+    "picture", "convert", "IN OUT", "convert a picture to OUT, a .png, .bmp (24-bit) or .ppm file", {},
+    [](Args& args) {
       if (args.positional().size() != 2) return usage_error(kConvert, "expected IN and OUT");
       orv::img::Picture picture;
       std::string_view reader;
@@ -74,9 +64,9 @@ const Command kConvert{
       return 0;
     }};
 
-const Registration kRegisterInfo(kInfo);
-const Registration kRegisterConvert(kConvert);
-
 }  // namespace
+
+const Command commands::picture_info = kInfo;
+const Command commands::picture_convert = kConvert;
 
 }  // namespace pdtool
