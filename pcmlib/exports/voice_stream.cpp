@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <new>
-#include <vector>
 
 #include "core/wave_layout.h"
 #include "exports/platform_glue.h"
@@ -174,10 +173,10 @@ bool VoiceStream::start_input(const InputRequest& request) {
   std::lock_guard guard(mutex_);
   stop_locked();
   last_failure_ = 0;
+  recording_error_.clear();
   if (request.device == -2) return false;
   const bool show = request.show_errors;
 
-  recording_error_.clear();
   // A start that fails takes the file it created away again.
   auto discard = [&](bool ok) {
     if (!ok) recording_.discard();
