@@ -108,12 +108,21 @@ namespace {
 
 BYTE open_flic(LPCSTR file_name, TFlicRecord* record);
 BYTE seek_flic(TFlicRecord* record, LONG frame);
-void close_flic(TFlicRecord* record);
+void close_flic(TFlicRecord* record) noexcept;
 
-// Memory that runs out inside the library ends the call as a failed allocation would: the
-// message, the record closed, result 0.
-BYTE out_of_memory(TFlicRecord* record) {
-  glue::show_stop_message(strings::kReadError);
+// No exception leaves an export. Memory that runs out ends the call as a block that cannot be
+// allocated does (the message, the record closed, result 0); anything else closes it quietly.
+template <typename Work>
+BYTE guarded(TFlicRecord* record, Work&& work) noexcept {
+  try {
+    return work();
+  } catch (const std::bad_alloc&) {
+    try {
+      glue::show_stop_message(strings::kReadError);
+    } catch (...) {
+    }
+  } catch (...) {
+  }
   close_flic(record);
   return 0;
 }
@@ -121,19 +130,11 @@ BYTE out_of_memory(TFlicRecord* record) {
 }  // namespace
 
 ANIMLIB_API BYTE FLM_OPENFLIC(LPCSTR file_name, TFlicRecord* record) {
-  try {
-    return open_flic(file_name, record);
-  } catch (const std::bad_alloc&) {
-    return out_of_memory(record);
-  }
+  return guarded(record, [&] { return open_flic(file_name, record); });
 }
 
 ANIMLIB_API BYTE FLM_SEEKFLIC(TFlicRecord* record, LONG frame) {
-  try {
-    return seek_flic(record, frame);
-  } catch (const std::bad_alloc&) {
-    return out_of_memory(record);
-  }
+  return guarded(record, [&] { return seek_flic(record, frame); });
 }
 
 ANIMLIB_API void FLM_CLOSEFLIC(TFlicRecord* record) { close_flic(record); }
@@ -207,7 +208,7 @@ BYTE seek_flic(TFlicRecord* record, LONG frame) {
   return 1;
 }
 
-void close_flic(TFlicRecord* record) {
+void close_flic(TFlicRecord* record) noexcept {
   if (record == nullptr || record->File == nullptr) return;
   mmioClose(record->File, 0);
   record->File = nullptr;

@@ -122,7 +122,8 @@ LayoutError read_wave_layout(WaveSource& source, std::uint64_t riff_position, Wa
   // The samples must follow the 16 bytes of the PCM format directly: a longer "fmt " (an
   // extensible format) or a chunk between "fmt " and "data" is not this library's layout.
   if (chunk.length != 16) {
-    return refuse(layout, "a \"fmt \" chunk of " + std::to_string(chunk.length) + " bytes (only the 16-byte PCM format is read)");
+    return refuse(layout,
+                  "a \"fmt \" chunk of " + std::to_string(chunk.length) + " bytes (only the 16-byte PCM format is read)");
   }
   std::array<std::uint8_t, 16> fmt{};
   if (Fetch f = source.read_at(chunk.body(), fmt); f != Fetch::ok) return error_of(f);

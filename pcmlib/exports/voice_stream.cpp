@@ -182,7 +182,8 @@ bool VoiceStream::start_input(const InputRequest& request) {
     if (!ok) recording_.discard();
     return ok;
   };
-  if (!recording_.create(request.file_name, base::WavFormat{request.channels, request.samples_per_second, request.bits})) {
+  const base::WavFormat file_format{request.channels, request.samples_per_second, request.bits};
+  if (!recording_.create(request.file_name, file_format)) {
     recording_error_ = recording_.error();
     return fail(strings::kWriteError, show);
   }
