@@ -70,9 +70,7 @@ $(BENCH_BUILD)/build.ninja:
 # The synthesis benchmark renders beside FluidSynth with Debian's General MIDI SoundFont: a big
 # package, installed here and not by make test.
 bench-deps: deps
-	@[ -f /usr/share/sounds/sf2/FluidR3_GM.sf2 ] || { sudo=""; [ "$$(id -u)" -eq 0 ] || sudo=sudo; \
-	  $$sudo apt-get update -qq && DEBIAN_FRONTEND=noninteractive $$sudo apt-get install -y -qq \
-	  --no-install-recommends fluid-soundfont-gm; }
+	@scripts/install-deps.sh fluid-soundfont-gm
 
 bench: bench-deps $(BENCH_BUILD)/build.ninja
 	cmake --build $(BENCH_BUILD) -j $(JOBS)
