@@ -90,8 +90,8 @@ std::optional<orv::bench::Figures> run_case(const DrawCase& c, const Picture& pi
   const long pixels = static_cast<long>(c.target_width) * c.target_height;
   if (!c.stretch) {
     return run_draws(pixels, [&] {
-      return SetDIBitsToDevice(target.dc, 0, 0, c.width, c.height, 0, 0, 0, static_cast<UINT>(c.height), picture.rows.data(),
-                               picture.info(), c.color_use);
+      return SetDIBitsToDevice(target.dc, 0, 0, c.width, c.height, 0, 0, 0, static_cast<UINT>(c.height),
+                               picture.rows.data(), picture.info(), c.color_use);
     });
   }
   return run_draws(pixels, [&] {

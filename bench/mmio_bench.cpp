@@ -102,9 +102,10 @@ int main() {
            {"stdio", [&] { return run_passes([&] { return stdio_read(sample, static_cast<std::size_t>(chunk)); }); }});
   }
   for (const int chunk : {9, 128}) {
-    report("write in pieces of " + std::to_string(chunk) + " bytes",
-           {"mmio", [&] { return run_passes([&] { return mmio_write(written, chunk); }); }},
-           {"stdio", [&] { return run_passes([&] { return stdio_write(written, static_cast<std::size_t>(chunk)); }); }});
+    report(
+        "write in pieces of " + std::to_string(chunk) + " bytes",
+        {"mmio", [&] { return run_passes([&] { return mmio_write(written, chunk); }); }},
+        {"stdio", [&] { return run_passes([&] { return stdio_write(written, static_cast<std::size_t>(chunk)); }); }});
   }
   std::remove(sample.c_str());
   std::remove(written.c_str());

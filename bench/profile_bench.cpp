@@ -83,7 +83,8 @@ std::optional<orv::bench::Figures> read_key_list() {
   fixture().age(true);
   std::vector<char> buffer(32767);
   return run_calls(20000, [&](int) {
-    return GetPrivateProfileString("Section50", nullptr, "", buffer.data(), static_cast<int>(buffer.size()), "BENCH.INI") > 0;
+    return GetPrivateProfileString("Section50", nullptr, "", buffer.data(), static_cast<int>(buffer.size()),
+                                   "BENCH.INI") > 0;
   });
 }
 
@@ -106,7 +107,8 @@ int main() {
   };
   bool ok = true;
   for (const auto& [title, side] : cases) {
-    const orv::bench::Comparison result = orv::bench::compare(std::string("profile of 3100 lines: ") + title, side, nullptr);
+    const orv::bench::Comparison result =
+        orv::bench::compare(std::string("profile of 3100 lines: ") + title, side, nullptr);
     orv::bench::print(result);
     ok = ok && result.ours.ok();
   }

@@ -89,7 +89,8 @@ std::optional<orv::bench::Figures> expand_once(const void* source, DWORD size) {
   TMidiSong song;
   std::memset(&song, 0, sizeof song);
   BOOL ok = FALSE;
-  const orv::bench::Timing timing = orv::bench::time_call([&] { ok = MIDI_EXPANDFILE(source, size, &song, nullptr, FALSE); });
+  const orv::bench::Timing timing =
+      orv::bench::time_call([&] { ok = MIDI_EXPANDFILE(source, size, &song, nullptr, FALSE); });
   if (!ok) return std::nullopt;
   MIDI_DELETEFILE(&song);
   return orv::bench::time_figures(timing, 1, "s");
@@ -100,7 +101,8 @@ void print_rates(const orv::bench::SideResult& side, double mb) {
   const orv::bench::Spread* wall = side.figure("wall s");
   const orv::bench::Spread* cpu = side.figure("cpu s");
   if (wall && cpu && wall->median > 0 && cpu->median > 0) {
-    std::printf("  %-10s %7.1f MB/s wall, %7.1f MB/s cpu (medians)\n", side.name.c_str(), mb / wall->median, mb / cpu->median);
+    std::printf("  %-10s %7.1f MB/s wall, %7.1f MB/s cpu (medians)\n", side.name.c_str(), mb / wall->median,
+                mb / cpu->median);
   }
 }
 
@@ -111,7 +113,8 @@ int main() {
   const double mb = static_cast<double>(f.image.size()) / 1e6;
   const std::string path = f.path.string();
   const orv::bench::Side from_file{"ours", [&] { return expand_once(path.c_str(), 0); }};
-  const orv::bench::Side from_image{"ours", [&] { return expand_once(f.image.data(), static_cast<DWORD>(f.image.size())); }};
+  const orv::bench::Side from_image{"ours",
+                                    [&] { return expand_once(f.image.data(), static_cast<DWORD>(f.image.size())); }};
   // midicsv big.mid /dev/null: the peer reads the same file and writes its text nowhere.
   const orv::bench::Side midicsv{"midicsv", [&] { return orv::bench::peer_figures({"midicsv", path, "/dev/null"}); }};
   if (std::system("command -v midicsv >/dev/null 2>&1") != 0) {

@@ -69,13 +69,15 @@ void print_side(std::FILE* out, const std::string& figure, const SideResult& sid
                 std::optional<double> ratio) {
   const double spread = s.median > 0 ? s.worst / s.median : 0;
   std::fprintf(out, "  %-18s %-10s %5zu %12s %12s %12s %7.2f%s", figure.c_str(), side.name.c_str(), s.runs,
-               shown(s.min).c_str(), shown(s.median).c_str(), shown(s.worst).c_str(), spread, spread > kNoisyWorst ? " !" : "  ");
+               shown(s.min).c_str(), shown(s.median).c_str(), shown(s.worst).c_str(), spread,
+               spread > kNoisyWorst ? " !" : "  ");
   if (ratio) std::fprintf(out, " %10.3g", *ratio);
   std::fputc('\n', out);
 }
 
 void print_failure(std::FILE* out, const SideResult& side) {
-  if (side.failed_run != 0) std::fprintf(out, "  %s: run %zu failed; its figures end there\n", side.name.c_str(), side.failed_run);
+  if (side.failed_run != 0)
+    std::fprintf(out, "  %s: run %zu failed; its figures end there\n", side.name.c_str(), side.failed_run);
   else if (side.figures.empty()) std::fprintf(out, "  %s: no figures\n", side.name.c_str());
 }
 
@@ -132,7 +134,8 @@ void print(const Comparison& c, std::FILE* out) {
   std::fputc('\n', out);
   for (const auto& [name, spread] : c.ours.figures) {
     print_side(out, name, c.ours, spread, std::nullopt);
-    if (const Spread* theirs = c.peer ? c.peer->figure(name) : nullptr) print_side(out, name, *c.peer, *theirs, c.ratio(name));
+    if (const Spread* theirs = c.peer ? c.peer->figure(name) : nullptr)
+      print_side(out, name, *c.peer, *theirs, c.ratio(name));
   }
   if (c.peer) {
     for (const auto& [name, spread] : c.peer->figures) {
