@@ -112,6 +112,10 @@ input::Button button_of(Uint8 b) {
 class SdlDisplay final : public user::DisplayHost, public user::HostEventSource {
  public:
   bool start(std::string* why) {
+    // Windows show the platform's screen through their plain window surfaces: without this SDL
+    // backs them with a GL renderer, which on a host without a GPU is Mesa's software GL, many
+    // times the memory and start-up time for nothing we use.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
       *why = SDL_GetError();
       return false;
