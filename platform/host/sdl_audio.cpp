@@ -13,10 +13,11 @@
 #include <mutex>
 #include <vector>
 
-#include "host/host_backends.h"
+#include "host/host_backends.h"  // silence_alsa_library_messages
+#include "host/sdl_backend.h"
 #include "mmsystem/sink_gate.h"
 
-namespace orv::host {
+namespace orv::host::sdl {
 namespace {
 
 // SDL's audio subsystem, started once; the reason when it would not start.
@@ -26,7 +27,7 @@ bool sdl_audio_ready(std::string* why = nullptr) {
   static std::string failure;
   std::lock_guard guard(mutex);
   if (state == 0) {
-    silence_alsa_library_messages();  // SDL's ALSA driver shares our alsa-lib
+    host::silence_alsa_library_messages();  // SDL's ALSA driver shares our alsa-lib
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
       state = 1;
     } else {
@@ -394,17 +395,17 @@ using SdlInDriver = SdlDriver<mm::WaveInDriver, mm::WaveInSink, mm::WaveInSource
 
 }  // namespace
 
-std::unique_ptr<mm::WaveOutDriver> make_sdl_wave_out(std::string_view device) {
+std::unique_ptr<mm::WaveOutDriver> make_wave_out(std::string_view device) {
   if (!sdl_audio_ready()) return nullptr;
   return std::make_unique<SdlOutDriver>(device);
 }
 
-std::unique_ptr<mm::WaveInDriver> make_sdl_wave_in(std::string_view device) {
+std::unique_ptr<mm::WaveInDriver> make_wave_in(std::string_view device) {
   if (!sdl_audio_ready()) return nullptr;
   return std::make_unique<SdlInDriver>(device);
 }
 
-bool sdl_default_device_opens(bool capture) {
+bool default_device_opens(bool capture) {
   static std::mutex mutex;
   static int known[2] = {0, 0};  // 0 untried, 1 opens, -1 does not
   std::lock_guard guard(mutex);
@@ -422,10 +423,10 @@ bool sdl_default_device_opens(bool capture) {
   return state > 0;
 }
 
-std::string sdl_status() {
+std::string audio_status() {
   std::string why;
   sdl_audio_ready(&why);
   return why;
 }
 
-}  // namespace orv::host
+}  // namespace orv::host::sdl

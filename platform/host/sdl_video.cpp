@@ -12,10 +12,10 @@
 #include <string>
 #include <vector>
 
-#include "host/display_backends.h"
+#include "host/sdl_backend.h"
 #include "user/message_queue.h"
 
-namespace orv::host {
+namespace orv::host::sdl {
 
 namespace {
 
@@ -327,7 +327,7 @@ std::string& status() {
 
 }  // namespace
 
-user::DisplayHost* start_sdl_display() {
+user::DisplayHost* start_display() {
   static SdlDisplay* display = nullptr;
   if (display != nullptr) return display;
   auto* candidate = new SdlDisplay();  // lives as long as the process: SDL windows refer to it
@@ -342,6 +342,6 @@ user::DisplayHost* start_sdl_display() {
   return display;
 }
 
-std::string sdl_display_status() { return status(); }
+std::string display_status() { return status(); }
 
-}  // namespace orv::host
+}  // namespace orv::host::sdl
