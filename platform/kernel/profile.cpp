@@ -21,6 +21,7 @@
 
 #include <platform/dos_path.h>
 
+#include "kernel/host_open.h"
 #include "kernel/kernel_internal.h"
 #include "kernel/profile_document.h"
 
@@ -79,7 +80,7 @@ std::string profile_host_path(LPCSTR file_name) {
 }
 
 bool read_file(const std::string& host, std::string& text) {
-  const int fd = ::open(host.c_str(), O_RDONLY | O_CLOEXEC);
+  const int fd = orv::kernel::open_host_file(host, O_RDONLY);
   if (fd < 0) return false;
   text.clear();
   char chunk[16384];

@@ -1,6 +1,7 @@
 #include <platform/kernel.h>
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cerrno>
 #include <climits>
@@ -90,6 +91,12 @@ struct ListCase {
   std::string expected;  // with its NULs
   int result;
 };
+
+TEST_F(ProfileTest, AProfileThatIsNotAFileReadsAsEmptyWithoutBlocking) {
+  temp_.make_dir("c/WINDOWS");
+  ASSERT_EQ(mkfifo(temp_.at("c/WINDOWS/PROFILE.INI").c_str(), 0644), 0);
+  EXPECT_EQ(read("a", "k", "fallback", 32, false).text, "fallback");
+}
 
 TEST_F(ProfileTest, NameListRules) {
   const ListCase cases[] = {
