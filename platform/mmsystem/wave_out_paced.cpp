@@ -5,6 +5,7 @@
 #include <platform/clock.h>
 
 #include <base/byte_reader.h>
+#include <base/byte_writer.h>
 #include <base/wav_writer.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -233,11 +234,6 @@ class CaptureFile final : public PlayedBytes {
     if (bytes.empty()) return true;
     if (!write_at(base::kWavHeaderBytes + static_cast<off_t>(data_bytes_), bytes)) return false;
     data_bytes_ += static_cast<std::uint32_t>(bytes.size());
-    // An odd data chunk is followed by its pad byte, which the next sound overwrites.
-    const std::uint8_t pad = 0;
-    if ((data_bytes_ & 1u) != 0 && !write_at(base::kWavHeaderBytes + static_cast<off_t>(data_bytes_), {&pad, 1})) {
-      return false;
-    }
     return write_header();
   }
 
@@ -245,7 +241,13 @@ class CaptureFile final : public PlayedBytes {
   CaptureFile(int fd, std::string path, const base::WavFormat& format, std::uint32_t data_bytes)
       : fd_(fd), path_(std::move(path)), format_(format), data_bytes_(data_bytes) {}
 
-  bool write_header() { return write_at(0, base::wav_header(format_, data_bytes_)); }
+  // The file grows in place, so it has no pad byte after an odd last byte of sound, and its RIFF
+  // size counts none.
+  bool write_header() {
+    auto header = base::wav_header(format_, data_bytes_);
+    (void)base::put_le32(header, 4, 36 + data_bytes_);
+    return write_at(0, header);
+  }
 
   bool write_at(off_t offset, std::span<const std::uint8_t> bytes) {
     for (std::size_t done = 0; done < bytes.size();) {
