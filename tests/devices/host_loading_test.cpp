@@ -29,6 +29,7 @@ TEST(HostLoading, SdlIsLoadedByTheFirstSdlDeviceOnly) {
   EXPECT_EQ(midiOutGetNumDevs(), 1u);
   for (const char* library : {"libSDL2", "libasound", "orvane-host-"}) EXPECT_FALSE(mapped(library)) << library;
 
+  if (!ORVANE_TEST_HAS_SDL2) GTEST_SKIP() << "this build has no SDL2 backend";
   orv::testing::ScopedEnv driver("SDL_AUDIODRIVER", std::string("disk"));
   orv::testing::ScopedEnv sdl_out("ORVANE_WAVE_OUT", std::string("sdl"));
   EXPECT_GE(waveOutGetNumDevs(), 1u);

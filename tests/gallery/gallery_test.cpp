@@ -139,6 +139,7 @@ TEST(GalleryHeadless, RejectsUnknownOptions) {
 }
 
 TEST(GalleryOnX, ButtonMessageBoxAndMenuDrivenByXdotool) {
+  if (!ORVANE_TEST_HAS_SDL2) GTEST_SKIP() << "this build has no SDL2 backend";
   if (!have("xvfb-run") || !have("xdotool")) GTEST_SKIP() << "xvfb-run or xdotool is not installed";
   TempDir dir;
   const std::string out = dir.path();
