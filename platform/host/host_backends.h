@@ -30,6 +30,10 @@ std::string sdl_status();
 // before they choose SDL, since SDL starts on hosts whose sound devices then fail to open.
 bool sdl_default_device_opens(bool capture);
 
+// Asks the desktop's rtkit service (over the system D-Bus) to schedule thread `tid` of this
+// process SCHED_FIFO at `priority`: empty when it did, else why not.
+std::string rtkit_make_thread_realtime(long tid, int priority);
+
 // Keeps alsa-lib's own complaints (a missing card, an unknown PCM) off stderr: every failure
 // they describe also comes back as an error code that we report.
 void silence_alsa_library_messages();

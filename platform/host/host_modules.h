@@ -38,8 +38,14 @@ struct AlsaModule {
   void (*silence_library_messages)();
 };
 
+struct RtkitModule {
+  int version = kHostModuleVersion;
+  std::string (*make_thread_realtime)(long tid, int priority);
+};
+
 }  // namespace orv::host
 
 // The entry point of each module.
 extern "C" const orv::host::SdlModule* orvane_host_sdl_module();
 extern "C" const orv::host::AlsaModule* orvane_host_alsa_module();
+extern "C" const orv::host::RtkitModule* orvane_host_rtkit_module();

@@ -21,6 +21,8 @@ struct Backend {
   const char* absent;  // the status when the build left it out
 };
 constexpr Backend kSdl{"orvane-host-sdl.so", "orvane_host_sdl_module", ORVANE_HOST_HAS_SDL2 != 0, "this build has no SDL2"};
+constexpr Backend kRtkit{"orvane-host-rtkit.so", "orvane_host_rtkit_module", ORVANE_HOST_HAS_RTKIT != 0,
+                         "this build has no D-Bus client for rtkit"};
 constexpr Backend kAlsa{"orvane-host-alsa.so", "orvane_host_alsa_module", ORVANE_HOST_HAS_ALSA != 0,
                         "this build has no ALSA sequencer support"};
 
@@ -60,6 +62,11 @@ const Loaded<SdlModule>& sdl() {
   return loaded;
 }
 
+const Loaded<RtkitModule>& rtkit() {
+  static const Loaded<RtkitModule> loaded = load<RtkitModule>(kRtkit);
+  return loaded;
+}
+
 const Loaded<AlsaModule>& alsa() {
   static const Loaded<AlsaModule> loaded = load<AlsaModule>(kAlsa);
   return loaded;
@@ -76,6 +83,10 @@ std::unique_ptr<mm::MidiInDriver> make_alsa_midi_in(std::string_view port) {
 std::string alsa_status() { return alsa().table ? alsa().table->status() : alsa().why; }
 void silence_alsa_library_messages() {
   if (alsa().table) alsa().table->silence_library_messages();
+}
+
+std::string rtkit_make_thread_realtime(long tid, int priority) {
+  return rtkit().table ? rtkit().table->make_thread_realtime(tid, priority) : rtkit().why;
 }
 
 std::unique_ptr<mm::WaveOutDriver> make_sdl_wave_out(std::string_view device) {
