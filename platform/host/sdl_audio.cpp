@@ -11,6 +11,7 @@
 #include <cstring>
 #include <deque>
 #include <mutex>
+#include <utility>
 #include <vector>
 
 #include "host/host_backends.h"  // silence_alsa_library_messages
@@ -79,7 +80,7 @@ struct Service {
     {
       std::lock_guard guard(mutex);
       closed = true;
-      pending = next;
+      pending = std::exchange(next, orv::clock::kNoEvent);
     }
     if (pending != orv::clock::kNoEvent) orv::clock::cancel(pending);
   }
