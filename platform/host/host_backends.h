@@ -1,6 +1,7 @@
-// The host backends compiled into this build. Each factory returns null when its library was not
-// found at build time or the host lacks the device (then `*_status()` says why). Nothing here
-// exposes a host type: SDL and ALSA stay inside platform/host.
+// The host backends, as the platform calls them. Each call loads its backend's module on first
+// use (module_loader.cpp); a factory returns null when the build left the backend out, its module
+// will not load, or the host lacks the device (then `*_status()` says why). Nothing here exposes
+// a host type: SDL, ALSA and D-Bus stay inside platform/host.
 #pragma once
 
 #include <memory>
