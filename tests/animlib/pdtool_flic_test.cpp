@@ -104,7 +104,7 @@ TEST(PdtoolFlic, RefusesBadPatternsRangesAndFiles) {
       {"frames '" + file + "' '" + out + "/f%d.ppm' --to 5", 2, "frames 0..5 are not within 0..4"},
       {"frames '" + file + "' '" + out + "/f%d.ppm' --from -1", 2, "frames -1..4 are not within 0..4"},
       {"info '" + not_flic + "'", 1, "not a FLI or FLC animation"},
-      {"info '" + out + "/missing.flc'", 1, "cannot read a FLIC header"},
+      {"info '" + out + "/missing.flc'", 1, "missing.flc: No such file or directory"},
   };
   for (const Row& row : rows) {
     const ToolRun run = run_pdtool("flic " + row.arguments);

@@ -136,7 +136,7 @@ TEST(PdtoolNames, BuiltInAndFromAFile) {
   EXPECT_EQ(run_pdtool("song names --names-file " + dir.at("synth.ini") + " --channel 4 --program 1").out, "Glass\n");
   const ToolRun missing = run_pdtool("song names --names-file " + dir.at("none.ini"));
   EXPECT_NE(missing.status, 0);
-  EXPECT_NE(missing.out.find("no such file"), std::string::npos);
+  EXPECT_NE(missing.out.find("none.ini: No such file or directory"), std::string::npos);
   EXPECT_NE(run_pdtool("song names --channel 16").status, 0);
 }
 

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <string>
 
+#include "support/pdtool_runner.h"
 #include "support/temp_dir.h"
 #include "synth_rig.h"
 
@@ -75,9 +76,10 @@ TEST(PdtoolRender, RefusesBadSettingsAndMissingFiles) {
       {"song render " + song + " -o x.wav --rate 8000", 2, "--rate takes 11025, 22050 or 44100"},
       {"song render " + song + " -o x.wav --voices 0", 2, "--voices takes 1..32"},
       {"song render " + song, 2, "expected -o OUT.wav"},
-      {"song render " + dir.at("none.mid") + " -o x.wav", 1, "no such file"},
+      {"song render " + dir.at("none.mid") + " -o x.wav", 1, "none.mid: No such file or directory"},
       {"song render " + song + " -o x.wav --wavetable " + dir.at("none.wtb"), 1, "no such wavetable file"},
-      {"song render " + song + " -o " + dir.at("no/folder/x.wav"), 1, "the render failed"},
+      {"song render " + song + " -o " + dir.at("no/folder/x.wav"), 1,
+       "cannot create " + dir.at("no/folder/x.wav") + ": No such file or directory"},
       {"song play " + song + " --voices 4", 1, "--voices needs --synth"},
   };
   for (const auto& row : rows) {
@@ -86,6 +88,30 @@ TEST(PdtoolRender, RefusesBadSettingsAndMissingFiles) {
     EXPECT_EQ(run.status, row.status);
     EXPECT_NE(run.out.find(row.says), std::string::npos) << run.out;
   }
+}
+
+// A file of division 0 has no time to be played in: every path ends at once with the corrupt
+// message instead of rendering or spinning for ever (the timeout only keeps a fault from hanging).
+TEST(PdtoolRender, ASongOfDivisionZeroEndsEveryPathAtOnce) {
+  orv::testing::TempDir dir;
+  const std::vector<std::uint8_t> song = {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1, 0, 0,  // division 0
+                                          'M', 'T', 'r', 'k', 0, 0, 0, 12, 0x00, 0x90, 60, 100, 0x60, 0x80, 60, 0,
+                                          0x00, 0xFF, 0x2F, 0x00};
+  write_file(dir.at("zero.mid"), song);
+  const std::string file = dir.at("zero.mid");
+  const std::string wtb = " --wavetable " + kBin + "/GENMIDI.WTB";
+  const std::string paths[] = {
+      "song render " + file + " -o " + dir.at("zero.wav") + wtb,
+      "--manual-clock song play " + file + " --midi-out log:" + dir.at("zero.log"),
+      "--manual-clock song play " + file + " --synth" + wtb,
+  };
+  orv::testing::ScopedEnv wave("ORVANE_WAVE_OUT", "null");
+  for (const auto& arguments : paths) {
+    SCOPED_TRACE(arguments);
+    const auto run = orv::testing::run_command("timeout 60 " + kBin + "/pdtool " + arguments + " 2>&1");
+    EXPECT_EQ(run.status, 1) << run.out;
+  }
+  EXPECT_FALSE(std::filesystem::exists(dir.at("zero.wav")));
 }
 
 TEST(PdtoolWtb, BuildWritesTheDefaultSetAndInfoListsIt) {

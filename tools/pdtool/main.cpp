@@ -1,91 +1,116 @@
 // pdtool: render, convert, inspect and play the suite's media without the GUI.
 #include <platform/clock.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "cli.h"
+#include "docs.h"
+#include "interrupt.h"
 
 namespace {
 
-void print_help(std::FILE* out) {
-  std::fputs(
-      "usage: pdtool [--manual-clock] COMMAND [ARGS...]\n"
-      "       pdtool --help | --version\n"
-      "\n"
-      "Global options:\n"
-      "  --manual-clock  run on the manual clock, advanced as fast as the work allows: playing\n"
-      "                  finishes at once, and devices log the times the real clock would give\n"
-      "  --help          show this help\n"
-      "  --version       show the version\n"
-      "\n"
-      "Commands:\n",
-      out);
-  for (const auto& command : pdtool::commands()) {
-    std::string line = std::string(command.group);
-    if (!command.name.empty()) line += " " + std::string(command.name);
-    if (!command.usage.empty()) line += " " + std::string(command.usage);
-    std::fprintf(out, "  %s\n      %.*s\n", line.c_str(), static_cast<int>(command.summary.size()),
-                 command.summary.data());
-  }
-  if (pdtool::commands().empty()) std::fputs("  (none yet)\n", out);
+void print_version() { std::printf("pdtool %s\n", ORVANE_VERSION); }
+
+int unknown(std::string_view what) {
+  std::fprintf(stderr, "pdtool: %.*s (pdtool --help lists the commands)\n", static_cast<int>(what.size()),
+               what.data());
+  return pdtool::kExitUsage;
 }
 
-const pdtool::Command* find_command(std::string_view group, std::string_view name, bool& group_known) {
-  group_known = false;
-  for (const auto& command : pdtool::commands()) {
-    if (command.group != group) continue;
-    group_known = true;
-    if (command.name == name) return &command;
+std::vector<const pdtool::Command*> group_of(std::string_view group) {
+  std::vector<const pdtool::Command*> found;
+  for (const pdtool::Command* command : pdtool::command_list()) {
+    if (command->group == group) found.push_back(command);
   }
-  return nullptr;
+  return found;
 }
 
-}  // namespace
+// What the command printed must have reached its reader: a full disk behind stdout is a failure.
+int finish_stdout(int code) {
+  if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0) {
+    std::fprintf(stderr, "pdtool: cannot write standard output: %s\n", std::strerror(errno));
+    return code == pdtool::kExitSuccess ? pdtool::kExitFailure : code;
+  }
+  return code;
+}
 
-int main(int argc, char** argv) {
-  std::vector<std::string> args(argv + 1, argv + argc);
+int run(const std::vector<std::string>& args) {
   std::size_t next = 0;
-  for (; next < args.size() && args[next].starts_with("--"); ++next) {
+  for (; next < args.size() && args[next].starts_with("-"); ++next) {
     const std::string& option = args[next];
-    if (option == "--help") {
-      print_help(stdout);
-      return 0;
+    if (option == "--help" || option == "-h") {
+      std::fputs(pdtool::program_help().c_str(), stdout);
+      return pdtool::kExitSuccess;
     }
     if (option == "--version") {
-      std::printf("pdtool %s\n", ORVANE_VERSION);
-      return 0;
+      print_version();
+      return pdtool::kExitSuccess;
+    }
+    // Hidden: the build makes the man page and the completion from the command tables.
+    if (option == "--man") {
+      std::fputs(pdtool::man_page().c_str(), stdout);
+      return pdtool::kExitSuccess;
+    }
+    if (option == "--bash-completion") {
+      std::fputs(pdtool::bash_completion().c_str(), stdout);
+      return pdtool::kExitSuccess;
     }
     if (option == "--manual-clock") {
       orv::clock::use_manual(orv::clock::AutoAdvance::when_idle);
       continue;
     }
-    std::fprintf(stderr, "pdtool: unknown option %s (see pdtool --help)\n", option.c_str());
-    return 2;
+    return unknown("unknown option " + option);
   }
   if (next == args.size()) {
-    print_help(stderr);
-    return 2;
+    std::fputs(pdtool::program_help().c_str(), stderr);
+    return pdtool::kExitUsage;
   }
 
-  const std::string& group = args[next];
-  bool group_known = false;
-  // A group's subcommand is the next word; a one-command group takes its arguments directly.
-  if (next + 1 < args.size()) {
-    if (const auto* command = find_command(group, args[next + 1], group_known)) {
-      return command->run(std::span(args).subspan(next + 2));
-    }
-  }
-  if (const auto* command = find_command(group, "", group_known)) {
-    return command->run(std::span(args).subspan(next + 1));
-  }
-  if (group_known) {
-    std::fprintf(stderr, "pdtool: unknown %s command%s%s (see pdtool --help)\n", group.c_str(),
-                 next + 1 < args.size() ? " " : "", next + 1 < args.size() ? args[next + 1].c_str() : "");
+  const std::string& group = args[next++];
+  const auto members = group_of(group);
+  if (members.empty()) return unknown("unknown command " + group);
+  const pdtool::Command* command = nullptr;
+  if (members.size() == 1 && members[0]->name.empty()) {
+    command = members[0];
   } else {
-    std::fprintf(stderr, "pdtool: unknown command %s (see pdtool --help)\n", group.c_str());
+    const bool asked = next < args.size() && (args[next] == "--help" || args[next] == "-h");
+    if (next == args.size() || asked) {
+      std::fputs(pdtool::group_help(group).c_str(), asked ? stdout : stderr);
+      return asked ? pdtool::kExitSuccess : pdtool::kExitUsage;
+    }
+    for (const pdtool::Command* member : members) {
+      if (member->name == args[next]) command = member;
+    }
+    if (command == nullptr) return unknown("unknown " + group + " command " + args[next]);
+    ++next;
   }
-  return 2;
+
+  pdtool::Args parsed(*command, std::span(args).subspan(next));
+  if (parsed.help_requested()) {
+    std::fputs(pdtool::command_help(*command).c_str(), stdout);
+    return pdtool::kExitSuccess;
+  }
+  if (parsed.version_requested()) {
+    print_version();
+    return pdtool::kExitSuccess;
+  }
+  if (!parsed.ok()) return pdtool::usage_error(parsed, parsed.error());
+  if (parsed.manual_clock_requested()) orv::clock::use_manual(orv::clock::AutoAdvance::when_idle);
+  const int code = command->run(parsed);
+  pdtool::print_pending_message_boxes();
+  return code;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  pdtool::install_interrupt_handler();
+  pdtool::install_message_boxes();
+  const int code = finish_stdout(run(std::vector<std::string>(argv + 1, argv + argc)));
+  return pdtool::interrupted() ? pdtool::kExitInterrupted : code;
 }

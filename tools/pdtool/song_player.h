@@ -22,12 +22,10 @@ struct PlayRequest {
   WORD sysex_size = 8192;
 };
 
-// Options of `song play` that another command file adds. `prepare` runs after MIDI_INIT and
-// before MIDI_PLAYBUFFER (a wavetable is loaded there); it may change the request, and returns
-// an error text (empty = go on).
+// What another command file does for `song play` (its options are in song play's table).
+// `prepare` runs after MIDI_INIT and before MIDI_PLAYBUFFER (a wavetable is loaded there); it may
+// change the request, and returns an error text (empty = go on).
 struct PlayExtension {
-  std::vector<std::string> valued;
-  std::vector<std::string> switches;
   std::string (*prepare)(const Args& args, TMidiSong& song, PlayRequest& request) = nullptr;
 };
 

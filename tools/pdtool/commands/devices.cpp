@@ -3,22 +3,17 @@
 
 #include <cstdio>
 
-#include "cli.h"
+#include "commands.h"
 
 namespace {
 
-int run(std::span<const std::string> raw);
-
-const pdtool::Command kDevices{"devices", "", "",
-                               "list the MIDI and wave devices, the settings in force and what the mappers pick", &run};
-const pdtool::Registration kRegistration(kDevices);
-
-int run(std::span<const std::string> raw) {
-  pdtool::Args args(raw, {}, {});
-  if (!args.ok()) return pdtool::usage_error(kDevices, args.error());
-  if (!args.positional().empty()) return pdtool::usage_error(kDevices, "takes no arguments");
+int run(pdtool::Args& args) {
+  if (!args.positional().empty()) return pdtool::usage_error(args, "takes no arguments");
   std::fputs(orv::mm::describe_devices().c_str(), stdout);
-  return 0;
+  return pdtool::kExitSuccess;
 }
 
 }  // namespace
+
+const pdtool::Command pdtool::commands::devices{
+    "devices", "", "", "list the MIDI and wave devices, the settings in force and what the mappers pick", {}, &run};

@@ -12,7 +12,8 @@
 #include <string_view>
 #include <vector>
 
-#include "cli.h"
+#include "commands.h"
+#include "io.h"
 #include "image_output.h"
 
 namespace pdtool {
@@ -50,6 +51,7 @@ class OpenFlic {
 
   // Prints the reason and returns false when FILE is no readable FLIC.
   bool open(const std::string& path) {
+    if (check_input(path)) return false;
     // The library takes host paths from the root.
     const std::string absolute = std::filesystem::absolute(path).string();
     std::ifstream in(absolute, std::ios::binary);
@@ -63,7 +65,7 @@ class OpenFlic {
       return false;
     }
     if (FLM_OPENFLIC(absolute.c_str(), &record_) == 0) {
-      fail(path + ": the first frame cannot be decoded");
+      fail_file(path, "the first frame cannot be decoded");
       return false;
     }
     return true;
@@ -127,19 +129,13 @@ std::string frame_path(const std::string& pattern, long frame) {
   return path;
 }
 
-int run_info(std::span<const std::string> raw);
-int run_frames(std::span<const std::string> raw);
+constexpr Option kFramesOptions[] = {
+    {"from", "N", "the first frame to write, counted from 0 (default 0)"},
+    {"to", "M", "the last frame to write (default: the last of the animation)"},
+};
 
-const Command kInfo{"flic", "info", "FILE", "show a FLI or FLC animation's kind, size, frames and frame period",
-                    run_info};
-const Command kFrames{
-    "flic", "frames", "FILE PATTERN [--from N] [--to M]",
-    "write frames N..M (counted from 0) to PATTERN, a .png or .ppm name with one %d for the number", run_frames};
-
-int run_info(std::span<const std::string> raw) {
-  Args args(raw, {}, {});
-  if (!args.ok()) return usage_error(kInfo, args.error());
-  if (args.positional().size() != 1) return usage_error(kInfo, "expected one FILE");
+int run_info(Args& args) {
+  if (args.positional().size() != 1) return usage_error(args, "expected one FILE");
   OpenFlic flic;
   if (!flic.open(args.positional()[0])) return 1;
   std::printf("kind: %s\nsize: %d x %d\nframes: %u\n", flic.is_flc() ? "FLC" : "FLI", flic.width(), flic.height(),
@@ -152,20 +148,19 @@ int run_info(std::span<const std::string> raw) {
   return 0;
 }
 
-int run_frames(std::span<const std::string> raw) {
-  Args args(raw, {"from", "to"}, {});
+int run_frames(Args& args) {
   const long from = args.number("from", 0);
   const long to_given = args.number("to", -1);
-  if (!args.ok()) return usage_error(kFrames, args.error());
-  if (args.positional().size() != 2) return usage_error(kFrames, "expected FILE and PATTERN");
+  if (!args.ok()) return usage_error(args, args.error());
+  if (args.positional().size() != 2) return usage_error(args, "expected FILE and PATTERN");
   const std::string& pattern = args.positional()[1];
-  if (!valid_pattern(pattern)) return usage_error(kFrames, "PATTERN needs exactly one integer conversion such as %03d");
+  if (!valid_pattern(pattern)) return usage_error(args, "PATTERN needs exactly one integer conversion such as %03d");
   OpenFlic flic;
   if (!flic.open(args.positional()[0])) return 1;
   const long last = static_cast<long>(flic.frames()) - 1;
   const long to = args.value("to") ? to_given : last;
   if (from < 0 || to > last || from > to) {
-    return usage_error(kFrames, "frames " + std::to_string(from) + ".." + std::to_string(to) + " are not within 0.." +
+    return usage_error(args, "frames " + std::to_string(from) + ".." + std::to_string(to) + " are not within 0.." +
                                     std::to_string(last));
   }
   for (long frame = from; frame <= to; ++frame) {
@@ -180,9 +175,13 @@ int run_frames(std::span<const std::string> raw) {
   return 0;
 }
 
-const Registration kRegisterInfo(kInfo);
-const Registration kRegisterFrames(kFrames);
-
 }  // namespace
+
+const Command commands::flic_info{
+    "flic", "info", "FILE", "show a FLI or FLC animation's kind, size, frames and frame period", {}, &run_info};
+const Command commands::flic_frames{
+    "flic", "frames", "FILE PATTERN",
+    "write frames N..M (counted from 0) to PATTERN, a .png or .ppm name with one %d for the number",
+    {kFramesOptions}, &run_frames};
 
 }  // namespace pdtool

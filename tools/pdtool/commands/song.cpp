@@ -9,7 +9,8 @@
 #include <string>
 #include <string_view>
 
-#include "cli.h"
+#include "commands.h"
+#include "io.h"
 
 namespace {
 
@@ -38,9 +39,7 @@ bool load(const std::string& file, LoadedSong& loaded) {
 }
 
 int load_failure(const std::string& file) {
-  std::error_code error;
-  if (!std::filesystem::is_regular_file(file, error)) return pdtool::fail(file + ": no such file");
-  return pdtool::fail(file + ": not a song SEQLIB can read (unknown format or corrupt)");
+  return pdtool::fail_file(file, "not a song SEQLIB can read (unknown format or corrupt)");
 }
 
 std::string quoted(std::string_view text) {
@@ -115,26 +114,11 @@ const char* format_name(BYTE kind) {
   }
 }
 
-int run_info(std::span<const std::string> raw);
-int run_dump(std::span<const std::string> raw);
-int run_convert(std::span<const std::string> raw);
-
-const pdtool::Command kInfo{"song", "info", "FILE", "format, division, tempo, time signature, tracks, texts and length of a song",
-                            run_info};
-const pdtool::Command kDump{"song", "dump", "FILE", "the song model as SEQLIB reads it, one item a line", run_dump};
-const pdtool::Command kConvert{"song", "convert", "IN OUT.mid", "read any song SEQLIB reads and write it as a Standard MIDI File",
-                               run_convert};
-const pdtool::Registration kInfoRegistration(kInfo);
-const pdtool::Registration kDumpRegistration(kDump);
-const pdtool::Registration kConvertRegistration(kConvert);
-
 // Reads the one song file the command is given; the exit code when the arguments or the file fail.
-std::optional<int> read_song_argument(const pdtool::Command& command, std::span<const std::string> raw,
-                                      LoadedSong& loaded) {
-  pdtool::Args args(raw, {}, {});
-  if (!args.ok()) return pdtool::usage_error(command, args.error());
-  if (args.positional().size() != 1) return pdtool::usage_error(command, "expected one song file");
+std::optional<int> read_song_argument(const pdtool::Args& args, LoadedSong& loaded) {
+  if (args.positional().size() != 1) return pdtool::usage_error(args, "expected one song file");
   const std::string& file = args.positional()[0];
+  if (const auto refused = pdtool::check_input(file)) return refused;
   if (!load(file, loaded)) return load_failure(file);
   return std::nullopt;
 }
@@ -146,9 +130,9 @@ void print_song_texts(const TMidiSong& s, const char* separator) {
   std::printf("wavetable%s%s\n", separator, quoted(field(s.WavetableName, sizeof s.WavetableName)).c_str());
 }
 
-int run_info(std::span<const std::string> raw) {
+int run_info(pdtool::Args& args) {
   LoadedSong loaded;
-  if (const auto failed = read_song_argument(kInfo, raw, loaded)) return *failed;
+  if (const auto failed = read_song_argument(args, loaded)) return *failed;
   const TMidiSong& s = loaded.song;
   const WORD division = s.Division;
   const WORD tempo = s.Tempo;
@@ -174,9 +158,9 @@ int run_info(std::span<const std::string> raw) {
   return 0;
 }
 
-int run_dump(std::span<const std::string> raw) {
+int run_dump(pdtool::Args& args) {
   LoadedSong loaded;
-  if (const auto failed = read_song_argument(kDump, raw, loaded)) return *failed;
+  if (const auto failed = read_song_argument(args, loaded)) return *failed;
   const TMidiSong& s = loaded.song;
   const WORD division = s.Division;
   const WORD tempo = s.Tempo;
@@ -195,17 +179,28 @@ int run_dump(std::span<const std::string> raw) {
   return 0;
 }
 
-int run_convert(std::span<const std::string> raw) {
-  pdtool::Args args(raw, {}, {});
-  if (!args.ok()) return pdtool::usage_error(kConvert, args.error());
-  if (args.positional().size() != 2) return pdtool::usage_error(kConvert, "expected an input song and an output file");
+int run_convert(pdtool::Args& args) {
+  if (args.positional().size() != 2) return pdtool::usage_error(args, "expected an input song and an output file");
   const std::string& in = args.positional()[0];
   const std::string& out = args.positional()[1];
+  if (const auto refused = pdtool::check_input(in)) return *refused;
   LoadedSong loaded;
   if (!load(in, loaded)) return load_failure(in);
-  const std::string path = host_path(out);
-  if (!MIDI_SAVEFILE(path.c_str(), &loaded.song, 0)) return pdtool::fail(out + ": could not be written");
-  return 0;
+  auto staged = pdtool::StagedOutput::create(out);
+  if (!staged) return pdtool::kExitFailure;
+  const std::string path = host_path(staged->path());
+  if (!MIDI_SAVEFILE(path.c_str(), &loaded.song, 0)) return staged->fail("the song could not be written");
+  return staged->commit() ? 0 : pdtool::kExitFailure;
 }
 
 }  // namespace
+
+const pdtool::Command pdtool::commands::song_info{
+    "song", "info", "FILE", "format, division, tempo, time signature, tracks, texts and length of a song", {},
+    &run_info};
+const pdtool::Command pdtool::commands::song_dump{
+    "song", "dump", "FILE", "the song model as SEQLIB reads it, one item a line", {}, &run_dump};
+const pdtool::Command pdtool::commands::song_convert{
+    "song", "convert", "IN OUT.mid",
+    "read any song SEQLIB reads and write it as a Standard MIDI File (OUT \"-\": standard output)", {},
+    &run_convert};

@@ -4,14 +4,15 @@
 #include <platform/user.h>
 #include <seqlib/seqlib.h>
 
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
 
-#include "cli.h"
+#include "commands.h"
+#include "interrupt.h"
+#include "io.h"
 #include "song_player.h"
 
 namespace pdtool {
@@ -37,23 +38,21 @@ constexpr short kMapper = -1;
 constexpr WORD kTimerMs = 10;
 constexpr UINT kDisplayTimer = 1;
 constexpr UINT kDisplayMs = 100;
-constexpr int kInterruptedExit = 130;
-
-volatile std::sig_atomic_t g_interrupted = 0;
-extern "C" void on_interrupt(int) { g_interrupted = 1; }
-
-int run_play(std::span<const std::string> raw);
-int run_names(std::span<const std::string> raw);
-
-const pdtool::Command kPlay{"song", "play", "FILE [--midi-out DEVICE] [--loop] [--solo N] [--start MS] [--tempo BPM]",
-                            "play a song in real time to the MIDI output, with its position and lyrics; Ctrl-C stops it",
-                            run_play};
-const pdtool::Command kNames{"song", "names",
-                             "[--names-file FILE] [--channel C] [--program P] [--key K] [--kit]",
-                             "the instrument names SEQLIB gives (built in, or from a program-names file); channels 0..15",
-                             run_names};
-const pdtool::Registration kPlayRegistration(kPlay);
-const pdtool::Registration kNamesRegistration(kNames);
+constexpr pdtool::Option kPlayOptions[] = {
+    {"midi-out", "DEVICE", "the MIDI output to play to, as the device settings name it (alsa:PORT, log:FILE ...)"},
+    {"loop", "", "play the song again from the start when it ends"},
+    {"solo", "N", "play only the track in slot N (1..255; 0 plays every track)"},
+    {"start", "MS", "start at MS milliseconds into the song"},
+    {"tempo", "BPM", "play at BPM beats per minute (1..255) instead of the song's tempo"},
+    {"synth", "", "play through the wavetable synthesis to the wave output instead of the MIDI output"},
+};
+constexpr pdtool::Option kNamesOptions[] = {
+    {"names-file", "FILE", "read the names from this program-names file instead of the built-in ones"},
+    {"channel", "C", "the names as channel C (0..15) gives them; a drum channel lists its keys"},
+    {"program", "P", "the name of program P (0..255), or the drum kit P with --channel or --kit"},
+    {"key", "K", "the name of drum key K (0..255) of the kit"},
+    {"kit", "", "name drum kits instead of programs"},
+};
 
 struct LoadedSong {
   TMidiSong song;
@@ -133,7 +132,8 @@ class Display {
   }
 
   void redraw() {
-    if (terminal_) {
+    // After Ctrl-C the position is being reset: the line is not redrawn.
+    if (terminal_ && !pdtool::interrupted()) {
       std::printf("\r\033[K%s%s[%s / %s]", line_.c_str(), line_.empty() ? "" : "   ", time_text(position_ms_).c_str(),
                   time_text(length_ms_).c_str());
     }
@@ -146,32 +146,24 @@ class Display {
   std::string line_;
 };
 
-int run_play(std::span<const std::string> raw) {
-  std::vector<std::string> valued{"midi-out", "solo", "start", "tempo"};
-  std::vector<std::string> switches{"loop"};
-  for (const auto& extension : pdtool::play_extensions()) {
-    valued.insert(valued.end(), extension.valued.begin(), extension.valued.end());
-    switches.insert(switches.end(), extension.switches.begin(), extension.switches.end());
-  }
-  pdtool::Args args(raw, valued, switches);
+int run_play(pdtool::Args& args) {
   const long solo = args.number("solo", 0);
   const long start_ms = args.number("start", 0);
   const long tempo = args.number("tempo", 0);
-  if (!args.ok()) return pdtool::usage_error(kPlay, args.error());
-  if (args.positional().size() != 1) return pdtool::usage_error(kPlay, "expected one song file");
-  if (solo < 0 || solo > 255) return pdtool::usage_error(kPlay, "--solo takes a track slot 0..255");
-  if (start_ms < 0) return pdtool::usage_error(kPlay, "--start takes milliseconds from the start");
-  if (args.has("tempo") && (tempo < 1 || tempo > 255)) return pdtool::usage_error(kPlay, "--tempo takes 1..255 beats per minute");
+  if (!args.ok()) return pdtool::usage_error(args, args.error());
+  if (args.positional().size() != 1) return pdtool::usage_error(args, "expected one song file");
+  if (solo < 0 || solo > 255) return pdtool::usage_error(args, "--solo takes a track slot 0..255");
+  if (start_ms < 0) return pdtool::usage_error(args, "--start takes milliseconds from the start");
+  if (args.has("tempo") && (tempo < 1 || tempo > 255)) return pdtool::usage_error(args, "--tempo takes 1..255 beats per minute");
   // The device settings' environment override: the same text the platform profile would hold.
   if (const auto device = args.value("midi-out")) ::setenv("ORVANE_MIDI_OUT", device->c_str(), 1);
 
   const std::string& file = args.positional()[0];
+  if (const auto refused = pdtool::check_input(file)) return *refused;
   LoadedSong loaded;
   const std::string path = std::filesystem::absolute(file).string();
   if (!MIDI_EXPANDFILE(path.c_str(), 0, &loaded.song, nullptr, FALSE)) {
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(file, error)) return pdtool::fail(file + ": no such file");
-    return pdtool::fail(file + ": not a song SEQLIB can read (unknown format or corrupt)");
+    return pdtool::fail_file(file, "not a song SEQLIB can read (unknown format or corrupt)");
   }
   HWND window = make_notify_window();
   if (window == nullptr) return pdtool::fail("cannot create the window for SEQLIB's notifications");
@@ -201,8 +193,7 @@ int run_play(std::span<const std::string> raw) {
   }
   if (args.has("tempo")) MIDI_SETTEMPO(static_cast<BYTE>(tempo));
 
-  g_interrupted = 0;
-  auto* previous = std::signal(SIGINT, on_interrupt);
+  pdtool::InterruptScope interrupt_scope;
   SetTimer(window, kDisplayTimer, kDisplayMs, nullptr);
   Display display(pdtool::interactive(), MIDI_POSTOTIME(&loaded.song, MIDI_GETMAXPOS(&loaded.song, -1)));
   display.position(MIDI_GETPLAYTIME());
@@ -212,7 +203,7 @@ int run_play(std::span<const std::string> raw) {
     if (msg.message == SM_PLAYEND) break;
     if (msg.message == SM_LYRIC) display.lyric(reinterpret_cast<const char*>(msg.lParam));
     if (msg.message == WM_TIMER) {
-      if (g_interrupted != 0 && !stopping) {
+      if (pdtool::interrupted() && !stopping) {
         stopping = true;
         MIDI_RESET();  // every sounding note ends; SM_PLAYEND follows
       }
@@ -221,29 +212,26 @@ int run_play(std::span<const std::string> raw) {
     DispatchMessage(&msg);
   }
   KillTimer(window, kDisplayTimer);
-  std::signal(SIGINT, previous);
   display.finish();
   MIDI_RESET();
   MIDI_DONE();
   DestroyWindow(window);
-  return stopping ? kInterruptedExit : 0;
+  return stopping ? pdtool::kExitInterrupted : 0;
 }
 
-int run_names(std::span<const std::string> raw) {
-  pdtool::Args args(raw, {"names-file", "channel", "program", "key"}, {"kit"});
+int run_names(pdtool::Args& args) {
   const long channel = args.number("channel", 255);
   const long program = args.number("program", 0);
   const long key = args.number("key", 0);
-  if (!args.ok()) return pdtool::usage_error(kNames, args.error());
-  if (!args.positional().empty()) return pdtool::usage_error(kNames, "takes no file; the names file comes with --names-file");
-  if (args.has("channel") && (channel < 0 || channel > 15)) return pdtool::usage_error(kNames, "--channel takes 0..15");
-  if (program < 0 || program > 255) return pdtool::usage_error(kNames, "--program takes 0..255");
-  if (key < 0 || key > 255) return pdtool::usage_error(kNames, "--key takes 0..255");
+  if (!args.ok()) return pdtool::usage_error(args, args.error());
+  if (!args.positional().empty()) return pdtool::usage_error(args, "takes no file; the names file comes with --names-file");
+  if (args.has("channel") && (channel < 0 || channel > 15)) return pdtool::usage_error(args, "--channel takes 0..15");
+  if (program < 0 || program > 255) return pdtool::usage_error(args, "--program takes 0..255");
+  if (key < 0 || key > 255) return pdtool::usage_error(args, "--key takes 0..255");
   if (const auto file = args.value("names-file")) {
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(*file, error)) return pdtool::fail(*file + ": no such file");
+    if (const auto refused = pdtool::check_input(*file)) return *refused;
     const std::string path = std::filesystem::absolute(*file).string();
-    if (!MIDI_SETPGMNAMES(path.c_str())) return pdtool::fail(*file + ": cannot read the program names");
+    if (!MIDI_SETPGMNAMES(path.c_str())) return pdtool::fail_file(*file, "cannot read the program names");
   }
   const auto c = static_cast<BYTE>(channel);
   const bool kit = args.has("kit");
@@ -263,3 +251,12 @@ int run_names(std::span<const std::string> raw) {
 }
 
 }  // namespace
+
+const pdtool::Command pdtool::commands::song_play{
+    "song", "play", "FILE",
+    "play a song in real time to the MIDI output (or the synthesis), with its position and lyrics; Ctrl-C stops it",
+    {kPlayOptions, pdtool::commands::synthesis_options}, &run_play};
+const pdtool::Command pdtool::commands::song_names{
+    "song", "names", "",
+    "the instrument names SEQLIB gives (built in, or from a program-names file); channels 0..15", {kNamesOptions},
+    &run_names};

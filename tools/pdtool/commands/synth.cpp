@@ -7,13 +7,13 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <thread>
 #include <unistd.h>
 
-#include "cli.h"
+#include "commands.h"
+#include "interrupt.h"
+#include "io.h"
 #include "procedural.h"
 #include "sf2_import.h"
 #include "song_player.h"
@@ -30,19 +30,20 @@ constexpr long kDefaultVoices = 8;
 constexpr long kDefaultBuffer = 4096;
 constexpr const char* kDefaultWavetable = "GENMIDI.WTB";
 
-int run_render(std::span<const std::string> raw);
-int run_wtb_info(std::span<const std::string> raw);
-int run_wtb_build(std::span<const std::string> raw);
-
-const pdtool::Command kRender{
-    "song", "render", "FILE -o OUT.wav [--wavetable W] [--rate 11025|22050|44100] [--bits 8|16] [--voices 1..32] [--buffer BYTES]",
-    "render a song through the wavetable synthesis into a WAV file", run_render};
-const pdtool::Command kWtbInfo{"wtb", "info", "FILE.WTB", "list the entries of a wavetable file", run_wtb_info};
-const pdtool::Command kWtbBuild{"wtb", "build", "OUT.WTB | --from-sf2 FONT.sf2 OUT.WTB",
-                                "write the default wavetable, or one made from a SoundFont 2", run_wtb_build};
-const pdtool::Registration kRenderRegistration(kRender);
-const pdtool::Registration kWtbInfoRegistration(kWtbInfo);
-const pdtool::Registration kWtbBuildRegistration(kWtbBuild);
+constexpr pdtool::Option kSynthesisOptions[] = {
+    {"wavetable", "FILE",
+     "the wavetable file (default: the song's wavetable or GENMIDI.WTB, beside the song or beside pdtool)"},
+    {"rate", "HZ", "the sample rate: 11025 (default), 22050 or 44100"},
+    {"bits", "N", "bits per sample: 8 (default) or 16"},
+    {"voices", "N", "voices sounding at once: 1..32 (default 8)"},
+    {"buffer", "BYTES", "the size of each wave buffer: 16..65535 bytes (default 4096)"},
+};
+constexpr pdtool::Option kRenderOptions[] = {
+    {"output", "OUT.wav", "the WAV file to write (\"-\": standard output)", 'o'},
+};
+constexpr pdtool::Option kWtbBuildOptions[] = {
+    {"from-sf2", "FONT.sf2", "make the wavetable from the instruments of a SoundFont 2 file"},
+};
 
 const std::vector<std::string> kSynthOptions{"wavetable", "rate", "bits", "voices", "buffer"};
 
@@ -136,7 +137,9 @@ std::string prepare_synth_play(const pdtool::Args& args, TMidiSong& song, pdtool
   // The song file is the one positional argument of song play.
   const std::string wavetable = wavetable_for(args, song, args.positional().at(0), error);
   if (wavetable.empty()) return error;
-  if (!MIDI_LOADWAVETABLE(wavetable.c_str(), &song, TRUE, TRUE, TRUE)) return wavetable + ": cannot load the wavetable";
+  if (!MIDI_LOADWAVETABLE(wavetable.c_str(), &song, TRUE, TRUE, TRUE)) {
+    return wavetable + ": " + pdtool::take_message_box_text().value_or("cannot load the wavetable");
+  }
   request.sample_rate = settings.rate;
   request.bits = settings.bits;
   request.voices = settings.voices;
@@ -146,8 +149,6 @@ std::string prepare_synth_play(const pdtool::Args& args, TMidiSong& song, pdtool
 
 const bool kPlayExtension = [] {
   pdtool::PlayExtension extension;
-  extension.valued = kSynthOptions;
-  extension.switches = {"synth"};
   extension.prepare = &prepare_synth_play;
   pdtool::register_play_extension(extension);
   return true;
@@ -156,16 +157,14 @@ const bool kPlayExtension = [] {
 // The render holds SEQLIB until the file is complete; progress is read from the file's growth.
 class Progress {
  public:
-  Progress(std::string path, std::uint64_t expected_bytes) : path_(std::move(path)), expected_(expected_bytes) {
-    if (pdtool::interactive() && expected_ > 0) thread_ = std::thread([this] { run(); });
+  Progress(std::string path, std::string name, std::uint64_t expected_bytes)
+      : path_(std::move(path)), name_(std::move(name)), expected_(expected_bytes) {
+    if (line_.visible() && expected_ > 0) thread_ = std::thread([this] { run(); });
   }
   ~Progress() {
     done_ = true;
-    if (thread_.joinable()) {
-      thread_.join();
-      std::printf("\r\033[K");
-      std::fflush(stdout);
-    }
+    if (thread_.joinable()) thread_.join();
+    line_.end();
   }
 
  private:
@@ -174,33 +173,27 @@ class Progress {
       std::error_code error;
       const auto size = fs::file_size(path_, error);
       const unsigned percent = error ? 0u : static_cast<unsigned>(std::min<std::uint64_t>(size * 100 / expected_, 99));
-      std::printf("\rrendering %s: %u%%", path_.c_str(), percent);
-      std::fflush(stdout);
+      line_.show("rendering " + name_ + ": " + std::to_string(percent) + "%");
       std::this_thread::sleep_for(std::chrono::milliseconds(200));
     }
   }
 
   std::string path_;
+  std::string name_;
   std::uint64_t expected_;
+  pdtool::StatusLine line_;
   std::atomic<bool> done_{false};
   std::thread thread_;
 };
 
-int run_render(std::span<const std::string> raw) {
-  // "-o" is the short form of --output.
-  std::vector<std::string> adjusted(raw.begin(), raw.end());
-  for (auto& arg : adjusted) {
-    if (arg == "-o") arg = "--output";
-  }
-  std::vector<std::string> valued = kSynthOptions;
-  valued.push_back("output");
-  pdtool::Args args(adjusted, valued, {});
+int run_render(pdtool::Args& args) {
   Settings settings;
-  if (const std::string error = read_settings(args, settings); !error.empty()) return pdtool::usage_error(kRender, error);
-  if (args.positional().size() != 1) return pdtool::usage_error(kRender, "expected one song file");
+  if (const std::string error = read_settings(args, settings); !error.empty()) return pdtool::usage_error(args, error);
+  if (args.positional().size() != 1) return pdtool::usage_error(args, "expected one song file");
   const auto output = args.value("output");
-  if (!output) return pdtool::usage_error(kRender, "expected -o OUT.wav");
+  if (!output) return pdtool::usage_error(args, "expected -o OUT.wav");
 
+  if (const auto refused = pdtool::check_input(args.positional()[0])) return *refused;
   LoadedSong loaded;
   if (const std::string error = load_song(args.positional()[0], loaded); !error.empty()) return pdtool::fail(error);
   std::string error;
@@ -211,34 +204,32 @@ int run_render(std::span<const std::string> raw) {
   if (!MIDI_INIT(-2, -2, -1, 10, 10)) return pdtool::fail("SEQLIB could not be initialised");
   int result = 0;
   if (!MIDI_LOADWAVETABLE(wavetable.c_str(), &loaded.song, TRUE, TRUE, TRUE)) {
-    result = pdtool::fail(wavetable + ": cannot load the wavetable");
+    result = pdtool::fail_file(wavetable, "cannot load the wavetable");
+  } else if (auto staged = pdtool::StagedOutput::create(*output); !staged) {
+    result = pdtool::kExitFailure;
   } else {
-    const std::string path = fs::absolute(*output).string();
+    const std::string path = fs::absolute(staged->path()).string();
     const std::uint64_t length_ms = MIDI_POSTOTIME(&loaded.song, MIDI_GETMAXPOS(&loaded.song, -1));
     const bool ok = [&] {
-      Progress progress(path, length_ms * settings.rate * (settings.bits / 8) / 1000);
+      Progress progress(path, *output, length_ms * settings.rate * (settings.bits / 8) / 1000);
       return MIDI_PLAYBUFFER(nullptr, settings.rate, settings.bits, FALSE, settings.voices, settings.buffer, path.c_str(),
                              &loaded.song, 0, FALSE, 0, TRUE, 0) != FALSE;
     }();
-    if (!ok) result = pdtool::fail(*output + ": the render failed");
+    if (!ok) {
+      result = staged->fail("the render failed");
+    } else if (!staged->commit()) {
+      result = pdtool::kExitFailure;
+    }
   }
   MIDI_DONE();
   return result;
 }
 
-std::optional<std::vector<std::uint8_t>> read_all(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  return std::vector<std::uint8_t>{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-int run_wtb_info(std::span<const std::string> raw) {
-  pdtool::Args args(raw, {}, {});
-  if (!args.ok()) return pdtool::usage_error(kWtbInfo, args.error());
-  if (args.positional().size() != 1) return pdtool::usage_error(kWtbInfo, "expected one wavetable file");
+int run_wtb_info(pdtool::Args& args) {
+  if (args.positional().size() != 1) return pdtool::usage_error(args, "expected one wavetable file");
   const std::string& file = args.positional()[0];
-  const auto image = read_all(file);
-  if (!image) return pdtool::fail(file + ": no such file");
+  const auto image = pdtool::read_input(file);
+  if (!image) return pdtool::kExitFailure;
   std::string error;
   const auto listing = wtb::read(*image, error);
   if (!listing) return pdtool::fail(file + ": " + error);
@@ -255,12 +246,11 @@ int run_wtb_info(std::span<const std::string> raw) {
   return 0;
 }
 
-int run_wtb_build(std::span<const std::string> raw) {
-  pdtool::Args args(raw, {"from-sf2"}, {});
-  if (!args.ok()) return pdtool::usage_error(kWtbBuild, args.error());
-  if (args.positional().size() != 1) return pdtool::usage_error(kWtbBuild, "expected the output file");
+int run_wtb_build(pdtool::Args& args) {
+  if (args.positional().size() != 1) return pdtool::usage_error(args, "expected the output file");
   std::vector<wtb::Instrument> set;
   if (const auto font = args.value("from-sf2")) {
+    if (const auto refused = pdtool::check_input(*font)) return *refused;
     std::string error;
     auto imported = wtb::import_sf2_file(*font, error);
     if (!imported) return pdtool::fail(*font + ": " + error);
@@ -270,20 +260,19 @@ int run_wtb_build(std::span<const std::string> raw) {
   }
   const std::string& out = args.positional()[0];
   const auto image = wtb::write(set);
-  const std::string temporary = out + ".tmp";
-  {
-    std::ofstream file(temporary, std::ios::binary);
-    file.write(reinterpret_cast<const char*>(image.data()), static_cast<std::streamsize>(image.size()));
-    if (!file) {
-      std::remove(temporary.c_str());
-      return pdtool::fail(out + ": cannot write");
-    }
-  }
-  if (std::rename(temporary.c_str(), out.c_str()) != 0) {
-    std::remove(temporary.c_str());
-    return pdtool::fail(out + ": cannot write");
-  }
-  return 0;
+  auto file = pdtool::Output::create(out);
+  return file && file->write(image) && file->commit() ? 0 : pdtool::kExitFailure;
 }
 
 }  // namespace
+
+constinit const pdtool::OptionTable pdtool::commands::synthesis_options{kSynthesisOptions};
+
+const pdtool::Command pdtool::commands::song_render{
+    "song", "render", "FILE -o OUT.wav", "render a song through the wavetable synthesis into a WAV file",
+    {kRenderOptions, kSynthesisOptions}, &run_render};
+const pdtool::Command pdtool::commands::wtb_info{
+    "wtb", "info", "FILE.WTB", "list the entries of a wavetable file", {}, &run_wtb_info};
+const pdtool::Command pdtool::commands::wtb_build{
+    "wtb", "build", "OUT.WTB", "write the default wavetable, or one made from a SoundFont 2 (OUT \"-\": standard output)",
+    {kWtbBuildOptions}, &run_wtb_build};

@@ -4,7 +4,6 @@
 #include <platform/mmsystem_devices.h>
 #include <platform/user.h>
 
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -12,7 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "cli.h"
+#include "commands.h"
+#include "interrupt.h"
+#include "io.h"
 
 namespace pdtool {
 
@@ -22,8 +23,7 @@ constexpr UINT kProgressTimer = 1;
 constexpr UINT kStopTimer = 2;
 constexpr UINT kProgressMs = 100;
 
-volatile std::sig_atomic_t g_interrupted = 0;
-bool g_show_progress = false;
+StatusLine* g_status = nullptr;  // while a stream runs
 double g_total_seconds = 0;  // 0 for a recording
 
 // The library takes host paths from "/" (or DOS paths); relative names are the user's.
@@ -33,9 +33,18 @@ std::string host_path(const std::string& name) {
   return absolute.empty() ? name : absolute.string();
 }
 
-std::string failure_text(const std::string& file, UINT id, const char* fallback) {
+std::string failure_text(UINT id, const char* fallback) {
   const char* text = id != 0 ? orv::pcm::message_text(id) : nullptr;
-  return file + ": " + (text ? text : fallback);
+  return text ? text : fallback;
+}
+
+// A clip's offset must lie inside the file: past its end the library would only see no format.
+std::optional<int> check_offset(const std::string& file, std::uint32_t offset) {
+  std::error_code error;
+  const auto size = std::filesystem::file_size(file, error);
+  if (error || offset < size) return std::nullopt;
+  return fail(file + ": --offset " + std::to_string(offset) + " lies past the end of the file (" +
+              std::to_string(size) + " bytes)");
 }
 
 std::string meter(WORD level) {
@@ -51,12 +60,15 @@ void show_progress() {
   WORD left = 0, right = 0;
   VOICE_GETLEVEL(&left, &right);
   const double seconds = at.u.ms / 1000.0;
+  char text[160];
   if (g_total_seconds > 0) {
-    std::printf("\r%7.1f s / %.1f s  L [%s] R [%s]", seconds, g_total_seconds, meter(left).c_str(), meter(right).c_str());
+    std::snprintf(text, sizeof text, "%7.1f s / %.1f s  L [%s] R [%s]", seconds, g_total_seconds, meter(left).c_str(),
+                  meter(right).c_str());
   } else {
-    std::printf("\r%7.1f s recorded  L [%s] R [%s]", seconds, meter(left).c_str(), meter(right).c_str());
+    std::snprintf(text, sizeof text, "%7.1f s recorded  L [%s] R [%s]", seconds, meter(left).c_str(),
+                  meter(right).c_str());
   }
-  std::fflush(stdout);
+  g_status->show(text);
 }
 
 LRESULT CALLBACK host_proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -66,8 +78,8 @@ LRESULT CALLBACK host_proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam
       VOICE_CALLBACK(static_cast<WORD>(message));
       return 0;
     case WM_TIMER:
-      if (wParam == kStopTimer || g_interrupted) VOICE_STOP();
-      if (wParam == kProgressTimer && g_show_progress) show_progress();
+      if (wParam == kStopTimer || interrupted()) VOICE_STOP();
+      if (wParam == kProgressTimer && g_status != nullptr && g_status->visible()) show_progress();
       return 0;
     default:
       return DefWindowProc(hwnd, message, wParam, lParam);
@@ -87,15 +99,15 @@ HWND make_host_window() {
 
 // Runs the message loop until the stream has ended (by itself, by the stop timer or by Ctrl-C).
 void run_stream(HWND window) {
-  g_interrupted = 0;
-  std::signal(SIGINT, [](int) { g_interrupted = 1; });
+  InterruptScope interrupt_scope;
+  StatusLine status;
+  g_status = &status;
   // The progress timer also notices Ctrl-C, so it runs even when nothing is shown.
   SetTimer(window, kProgressTimer, kProgressMs, nullptr);
   MSG msg;
   while (VOICE_GETMODE() != VOICE_IDLE && GetMessage(&msg, nullptr, 0, 0) > 0) DispatchMessage(&msg);
   KillTimer(window, kProgressTimer);
-  std::signal(SIGINT, SIG_DFL);
-  if (g_show_progress) std::printf("\n");
+  g_status = nullptr;
 }
 
 // Buffers of about an eighth of a second of what the device gets.
@@ -134,21 +146,39 @@ std::string describe_map(bool stereo, const std::array<std::uint8_t, 16>& map, s
 }
 
 std::uint32_t option_u32(Args& args, std::string_view name, std::uint32_t fallback) {
-  const long value = args.number(name, static_cast<long>(fallback));
-  return value < 0 ? fallback : static_cast<std::uint32_t>(value);
+  return static_cast<std::uint32_t>(args.number(name, static_cast<long>(fallback), 0, 0xFFFFFFFFL));
 }
 
+constexpr Option kInfoOptions[] = {
+    {"offset", "BYTES", "read a clip that starts BYTES into a larger file"},
+};
+constexpr Option kPlayOptions[] = {
+    {"offset", "BYTES", "play a clip that starts BYTES into a larger file"},
+    {"start", "BYTES", "start BYTES into the sound data"},
+    {"end", "BYTES", "stop BYTES into the sound data (default: its end)"},
+    {"map", "STEREO,M0,M1,...", "the output (0 mono, 1 stereo), then each channel's use: 0 unused, 1 both, 2 left, 3 right"},
+    {"wave-out", "DEVICE", "the wave output to play to, as the device settings name it"},
+};
+constexpr Option kRecordOptions[] = {
+    {"rate", "HZ", "samples per second (required)"},
+    {"channels", "N", "1 or 2 channels (required)"},
+    {"bits", "N", "8 or 16 bits per sample (required)"},
+    {"seconds", "S", "stop after S seconds (0..86400; default: at Ctrl-C)"},
+    {"wave-in", "DEVICE", "the wave input to record from, as the device settings name it"},
+};
+
 const Command kInfo{
-    "wave", "info", "FILE [--offset BYTES]", "show a wave file's format, its sound data and how it would play",
-    [](std::span<const std::string> raw) {
-      Args args(raw, {"offset"}, {});
+    "wave", "info", "FILE", "show a wave file's format, its sound data and how it would play", {kInfoOptions},
+    [](Args& args) {
       const std::uint32_t offset = option_u32(args, "offset", 0);
       if (!args.ok()) return usage_error(kInfo, args.error());
       if (args.positional().size() != 1) return usage_error(kInfo, "expected one FILE");
       const std::string file = args.positional()[0];
+      if (const auto refused = check_input(file)) return *refused;
+      if (const auto refused = check_offset(file, offset)) return *refused;
       orv::pcm::WaveDescription d;
       if (UINT failed = orv::pcm::describe_wave(host_path(file).c_str(), offset, d)) {
-        return fail(failure_text(file, failed, "cannot be read"));
+        return fail_file(file, failure_text(failed, "cannot be read"));
       }
       const std::uint32_t frame = d.channels * (d.bits / 8u);
       std::printf("format: PCM, %u channel%s, %u Hz, %u bits\n", d.channels, d.channels == 1 ? "" : "s",
@@ -166,10 +196,10 @@ const Command kInfo{
     }};
 
 const Command kPlay{
-    "wave", "play", "FILE [--offset BYTES] [--start BYTES] [--end BYTES] [--map STEREO,M0,M1,...] [--wave-out DEVICE]",
+    "wave", "play", "FILE",
     "play a wave file, or a clip at --offset inside a larger file, or bytes --start..--end of its sound",
-    [](std::span<const std::string> raw) {
-      Args args(raw, {"offset", "start", "end", "map", "wave-out"}, {});
+    {kPlayOptions},
+    [](Args& args) {
       const std::uint32_t offset = option_u32(args, "offset", 0);
       const std::uint32_t start = option_u32(args, "start", 0);
       const std::uint32_t end = option_u32(args, "end", VOICE_TO_END);
@@ -183,32 +213,34 @@ const Command kPlay{
       if (auto device = args.value("wave-out")) ::setenv("ORVANE_WAVE_OUT", device->c_str(), 1);
       const std::string file = args.positional()[0];
       const std::string host = host_path(file);
+      if (const auto refused = check_input(file)) return *refused;
+      if (const auto refused = check_offset(file, offset)) return *refused;
 
       orv::pcm::WaveDescription d;
-      if (UINT failed = orv::pcm::describe_wave(host.c_str(), offset, d)) return fail(failure_text(file, failed, "cannot be read"));
+      if (UINT failed = orv::pcm::describe_wave(host.c_str(), offset, d)) {
+        return fail_file(file, failure_text(failed, "cannot be read"));
+      }
       const bool stereo_out = map.empty() ? d.stereo : map[0] != 0;
       const std::uint32_t out_rate = d.samples_per_second * (stereo_out ? 2u : 1u) * (d.bits / 8u);
       const std::uint32_t frame = d.channels * (d.bits / 8u);
       const std::uint32_t stop = std::min(end, d.data_length);
       g_total_seconds = frame && d.samples_per_second && stop > start
                             ? static_cast<double>(stop - start) / frame / d.samples_per_second : 0.0;
-      g_show_progress = interactive();
 
       HWND window = make_host_window();
       if (!VOICE_DOUTPUT(window, buffer_size_for(out_rate), VOICE_DEVICE_MAPPER, start, end, map.empty() ? nullptr : map.data(),
                          host.c_str(), offset, FALSE)) {
-        return fail(failure_text(file, orv::pcm::last_failure(), "holds no sound in that range"));
+        return fail_file(file, failure_text(orv::pcm::last_failure(), "holds no sound in that range"));
       }
       run_stream(window);
       DestroyWindow(window);
-      return g_interrupted ? 130 : 0;
+      return interrupted() ? kExitInterrupted : 0;
     }};
 
 const Command kRecord{
-    "wave", "record", "FILE --rate HZ --channels N --bits B [--seconds S] [--wave-in DEVICE]",
-    "record into a new wave file, for S seconds or until Ctrl-C",
-    [](std::span<const std::string> raw) {
-      Args args(raw, {"rate", "channels", "bits", "seconds", "wave-in"}, {});
+    "wave", "record", "FILE --rate HZ --channels N --bits B",
+    "record into a new wave file, for S seconds or until Ctrl-C", {kRecordOptions},
+    [](Args& args) {
       const long rate = args.number("rate", -1);
       const long channels = args.number("channels", -1);
       const long bits = args.number("bits", -1);
@@ -222,13 +254,12 @@ const Command kRecord{
       if (auto device = args.value("wave-in")) ::setenv("ORVANE_WAVE_IN", device->c_str(), 1);
       const std::string file = args.positional()[0];
       g_total_seconds = 0;
-      g_show_progress = interactive();
 
       HWND window = make_host_window();
       const auto bytes_per_second = static_cast<std::uint32_t>(rate * channels * (bits / 8));
       if (!VOICE_DINPUT(window, buffer_size_for(bytes_per_second), VOICE_DEVICE_MAPPER, host_path(file).c_str(),
                         static_cast<DWORD>(rate), static_cast<BYTE>(channels), static_cast<BYTE>(bits), FALSE)) {
-        return fail(failure_text(file, orv::pcm::last_failure(), "cannot be recorded"));
+        return fail_file(file, failure_text(orv::pcm::last_failure(), "cannot be recorded"));
       }
       if (seconds > 0) SetTimer(window, kStopTimer, static_cast<UINT>(seconds * 1000), nullptr);
       run_stream(window);
@@ -237,10 +268,10 @@ const Command kRecord{
       return 0;
     }};
 
-const Registration kInfoRegistration(kInfo);
-const Registration kPlayRegistration(kPlay);
-const Registration kRecordRegistration(kRecord);
-
 }  // namespace
+
+const Command commands::wave_info = kInfo;
+const Command commands::wave_play = kPlay;
+const Command commands::wave_record = kRecord;
 
 }  // namespace pdtool
