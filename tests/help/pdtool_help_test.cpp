@@ -33,4 +33,24 @@ TEST(PdtoolHelp, ShowsAFileInTheViewerAndWritesItsPicture) {
   EXPECT_EQ(run_pdtool("help '" + file + "' --context 3 --search x").status, 2);
 }
 
+bool have(const char* program) {
+  return orv::testing::run_command(std::string("command -v ") + program + " >/dev/null 2>&1").status == 0;
+}
+
+TEST(PdtoolHelpOnX, TabAndEnterFollowAJumpAndEscapeEndsPdtool) {
+  if (!ORVANE_TEST_HAS_SDL2) GTEST_SKIP() << "this build has no SDL2 backend";
+  if (!have("xvfb-run") || !have("xdotool") || !have("import")) GTEST_SKIP() << "xvfb-run, xdotool or import missing";
+  orv::testing::TempDir dir;
+  const std::string file = dir.write("deck.hlp",
+                                     ".title Deck Help\n.contents 1\n.topic 1 Contents\n= What is here\n"
+                                     "Read about {Playing Songs|20} or {Pictures|30}.\n"
+                                     ".topic 20 Playing Songs\nPress Play to start a song. See also {Contents|1}.\n"
+                                     ".topic 30 Pictures\nA picture.\n");
+  const auto run = orv::testing::run_command(
+      "ASAN_OPTIONS=detect_leaks=0 timeout 240 xvfb-run -a -s '-screen 0 1024x768x24' sh '" ORVANE_HELP_DRIVER "' '" +
+      std::string(ORVANE_BIN_DIR) + "/pdtool' '" + file + "' '" + dir.path() + "' 2>&1");
+  EXPECT_EQ(run.status, 0) << run.out << dir.read("stderr.txt").value_or("");
+  EXPECT_TRUE(is_png(dir.at("screen.png")));
+}
+
 }  // namespace
