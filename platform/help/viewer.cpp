@@ -41,7 +41,6 @@ struct Viewer {
   HWND window = nullptr;
   HWND pane = nullptr;
   HWND search_edit = nullptr;
-  WNDPROC edit_proc = nullptr;
   std::string file_key;
   HelpDocument document;
   std::optional<std::uint32_t> contents_override;
@@ -62,6 +61,8 @@ struct Viewer {
 };
 
 std::unique_ptr<Viewer> g_viewer;
+// The edit control's own procedure, which the search field's subclass passes everything else to.
+WNDPROC g_edit_proc = nullptr;
 
 // The viewer, when its window still exists (a test may have forgotten every window).
 Viewer* live_viewer() {
@@ -166,8 +167,12 @@ void scroll_to(Viewer& v, int scroll) {
 
 void update_back_button(const Viewer& v) { EnableWindow(GetDlgItem(v.window, kBackButton), !v.history.empty()); }
 
+bool same_page(const Page& a, const Page& b) {
+  return a.kind == b.kind && a.context == b.context && a.query == b.query;
+}
+
 void show_page(Viewer& v, Page page, bool remember) {
-  if (remember && !v.shown.title.empty()) v.history.push_back(v.page);
+  if (remember && !v.shown.title.empty() && !same_page(v.page, page)) v.history.push_back(v.page);
   v.page = std::move(page);
   v.shown = topic_of(v, v.page);
   v.selected = -1;
@@ -360,17 +365,18 @@ LRESULT CALLBACK pane_proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam
 // Enter in the search field searches; Escape goes back to the topic.
 LRESULT CALLBACK search_edit_proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   Viewer* v = live_viewer();
-  if (v == nullptr || v->search_edit != hwnd) return DefWindowProc(hwnd, message, wParam, lParam);
-  if (message == WM_KEYDOWN && wParam == VK_RETURN) {
-    search(*v);
-    return 0;
+  if (v != nullptr && v->search_edit == hwnd) {
+    if (message == WM_KEYDOWN && wParam == VK_RETURN) {
+      search(*v);
+      return 0;
+    }
+    if (message == WM_KEYDOWN && wParam == VK_ESCAPE) {
+      SetFocus(v->pane);
+      return 0;
+    }
+    if (message == WM_CHAR && (wParam == '\r' || wParam == 0x1B)) return 0;
   }
-  if (message == WM_KEYDOWN && wParam == VK_ESCAPE) {
-    SetFocus(v->pane);
-    return 0;
-  }
-  if (message == WM_CHAR && (wParam == '\r' || wParam == 0x1B)) return 0;
-  return CallWindowProc(v->edit_proc, hwnd, message, wParam, lParam);
+  return CallWindowProc(g_edit_proc, hwnd, message, wParam, lParam);
 }
 
 // ---- The top-level window
@@ -398,7 +404,7 @@ void create_children(Viewer& v) {
   make_child(v.window, "BUTTON", "&Back", BS_PUSHBUTTON, kBackButton);
   v.search_edit = make_child(v.window, "EDIT", "", WS_BORDER | ES_AUTOHSCROLL, kSearchEdit);
   SendMessage(v.search_edit, EM_LIMITTEXT, 200, 0);
-  v.edit_proc = reinterpret_cast<WNDPROC>(
+  g_edit_proc = reinterpret_cast<WNDPROC>(
       SetWindowLong(v.search_edit, GWL_WNDPROC, reinterpret_cast<LONG_PTR>(&search_edit_proc)));
   make_child(v.window, "BUTTON", "&Search", BS_PUSHBUTTON, kSearchButton);
   v.pane = make_child(v.window, kTopicClass, "", WS_BORDER, kTopicPane);

@@ -31,6 +31,7 @@ constexpr const char* kFile =
     "A picture stays until the next one.\n";
 
 constexpr std::uint32_t kJumpGreen = gdi::xrgb(0, 128, 0);
+constexpr std::uint32_t kSelectedJump = gdi::xrgb(255, 127, 255);  // the green, inverted
 
 std::string window_text(HWND hwnd) {
   char text[256] = {};
@@ -71,12 +72,12 @@ class ViewerTest : public testing::ManualClockTest {
   HWND item(int id) const { return GetDlgItem(viewer_window(), id); }
 
   // The first pixel of the jump colour in the topic pane, reading left to right from the top.
-  std::optional<POINT> first_jump_pixel() const {
+  std::optional<POINT> first_jump_pixel(std::uint32_t colour = kJumpGreen) const {
     RECT r{};
     GetWindowRect(pane(), &r);
     for (int y = r.top; y < r.bottom; ++y) {
       for (int x = r.left; x < r.right; ++x) {
-        if (gdi::screen().at(x, y) == kJumpGreen) return POINT{x, y};
+        if (gdi::screen().at(x, y) == colour) return POINT{x, y};
       }
     }
     return std::nullopt;
@@ -115,6 +116,9 @@ TEST_F(ViewerTest, ContextShowsItsTopicInTheViewerWindow) {
   EXPECT_TRUE(first_jump_pixel().has_value());
   EXPECT_TRUE(input::write_screenshot(artifact("help_viewer_topic.png"), viewer));
   EXPECT_TRUE(boxes_.boxes().empty());
+  ASSERT_TRUE(WinHelp(main_, file_.c_str(), HELP_CONTEXT, 20));  // the topic shown: no history entry
+  run();
+  EXPECT_FALSE(IsWindowEnabled(item(kBackButton)));
 
   // A second context request reuses the window.
   ASSERT_TRUE(WinHelp(main_, file_.c_str(), HELP_CONTEXT, 30));
@@ -149,6 +153,28 @@ TEST_F(ViewerTest, JumpsAreFollowedByClickOrTabAndEnterAndBackReturns) {
   input::key_press('B', {VK_MENU});
   run();
   EXPECT_EQ(window_text(pane()), "Contents");
+}
+
+TEST_F(ViewerTest, LongTopicsScrollByKeysAndToTheJumpTabSelects) {
+  std::string text = ".topic 1 Long\n";
+  for (int i = 0; i < 80; ++i) text += "Line " + std::to_string(i) + " of a long topic.\n\n";
+  text += "At the end, {a jump|2}.\n.topic 2 Target\nHere.\n";
+  file_ = dir_.write("LONG.HLP", text);
+  show(HELP_CONTEXT, 1);
+  EXPECT_FALSE(first_jump_pixel().has_value());  // the jump is below the pane
+  SetFocus(pane());
+  input::key_press(VK_END);
+  run();
+  EXPECT_TRUE(first_jump_pixel().has_value());
+  input::key_press(VK_HOME);
+  run();
+  EXPECT_FALSE(first_jump_pixel().has_value());
+  input::key_press(VK_TAB);  // selected and scrolled into view
+  run();
+  EXPECT_TRUE(first_jump_pixel(kSelectedJump).has_value());
+  input::key_press(VK_RETURN);
+  run();
+  EXPECT_EQ(window_text(pane()), "Target");
 }
 
 TEST_F(ViewerTest, IndexShowsTheContentsTopicOrTheListOfTopics) {

@@ -6,7 +6,7 @@
 // message box (caption "Help"), never a failure of the caller; a call with a file that cannot
 // be shown returns FALSE. The viewer remembers the windows that called it and closes by itself
 // once every one of them is destroyed (it looks every kHelpWatchMs), so it closes with the program
-// even when the program never sends HELP_QUIT.
+// even when the program never sends HELP_QUIT. Call it on the UI thread.
 #pragma once
 
 #include <platform/types.h>
