@@ -229,6 +229,11 @@ const Topic* HelpDocument::find(std::uint32_t context) const {
   return it == topics.end() ? nullptr : &*it;
 }
 
+std::string upper_ascii(std::string text) {
+  for (char& c : text) c = fold(c);
+  return text;
+}
+
 std::string ParseError::describe() const {
   return line > 0 ? "line " + std::to_string(line) + ": " + message : message;
 }

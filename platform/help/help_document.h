@@ -53,6 +53,9 @@ struct ParseError {
 // Reads a whole help file. Any byte sequence gives a document or an error, never more.
 base::Expected<HelpDocument, ParseError> parse_help(base::Bytes bytes);
 
+// ASCII letters upper-cased, other bytes as they are: how titles sort and file names compare.
+std::string upper_ascii(std::string text);
+
 // The topics whose title, keywords or text hold every word of `query` as the start of one of
 // their words, ignoring case: title and keyword matches first, then the others, each in file
 // order. An empty query finds nothing. SearchIn::titles looks only at titles and keywords.

@@ -13,16 +13,14 @@
 #include <string>
 #include <vector>
 
-#include "help_document.h"
-#include "help_files.h"
-#include "topic_layout.h"
+#include "pages.h"
+#include "viewer.h"
 #include "viewer_ids.h"
 
 namespace orv::help {
 
 namespace {
 
-constexpr const char* kMessageCaption = "Help";
 constexpr UINT kWatchTimer = 1;
 constexpr int kBarHeight = 30;
 constexpr int kButtonWidth = 80;
@@ -30,83 +28,11 @@ constexpr int kSearchWidth = 140;
 constexpr int kLineStep = 16;
 constexpr COLORREF kJumpColour = RGB(0, 128, 0);
 
-struct Page {
-  enum class Kind { topic, index, search } kind = Kind::topic;
-  std::uint32_t context = 0;
-  std::string query;
-  int scroll = 0;
-};
-
-struct Viewer {
-  HWND window = nullptr;
-  HWND pane = nullptr;
-  HWND search_edit = nullptr;
-  std::string file_key;
-  HelpDocument document;
-  std::optional<std::uint32_t> contents_override;
-  std::vector<Page> history;
-  Page page;
-  Topic shown;
-  Layout layout;
-  int selected = -1;
-  std::vector<HWND> callers;
-  std::array<HFONT, 4> fonts{};
-
-  ~Viewer() {
-    for (HFONT font : fonts) {
-      if (font != nullptr) DeleteObject(font);
-    }
-  }
-  HFONT font(TextStyle style) const { return fonts[static_cast<std::size_t>(style)]; }
-};
-
 std::unique_ptr<Viewer> g_viewer;
 // The edit control's own procedure, which the search field's subclass passes everything else to.
 WNDPROC g_edit_proc = nullptr;
 
-// The viewer, when its window still exists (a test may have forgotten every window).
-Viewer* live_viewer() {
-  if (g_viewer && !IsWindow(g_viewer->window)) g_viewer.reset();
-  return g_viewer.get();
-}
-
-std::string upper(std::string text) {
-  for (char& c : text) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return text;
-}
-
-void show_message(HWND owner, const std::string& text) {
-  MessageBox(owner, text.c_str(), kMessageCaption, MB_OK | MB_ICONEXCLAMATION);
-}
-
 // ---- Pages
-
-Topic index_topic(const HelpDocument& document) {
-  std::vector<const Topic*> sorted;
-  for (const Topic& t : document.topics) sorted.push_back(&t);
-  std::stable_sort(sorted.begin(), sorted.end(),
-                   [](const Topic* a, const Topic* b) { return upper(a->title) < upper(b->title); });
-  Topic index{0, "Index", {}, {}};
-  for (const Topic* t : sorted) index.blocks.push_back(Block{BlockKind::paragraph, {Span{t->title, t->context}}});
-  return index;
-}
-
-Topic search_topic(const HelpDocument& document, const std::string& query) {
-  Topic found{0, "Search", {}, {}};
-  const std::vector<std::size_t> hits = search_topics(document, query);
-  if (hits.empty()) {
-    found.blocks.push_back(Block{BlockKind::paragraph, {Span{"No topic contains \"" + query + "\".", std::nullopt}}});
-    return found;
-  }
-  found.blocks.push_back(Block{BlockKind::heading, {Span{"Topics containing \"" + query + "\"", std::nullopt}}});
-  for (std::size_t i : hits) {
-    const Topic& t = document.topics[i];
-    found.blocks.push_back(Block{BlockKind::paragraph, {Span{t.title, t.context}}});
-  }
-  return found;
-}
 
 Topic topic_of(const Viewer& v, const Page& page) {
   switch (page.kind) {
@@ -119,13 +45,6 @@ Topic topic_of(const Viewer& v, const Page& page) {
   }
   const Topic* t = v.document.find(page.context);
   return t != nullptr ? *t : index_topic(v.document);
-}
-
-// The page HELP_INDEX and the Contents button show.
-Page contents_page(const Viewer& v) {
-  const auto contents = v.contents_override ? v.contents_override : v.document.contents;
-  if (contents && v.document.find(*contents) != nullptr) return Page{Page::Kind::topic, *contents, {}, 0};
-  return Page{Page::Kind::index, 0, {}, 0};
 }
 
 // ---- Layout and scrolling
@@ -166,20 +85,6 @@ void scroll_to(Viewer& v, int scroll) {
 }
 
 void update_back_button(const Viewer& v) { EnableWindow(GetDlgItem(v.window, kBackButton), !v.history.empty()); }
-
-bool same_page(const Page& a, const Page& b) {
-  return a.kind == b.kind && a.context == b.context && a.query == b.query;
-}
-
-void show_page(Viewer& v, Page page, bool remember) {
-  if (remember && !v.shown.title.empty() && !same_page(v.page, page)) v.history.push_back(v.page);
-  v.page = std::move(page);
-  v.shown = topic_of(v, v.page);
-  v.selected = -1;
-  SetWindowText(v.pane, v.shown.title.c_str());
-  relayout(v);
-  update_back_button(v);
-}
 
 void go_back(Viewer& v) {
   if (v.history.empty()) return;
@@ -467,6 +372,33 @@ std::string caption_of(const HelpDocument& document) {
   return document.title.empty() ? std::string(kMessageCaption) : document.title;
 }
 
+bool same_page(const Page& a, const Page& b) {
+  return a.kind == b.kind && a.context == b.context && a.query == b.query;
+}
+
+}  // namespace
+
+Viewer* live_viewer() {
+  if (g_viewer && !IsWindow(g_viewer->window)) g_viewer.reset();
+  return g_viewer.get();
+}
+
+Page contents_page(const Viewer& v) {
+  const auto contents = v.contents_override ? v.contents_override : v.document.contents;
+  if (contents && v.document.find(*contents) != nullptr) return Page{Page::Kind::topic, *contents, {}, 0};
+  return Page{Page::Kind::index, 0, {}, 0};
+}
+
+void show_page(Viewer& v, Page page, bool remember) {
+  if (remember && !v.shown.title.empty() && !same_page(v.page, page)) v.history.push_back(v.page);
+  v.page = std::move(page);
+  v.shown = topic_of(v, v.page);
+  v.selected = -1;
+  SetWindowText(v.pane, v.shown.title.c_str());
+  relayout(v);
+  update_back_button(v);
+}
+
 Viewer* open_viewer(HelpDocument document, std::string file_key) {
   register_classes();
   auto v = std::make_unique<Viewer>();
@@ -496,55 +428,20 @@ Viewer* open_viewer(HelpDocument document, std::string file_key) {
   return viewer;
 }
 
-// The viewer showing `name`: the open one when it shows that file already, else the file read
-// anew. Failures are told in the viewer's message box and give null.
-Viewer* viewer_for(HWND caller, const std::string& name) {
-  Viewer* v = live_viewer();
-  const std::string key = upper(name);
-  if (v != nullptr && v->file_key == key) return v;
-  HWND owner = v != nullptr ? v->window : caller;
-  auto loaded = load_help_file(name);
-  if (!loaded) {
-    switch (loaded.error()) {
-      case LoadFailure::not_found:
-        show_message(owner, "Cannot find the Help file " + name + ".");
-        break;
-      case LoadFailure::too_large:
-        show_message(owner, name + " is not a Help file: it is larger than 16 MB.");
-        break;
-      case LoadFailure::unreadable:
-        show_message(owner, "Cannot read the Help file " + name + ".");
-        break;
-    }
-    return nullptr;
-  }
-  auto parsed = parse_help(loaded->bytes);
-  if (!parsed) {
-    show_message(owner, name + " is not a Help file (" + parsed.error().describe() + ").");
-    return nullptr;
-  }
-  if (v == nullptr) return open_viewer(std::move(*parsed), key);
-  v->document = std::move(*parsed);
-  v->file_key = key;
-  v->contents_override.reset();
-  v->history.clear();
-  v->shown = Topic{};
-  SetWindowText(v->window, caption_of(v->document).c_str());
-  return v;
-}
-
-void remember_caller(Viewer& v, HWND caller) {
-  if (caller == nullptr || !IsWindow(caller)) return;
-  if (std::find(v.callers.begin(), v.callers.end(), caller) == v.callers.end()) v.callers.push_back(caller);
-}
-
 void bring_up(Viewer& v) {
   if (IsIconic(v.window)) OpenIcon(v.window);
   ShowWindow(v.window, SW_SHOW);
   SetActiveWindow(v.window);
 }
 
-}  // namespace
+void replace_document(Viewer& v, HelpDocument document, std::string file_key) {
+  v.document = std::move(document);
+  v.file_key = std::move(file_key);
+  v.contents_override.reset();
+  v.history.clear();
+  v.shown = Topic{};
+  SetWindowText(v.window, caption_of(v.document).c_str());
+}
 
 HWND viewer_window() {
   Viewer* v = live_viewer();
@@ -553,67 +450,3 @@ HWND viewer_window() {
 
 }  // namespace orv::help
 
-BOOL WinHelp(HWND caller, LPCSTR help_file, UINT command, std::uintptr_t data) {
-  using namespace orv::help;
-  if (command == HELP_QUIT) {
-    Viewer* v = live_viewer();
-    if (v == nullptr) return TRUE;
-    std::erase(v->callers, caller);
-    std::erase_if(v->callers, [](HWND c) { return !IsWindow(c); });
-    if (v->callers.empty()) DestroyWindow(v->window);
-    return TRUE;
-  }
-  std::string name;
-  if (command == HELP_HELPONHELP) {
-    name = kHelpOnHelpFile;
-  } else if (help_file != nullptr && help_file[0] != '\0') {
-    name = help_file;
-  } else {
-    return FALSE;
-  }
-  switch (command) {
-    case HELP_CONTEXT:
-    case HELP_INDEX:
-    case HELP_HELPONHELP:
-    case HELP_SETINDEX:
-    case HELP_KEY:
-      break;
-    default:
-      return FALSE;
-  }
-  if (command == HELP_KEY && data == 0) return FALSE;
-  Viewer* v = viewer_for(caller, name);
-  if (v == nullptr) return FALSE;
-  remember_caller(*v, caller);
-  const auto context = static_cast<std::uint32_t>(data);
-  switch (command) {
-    case HELP_SETINDEX:
-      v->contents_override = context;
-      if (v->shown.title.empty()) show_page(*v, contents_page(*v), false);
-      return TRUE;
-    case HELP_CONTEXT:
-      if (v->document.find(context) == nullptr) {
-        if (v->shown.title.empty()) show_page(*v, contents_page(*v), false);
-        bring_up(*v);
-        show_message(v->window, "Help topic " + std::to_string(context) + " does not exist.");
-        return TRUE;
-      }
-      show_page(*v, Page{Page::Kind::topic, context, {}, 0}, true);
-      break;
-    case HELP_KEY: {
-      const std::string words = reinterpret_cast<LPCSTR>(data);
-      const auto hits = search_topics(v->document, words, SearchIn::titles);
-      if (hits.size() == 1) {
-        show_page(*v, Page{Page::Kind::topic, v->document.topics[hits.front()].context, {}, 0}, true);
-      } else {
-        show_page(*v, Page{Page::Kind::search, 0, words, 0}, true);
-      }
-      break;
-    }
-    default:
-      show_page(*v, contents_page(*v), true);
-      break;
-  }
-  bring_up(*v);
-  return TRUE;
-}
