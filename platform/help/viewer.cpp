@@ -7,7 +7,7 @@
 #include <platform/user.h>
 
 #include <algorithm>
-#include <array>
+#include <cctype>
 #include <memory>
 #include <optional>
 #include <string>
