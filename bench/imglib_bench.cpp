@@ -2,10 +2,16 @@
 // ImageMagick (convert-im6.q16 FILE rgb:/dev/null) and netpbm's reader for the format. Ours reads
 // the file and decodes it in-process; a peer is one spawned command, timed from spawn to exit
 // (median of several runs). The table at the end gives ours / fastest peer.
+//
+// Then the peak memory of one read, per format and for a 96 MiB 24-bit bitmap: the growth of the
+// peak resident set (VmHWM) of a fresh process that reads the file, over one that reads nothing.
+// The bound beside each figure: the pixel block plus 1 MiB of working memory, since the readers
+// pull the file through small buffers (or straight into the block) instead of holding it whole.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -16,8 +22,8 @@
 #include <string>
 #include <vector>
 
-#include "core/picture_sink.h"
-#include "readers/readers.h"
+#include <imglib/picture.h>
+
 #include "support/peer_process.h"
 
 namespace {
@@ -38,26 +44,16 @@ std::map<std::string, double> g_median_seconds;  // "ours/GIF", "convert/GIF", "
 
 using orv::bench::median;
 
-std::vector<std::uint8_t> read_all(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary | std::ios::ate);
-  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(in.tellg()));
-  in.seekg(0);
-  in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-  return bytes;
-}
-
 void bench_ours(benchmark::State& state, const Format& format) {
   const fs::path path = g_dir / format.file;
   std::vector<double> times;
   for (auto _ : state) {
     const auto start = Clock::now();
-    const std::vector<std::uint8_t> bytes = read_all(path);
-    orv::img::Picture picture;
-    orv::img::MemorySink sink(picture);
-    const auto outcome = orv::img::read_picture(bytes, sink);
+    orv::imglib::Picture picture;
+    const auto outcome = orv::imglib::read_picture_file(path.string(), picture);
     benchmark::DoNotOptimize(picture.pixels.data());
     times.push_back(std::chrono::duration<double>(Clock::now() - start).count());
-    if (outcome.result != orv::img::ReadResult::ok) {
+    if (outcome.result != orv::imglib::ReadResult::ok) {
       state.SkipWithError("our reader failed");
       return;
     }
@@ -97,9 +93,93 @@ void write_cel(const fs::path& path, unsigned width, unsigned height) {
   std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
+// The bench itself, run as a fresh process that reads one file ("-": reads nothing) and writes
+// its VmHWM (the peak resident set of its own memory, which starts anew at exec) into a file.
+// The peak in KiB; -1 when it failed.
+constexpr const char* kPeakOption = "--peak-of";
+long peak_of_read_kib(const std::string& file) {
+  const fs::path report = g_dir / "peak.txt";
+  const orv::bench::PeerRun run =
+      orv::bench::run_peer({fs::read_symlink("/proc/self/exe").string(), kPeakOption, file, report.string()});
+  long kib = -1;
+  std::ifstream in(report);
+  if (!run.ok() || !(in >> kib)) return -1;
+  return kib;
+}
+
+int read_for_peak(const std::string& file, const std::string& report) {
+  if (file != "-") {
+    orv::imglib::Picture picture;
+    if (orv::imglib::read_picture_file(file, picture).result != orv::imglib::ReadResult::ok) return 1;
+  }
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);) {
+    if (line.starts_with("VmHWM:")) {
+      std::ofstream(report) << std::stol(line.substr(6)) << "\n";
+      return 0;
+    }
+  }
+  return 1;
+}
+
+// A 24-bit bitmap of width x height with a pattern in its pixels, written in pieces.
+void write_bmp24(const fs::path& path, std::uint32_t width, std::uint32_t height) {
+  const std::uint32_t stride = (width * 3 + 3) / 4 * 4;
+  const std::uint32_t pixel_bytes = stride * height;
+  std::array<std::uint8_t, 54> head{};
+  auto put32 = [&head](std::size_t at, std::uint32_t v) {
+    for (int i = 0; i < 4; ++i) head[at + i] = static_cast<std::uint8_t>(v >> (8 * i));
+  };
+  head[0] = 'B';
+  head[1] = 'M';
+  put32(2, 54 + pixel_bytes);
+  put32(10, 54);
+  put32(14, 40);
+  put32(18, width);
+  put32(22, height);
+  head[26] = 1;
+  head[28] = 24;
+  put32(34, pixel_bytes);
+  std::ofstream out(path, std::ios::binary);
+  out.write(reinterpret_cast<const char*>(head.data()), head.size());
+  std::vector<char> row(stride);
+  for (std::uint32_t y = 0; y < height; ++y) {
+    for (std::size_t i = 0; i < row.size(); ++i) row[i] = static_cast<char>((i * 7 + y) & 0xFF);
+    out.write(row.data(), static_cast<std::streamsize>(row.size()));
+  }
+}
+
+// Prints the peak memory table: growth of the peak over a process that reads nothing, against the
+// bound.
+void report_peaks(const std::vector<std::pair<std::string, fs::path>>& files) {
+  const long idle = peak_of_read_kib("-");
+  std::printf("\npeak memory of one read (growth of the peak resident set over a process that reads nothing)\n");
+  std::printf("%-10s %12s %12s %14s %8s\n", "file", "pixels MiB", "peak MiB", "bound MiB", "");
+  for (const auto& [name, path] : files) {
+    std::size_t block = 0;
+    const long peak = peak_of_read_kib(path.string());
+    {
+      orv::imglib::Picture picture;
+      if (orv::imglib::read_picture_file(path.string(), picture).result == orv::imglib::ReadResult::ok) {
+        block = picture.pixels.size();
+      }
+    }
+    if (peak < 0 || idle < 0 || block == 0) {
+      std::printf("%-10s %12s\n", name.c_str(), "(read failed)");
+      continue;
+    }
+    const double block_mib = static_cast<double>(block) / (1 << 20);
+    const double growth_mib = static_cast<double>(peak - idle) / 1024.0;
+    const double bound_mib = block_mib + 1.0;  // the pixel block plus 1 MiB of working memory
+    std::printf("%-10s %12.1f %12.1f %14.1f %8s\n", name.c_str(), block_mib, growth_mib, bound_mib,
+                growth_mib <= bound_mib ? "within" : "EXCEEDS");
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 4 && std::string(argv[1]) == kPeakOption) return read_for_peak(argv[2], argv[3]);
   benchmark::Initialize(&argc, argv);
   char pattern[] = "/tmp/imglib-bench-XXXXXX";
   if (!mkdtemp(pattern)) return 1;
@@ -163,6 +243,13 @@ int main(int argc, char** argv) {
     std::printf("%-8s %12.1f %14s %10.1f %9.1fx\n", f.name.c_str(), f.megapixels / ours, best_name.c_str(),
                 f.megapixels / best, best / ours);
   }
+
+  std::vector<std::pair<std::string, fs::path>> peak_files;
+  for (const Format& f : formats) peak_files.emplace_back(f.name, g_dir / f.file);
+  write_bmp24(g_dir / "big.bmp", 4096, 8192);  // 96 MiB of pixels
+  peak_files.emplace_back("BMP24-96M", g_dir / "big.bmp");
+  report_peaks(peak_files);
+
   benchmark::Shutdown();
   std::error_code ignored;
   fs::remove_all(g_dir, ignored);

@@ -1,7 +1,6 @@
 // MIDI_EXPANDFILE throughput on a large Standard MIDI File, beside midicsv reading the same file.
 //
-// The song: 16 tracks of notes, controllers, pitch bends and lyrics, with running status, about
-// 8 MB. Both sides read the file from disk (the page cache); midicsv also writes its text to
+// The song: orv::bench::big_song, about 8 MB. Both sides read the file from disk (the page cache); midicsv also writes its text to
 // /dev/null, which is the cheapest it can do. The ratio is SEQLIB's MB/s over midicsv's, by the
 // clock and by processor time (the latter is steadier on a shared machine).
 #include <benchmark/benchmark.h>
@@ -19,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "support/big_song.h"
 #include "support/peer_process.h"
 
 namespace {
@@ -27,56 +27,11 @@ using orv::bench::median;
 
 using Bytes = std::vector<std::uint8_t>;
 
-void vlq(Bytes& out, std::uint32_t v) {
-  std::uint8_t groups[5];
-  int n = 0;
-  do {
-    groups[n++] = v & 0x7F;
-    v >>= 7;
-  } while (v != 0);
-  while (n > 1) out.push_back(groups[--n] | 0x80);
-  out.push_back(groups[0]);
-}
-
-Bytes big_song(int tracks, int notes_per_track) {
-  Bytes file = {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 1, 0, static_cast<std::uint8_t>(tracks), 0x01, 0xE0};
-  std::uint32_t seed = 12345;
-  auto next = [&] { return seed = seed * 1103515245 + 12345, (seed >> 16) & 0x7FFF; };
-  for (int t = 0; t < tracks; ++t) {
-    Bytes events;
-    const auto channel = static_cast<std::uint8_t>(t % 16);
-    for (int i = 0; i < notes_per_track; ++i) {
-      const auto key = static_cast<std::uint8_t>(36 + next() % 60);
-      vlq(events, next() % 200);
-      events.insert(events.end(), {static_cast<std::uint8_t>(0x90 | channel), key, 100});
-      vlq(events, next() % 200);
-      events.insert(events.end(), {key, 0});  // running status
-      if (i % 8 == 0) {
-        vlq(events, 0);
-        events.insert(events.end(), {static_cast<std::uint8_t>(0xB0 | channel), 7, static_cast<std::uint8_t>(next() % 128)});
-        vlq(events, 5);
-        events.insert(events.end(), {static_cast<std::uint8_t>(0xE0 | channel), 0, 64});
-      }
-      if (i % 64 == 0) {
-        vlq(events, 0);
-        events.insert(events.end(), {0xFF, 0x05, 4, 'l', 'a', 'l', 'a'});
-      }
-    }
-    events.insert(events.end(), {0, 0xFF, 0x2F, 0});
-    const auto length = static_cast<std::uint32_t>(events.size());
-    file.insert(file.end(), {'M', 'T', 'r', 'k', static_cast<std::uint8_t>(length >> 24),
-                             static_cast<std::uint8_t>(length >> 16), static_cast<std::uint8_t>(length >> 8),
-                             static_cast<std::uint8_t>(length)});
-    file.insert(file.end(), events.begin(), events.end());
-  }
-  return file;
-}
-
 struct Fixture {
   std::filesystem::path path;
   Bytes image;
   Fixture() {
-    image = big_song(16, 60000);
+    image = orv::bench::big_song(16, 60000);
     path = std::filesystem::temp_directory_path() / ("seqlib_bench_" + std::to_string(::getpid()) + ".mid");
     std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(image.data()),
                                                 static_cast<std::streamsize>(image.size()));

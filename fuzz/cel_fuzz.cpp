@@ -2,5 +2,5 @@
 #include "picture_fuzz.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  return orv::img::fuzz::run_reader(&orv::img::read_cel, {data, size});
+  return orv::imglib::fuzz::run_reader(&orv::imglib::read_cel, {data, size});
 }

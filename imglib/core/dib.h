@@ -3,12 +3,13 @@
 
 #include <platform/gdi_types.h>
 
+#include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstdint>
-#include <algorithm>
 #include <cstring>
 
-namespace orv::img {
+namespace orv::imglib {
 
 constexpr std::uint64_t round4(std::uint64_t n) { return (n + 3) / 4 * 4; }
 
@@ -36,12 +37,20 @@ inline void set_colour(RGBQUAD& entry, std::uint8_t red, std::uint8_t green, std
   entry.rgbReserved = 0;
 }
 
-// Puts rows in the opposite order: row i and row rows - 1 - i change places.
+// Puts rows in the opposite order: row i and row rows - 1 - i change places, a piece at a time
+// through a small buffer (whole-block copies, not a loop of byte swaps).
 inline void reverse_rows(std::uint8_t* block, std::size_t rows, std::size_t stride) {
+  std::array<std::uint8_t, 4096> piece;
   for (std::size_t i = 0; i < rows / 2; ++i) {
     std::uint8_t* top = block + i * stride;
-    std::swap_ranges(top, top + stride, block + (rows - 1 - i) * stride);
+    std::uint8_t* bottom = block + (rows - 1 - i) * stride;
+    for (std::size_t at = 0; at < stride; at += piece.size()) {
+      const std::size_t n = std::min(piece.size(), stride - at);
+      std::memcpy(piece.data(), top + at, n);
+      std::memcpy(top + at, bottom + at, n);
+      std::memcpy(bottom + at, piece.data(), n);
+    }
   }
 }
 
-}  // namespace orv::img
+}  // namespace orv::imglib

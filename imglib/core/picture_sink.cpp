@@ -2,7 +2,7 @@
 
 #include <new>
 
-namespace orv::img {
+namespace orv::imglib {
 
 BITMAPINFO* MemorySink::allocate_header() {
   picture_.info = BITMAPINFO{};
@@ -24,4 +24,4 @@ void MemorySink::release() {
   std::vector<std::uint8_t>().swap(picture_.pixels);
 }
 
-}  // namespace orv::img
+}  // namespace orv::imglib

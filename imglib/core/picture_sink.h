@@ -2,7 +2,8 @@
 //
 // The library's export gives readers global memory; tests, tools and fuzzers give them plain
 // memory. A reader asks for the header first, then for the pixel block; when it fails, the caller
-// of the reader calls release(), so a reader never has to undo its own allocations.
+// of the reader calls release(), so a reader never has to undo its own allocations. A reader that
+// recognises its format but declines the file tells the sink which feature it does not read.
 #pragma once
 
 #include <imglib/picture.h>
@@ -10,9 +11,12 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <new>
+#include <string>
+#include <string_view>
 #include <vector>
 
-namespace orv::img {
+namespace orv::imglib {
 
 // Largest pixel block a reader asks for; larger pictures are refused as out of memory before
 // anything is allocated. 512 MiB holds a 24-bit picture of about 13,000 x 13,000 pixels.
@@ -36,11 +40,23 @@ class PictureSink {
   // Frees what was allocated (after a failed read).
   virtual void release() = 0;
 
+  // A file of the reader's format has a feature that the reader does not read ("4 bits per
+  // pixel"); the first such word of a search is kept, since later readers do not know the format.
+  void decline(std::string_view feature) noexcept {
+    if (!declined_.empty()) return;
+    try {
+      declined_ = feature;
+    } catch (const std::bad_alloc&) {
+    }  // the read's result says enough without it
+  }
+  const std::string& declined() const { return declined_; }
+
  protected:
   virtual std::uint8_t* do_allocate_pixels(std::size_t bytes) = 0;
 
  private:
   std::size_t pixel_limit_;
+  std::string declined_;
 };
 
 class MemorySink final : public PictureSink {
@@ -58,4 +74,4 @@ class MemorySink final : public PictureSink {
   Picture& picture_;
 };
 
-}  // namespace orv::img
+}  // namespace orv::imglib

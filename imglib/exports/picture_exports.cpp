@@ -9,9 +9,10 @@
 #include "resources/imglib/strings.h"
 
 #include <cstring>
+#include <filesystem>
 #include <new>
 
-namespace orv::img {
+namespace orv::imglib {
 
 namespace {
 
@@ -91,37 +92,69 @@ UINT message_id(ReadResult result) {
   }
 }
 
-ReadResult read_file(LPCSTR file_name, GlobalSink& sink) {
-  std::vector<std::uint8_t> bytes;
-  const ReadResult loaded = glue::load_file(file_name, bytes);
-  if (loaded != ReadResult::ok) return loaded;  // the first reader cannot open the file
-  return read_picture(bytes, sink).result;
+// The first reader opens the file; when it cannot, the search ends with a read error.
+SearchOutcome read_file(LPCSTR file_name, PictureSink& sink) {
+  glue::FileSource file;
+  if (!file.open(file_name)) return {ReadResult::error, nullptr, nullptr};
+  return read_picture(file, sink);
+}
+
+DecodeOutcome to_outcome(const SearchOutcome& search, const PictureSink& sink) {
+  DecodeOutcome outcome;
+  outcome.result = search.result;
+  if (search.reader) outcome.reader = search.reader->name;
+  if (search.declined_by && search.result != ReadResult::ok) {
+    outcome.declined_by = search.declined_by->name;
+    outcome.declined = sink.declined();
+  }
+  return outcome;
+}
+
+// The barrier of the C++ entries: a std container or new that runs out of memory inside a reader
+// ends here as no_memory, anything else as a read error; nothing escapes the library.
+template <typename Search>
+DecodeOutcome decode_with(Picture& picture, Search search) noexcept {
+  try {
+    MemorySink sink(picture);
+    return to_outcome(search(sink), sink);
+  } catch (const std::bad_alloc&) {
+    picture = Picture{};
+    return {ReadResult::no_memory, {}, {}, {}};
+  } catch (...) {
+    picture = Picture{};
+    return {ReadResult::error, {}, {}, {}};
+  }
 }
 
 }  // namespace
 
 DecodeOutcome decode_picture(std::span<const std::uint8_t> file, Picture& picture) noexcept {
+  return decode_with(picture, [file](PictureSink& sink) {
+    MemorySource source(file);
+    return read_picture(source, sink);
+  });
+}
+
+DecodeOutcome read_picture_file(const std::string& path, Picture& picture) noexcept {
+  return decode_with(picture, [&path](PictureSink& sink) {
+    // mmio takes a host path when it begins with "/".
+    const std::string absolute = std::filesystem::absolute(path).string();
+    return read_file(absolute.c_str(), sink);
+  });
+}
+
+std::string read_result_message(ReadResult result) noexcept {
+  if (result == ReadResult::ok) return {};
   try {
-    MemorySink sink(picture);
-    const SearchOutcome outcome = read_picture(file, sink);
-    return {outcome.result, outcome.reader ? outcome.reader->name : std::string_view()};
+    return glue::load_text(message_id(result));
   } catch (const std::bad_alloc&) {
-    picture = Picture{};
-    return {ReadResult::no_memory, {}};
-  } catch (...) {
-    picture = Picture{};
-    return {ReadResult::error, {}};
+    return {};
   }
 }
 
-std::string read_result_message(ReadResult result) {
-  if (result == ReadResult::ok) return {};
-  return glue::load_text(message_id(result));
-}
+}  // namespace orv::imglib
 
-}  // namespace orv::img
-
-using orv::img::ReadResult;
+using orv::imglib::ReadResult;
 
 BOOL PIC_READPICTURE(LPCSTR file_name, HGLOBAL* pixels, LPBITMAPINFO* header) {
   if (!file_name || !pixels || !header) return FALSE;
@@ -129,18 +162,22 @@ BOOL PIC_READPICTURE(LPCSTR file_name, HGLOBAL* pixels, LPBITMAPINFO* header) {
   *header = nullptr;
   ReadResult result = ReadResult::no_memory;
   try {
-    orv::img::GlobalSink sink;
-    result = orv::img::read_file(file_name, sink);
+    orv::imglib::GlobalSink sink;
+    result = orv::imglib::read_file(file_name, sink).result;
     if (result == ReadResult::ok) {
       sink.hand_over(*pixels, *header);
       return TRUE;
     }
   } catch (const std::bad_alloc&) {
-    result = ReadResult::no_memory;  // the file's bytes did not fit in memory
+    result = ReadResult::no_memory;  // a reader's working memory
   } catch (...) {
     result = ReadResult::error;  // nothing may escape the library
   }
-  orv::img::glue::show_stop_message(orv::img::message_id(result));
+  try {
+    orv::imglib::glue::show_stop_message(orv::imglib::message_id(result));
+  } catch (...) {
+    // Without memory for the box there is no one to tell; the result still says it failed.
+  }
   return FALSE;
 }
 
@@ -166,4 +203,8 @@ std::int16_t PIC_GETWINWIDTH(const BITMAPINFO* header) {
   if (!header || header->bmiHeader.biHeight == 0) return 0;
   const std::int64_t row = static_cast<std::int64_t>(header->bmiHeader.biSizeImage) / header->bmiHeader.biHeight;
   return static_cast<std::int16_t>(row);
+}
+
+int WEP(int) {
+  return 1;  // the readers keep nothing between calls: nothing to release
 }

@@ -2,19 +2,15 @@
 
 #include "resources/imglib/strings.h"
 
-#include <platform/mmio.h>
 #include <platform/resources.h>
 #include <platform/user.h>
 
 #include <algorithm>
-#include <cstring>
-#include <string>
+#include <climits>
 
-namespace orv::img::glue {
+namespace orv::imglib::glue {
 
 namespace {
-
-constexpr std::size_t kReadChunk = 1 << 20;
 
 HINSTANCE library_instance() {
   // Registered once, when first needed (at latest with the first failure to report).
@@ -27,35 +23,38 @@ HINSTANCE library_instance() {
 
 }  // namespace
 
-ReadResult load_file(LPCSTR name, std::vector<std::uint8_t>& bytes) {
-  // Opened for reading, denying other openers write access while the picture is read.
-  HMMIO file = mmioOpen(const_cast<LPSTR>(name), nullptr, MMIO_READ | MMIO_DENYWRITE);
-  if (!file) return ReadResult::error;
-  ReadResult result = ReadResult::ok;
-  const LONG size = mmioSeek(file, 0, SEEK_END);
-  if (size < 0 || mmioSeek(file, 0, SEEK_SET) != 0) {
-    result = ReadResult::error;
-  } else {
-    bytes.resize(static_cast<std::size_t>(size));
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-      const LONG want = static_cast<LONG>(std::min(kReadChunk, bytes.size() - done));
-      const LONG got = mmioRead(file, reinterpret_cast<char*>(bytes.data() + done), want);
-      if (got < 0) {
-        result = ReadResult::error;
-        break;
-      }
-      if (got == 0) break;  // the file shrank: keep what is there
-      done += static_cast<std::size_t>(got);
-    }
-    bytes.resize(done);
+FileSource::~FileSource() {
+  if (file_) mmioClose(file_, 0);
+}
+
+bool FileSource::open(LPCSTR name) {
+  file_ = mmioOpen(const_cast<LPSTR>(name), nullptr, MMIO_READ | MMIO_DENYWRITE);
+  if (!file_) return false;
+  const LONG size = mmioSeek(file_, 0, SEEK_END);
+  if (size < 0 || mmioSeek(file_, 0, SEEK_SET) != 0) return false;
+  size_ = static_cast<std::uint64_t>(size);
+  return true;
+}
+
+bool FileSource::seek(std::uint64_t position) {
+  if (position > size_) return false;
+  return mmioSeek(file_, static_cast<LONG>(position), SEEK_SET) == static_cast<LONG>(position);
+}
+
+std::optional<std::size_t> FileSource::read(std::span<std::uint8_t> buffer) {
+  std::size_t done = 0;
+  while (done < buffer.size()) {
+    const std::size_t want = std::min<std::size_t>(buffer.size() - done, INT32_MAX);
+    const LONG got = mmioRead(file_, reinterpret_cast<char*>(buffer.data() + done), static_cast<LONG>(want));
+    if (got < 0) return std::nullopt;
+    if (got == 0) break;  // the end of the file
+    done += static_cast<std::size_t>(got);
   }
-  mmioClose(file, 0);
-  return result;
+  return done;
 }
 
 std::string load_text(UINT id) { return orv::resources::load_string(library_instance(), id); }
 
 void show_stop_message(UINT text_id) { orv::resources::report_failure(library_instance(), text_id, text_id + 1); }
 
-}  // namespace orv::img::glue
+}  // namespace orv::imglib::glue

@@ -3,9 +3,9 @@
 #include "readers/readers.h"
 
 #include <algorithm>
-#include <cstring>
+#include <array>
 
-namespace orv::img {
+namespace orv::imglib {
 
 namespace {
 
@@ -15,28 +15,26 @@ constexpr std::size_t kPaletteBytes = 768;
 
 }  // namespace
 
-ReadResult read_cel(Bytes file, PictureSink& sink) {
-  ByteReader in(file);
-  if (file.size() < 2 || le16_at(file, 0) != kCelSignature) return ReadResult::not_this_format;
-  auto head = in.take(kHeaderBytes);
-  if (!head) return ReadResult::error;
-  const std::uint32_t width = le16_at(*head, 2);
-  const std::uint32_t height = le16_at(*head, 4);
-  const std::uint32_t data_bytes = le32_at(*head, 12);
+ReadResult read_cel(PictureSource& file, PictureSink& sink) {
+  std::array<std::uint8_t, kHeaderBytes> head{};
+  const std::optional<std::size_t> got = file.read(head);
+  if (!got) return ReadResult::error;
+  if (base::le16_at(Bytes(head.data(), *got), 0) != kCelSignature) return ReadResult::not_this_format;
+  if (*got < kHeaderBytes) return ReadResult::error;
+  const std::uint32_t width = base::load_le16(head.data() + 2);
+  const std::uint32_t height = base::load_le16(head.data() + 4);
+  const std::uint32_t data_bytes = base::load_le32(head.data() + 12);
   if (width == 0 || height == 0) return ReadResult::not_this_format;
 
-  auto palette = in.take(kPaletteBytes);
-  if (!palette) return ReadResult::error;
+  std::array<std::uint8_t, kPaletteBytes> palette{};
+  if (!read_exact(file, palette)) return ReadResult::error;
   BITMAPINFO* header = sink.allocate_header();
   if (!header) return ReadResult::no_memory;
   for (std::size_t i = 0; i < 256; ++i) {
     // Values are 0 to 63; the scaled byte wraps like the original arithmetic did.
-    set_colour(header->bmiColors[i], static_cast<std::uint8_t>((*palette)[i * 3] * 4),
-               static_cast<std::uint8_t>((*palette)[i * 3 + 1] * 4), static_cast<std::uint8_t>((*palette)[i * 3 + 2] * 4));
+    set_colour(header->bmiColors[i], static_cast<std::uint8_t>(palette[i * 3] * 4),
+               static_cast<std::uint8_t>(palette[i * 3 + 1] * 4), static_cast<std::uint8_t>(palette[i * 3 + 2] * 4));
   }
-
-  // The pixel count from the header, bounded by what the file holds.
-  Bytes data = in.take_upto(data_bytes);
 
   const std::uint32_t stride = static_cast<std::uint32_t>(round4(width));
   BITMAPINFOHEADER& h = header->bmiHeader;
@@ -48,14 +46,17 @@ ReadResult read_cel(Bytes file, PictureSink& sink) {
 
   std::uint8_t* pixels = sink.allocate_pixels(h.biSizeImage);
   if (!pixels) return ReadResult::no_memory;
-  // File rows run top to bottom; the first one becomes the last DIB row.
-  for (std::uint32_t k = 0; k < height; ++k) {
-    const std::size_t start = static_cast<std::size_t>(k) * width;
-    if (start >= data.size()) break;
-    const std::size_t count = std::min<std::size_t>(width, data.size() - start);
-    std::memcpy(pixels + static_cast<std::size_t>(height - 1 - k) * stride, data.data() + start, count);
+  // File rows run top to bottom without padding; each is read straight into its DIB row, the
+  // first one into the last. The pixel count of the header bounds them, and so does the file.
+  std::size_t left = data_bytes;
+  for (std::uint32_t k = 0; k < height && left > 0; ++k) {
+    const std::size_t want = std::min<std::size_t>(width, left);
+    const std::optional<std::size_t> row = file.read({pixels + static_cast<std::size_t>(height - 1 - k) * stride, want});
+    if (!row) return ReadResult::error;
+    if (*row < want) break;
+    left -= want;
   }
   return ReadResult::ok;
 }
 
-}  // namespace orv::img
+}  // namespace orv::imglib

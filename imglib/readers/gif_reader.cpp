@@ -1,14 +1,16 @@
 // GIF pictures: the first image of a GIF87a or GIF89a file with a 256-colour table.
+#include "core/buffered_input.h"
 #include "core/dib.h"
+#include "core/working_memory.h"
 #include "readers/readers.h"
 
 #include <algorithm>
 #include <array>
 #include <cstring>
 #include <memory>
-#include <vector>
+#include <string>
 
-namespace orv::img {
+namespace orv::imglib {
 
 namespace {
 
@@ -22,11 +24,13 @@ constexpr std::uint8_t kInterlaced = 0x40;
 constexpr std::uint32_t kMaxWidth = 8000;
 constexpr unsigned kMaxCodeWidth = 12;
 constexpr std::size_t kTableSize = 4096;
+constexpr std::size_t kBufferBytes = 8000;  // the file buffer and the code buffer
+constexpr std::size_t kFillLimit = kBufferBytes - 255;  // room for one more sub-block
 
 std::size_t colour_table_bytes(std::uint8_t flags) { return std::size_t{3} << ((flags & 7) + 1); }
 
 // Skips the sub-blocks of an extension up to its zero length byte.
-bool skip_sub_blocks(ByteReader& in) {
+bool skip_sub_blocks(BufferedInput& in) {
   for (;;) {
     auto length = in.u8();
     if (!length) return false;
@@ -35,41 +39,58 @@ bool skip_sub_blocks(ByteReader& in) {
   }
 }
 
-// The image data's sub-blocks, concatenated, so that a code spanning two of them needs no special
-// case. A file that ends inside the data gives what is there.
-std::vector<std::uint8_t> gather_sub_blocks(ByteReader& in) {
-  std::vector<std::uint8_t> data;
-  data.reserve(in.remaining());
-  for (;;) {
-    auto length = in.u8();
-    if (!length || *length == 0) break;
-    Bytes block = in.take_upto(*length);
-    data.insert(data.end(), block.begin(), block.end());
-    if (block.size() < *length) break;
-  }
-  return data;
-}
-
-// Codes of variable width, least significant bit first.
+// Codes of variable width, least significant bit first, taken from the image's sub-blocks
+// concatenated in a buffer, so that a code spanning two of them needs no special case. The buffer
+// is topped up with more sub-blocks whenever 3 or fewer bytes are left past the code's first byte.
 class CodeReader {
  public:
-  explicit CodeReader(std::vector<std::uint8_t>& data) : data_(data), bits_(data.size() * 8) {
-    data_.resize(data_.size() + 4, 0);  // lets every read load four bytes
-  }
-  // False when the data ends before the code does.
+  CodeReader(BufferedInput& in, std::span<std::uint8_t> buffer) : in_(in), buffer_(buffer) {}
+
+  // False when the data ends before the code does, or a read fails.
   bool read(unsigned width, unsigned& code) {
-    if (position_ + width > bits_) return false;
-    const std::uint8_t* p = data_.data() + position_ / 8;
-    const std::uint32_t word = p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
-    code = (word >> (position_ % 8)) & ((1u << width) - 1);
+    std::size_t i = position_ / 8;
+    if (size_ - i <= 3 && !ended_) {
+      std::memmove(buffer_.data(), buffer_.data() + i, size_ - i);
+      size_ -= i;
+      position_ %= 8;
+      i = 0;
+      fill();
+    }
+    if (position_ + width > size_ * 8) return false;
+    const std::uint8_t* p = buffer_.data() + i;  // the buffer has 4 bytes of room past its size
+    code = (base::load_le32(p) >> (position_ % 8)) & ((1u << width) - 1);
     position_ += width;
     return true;
   }
 
  private:
-  std::vector<std::uint8_t>& data_;
-  std::uint64_t bits_;
-  std::uint64_t position_ = 0;
+  // Appends sub-blocks while the buffer has room for one more; a zero length byte, the end of the
+  // file or a failing read end the data.
+  void fill() {
+    while (!ended_ && size_ <= kFillLimit) {
+      auto length = in_.u8();
+      if (!length || *length == 0) {
+        ended_ = true;
+        break;
+      }
+      if (!in_.ensure(*length)) {
+        ended_ = true;
+        break;
+      }
+      const std::size_t n = std::min<std::size_t>(*length, in_.available());
+      std::memcpy(buffer_.data() + size_, in_.data(), n);
+      in_.consume(n);
+      size_ += n;
+      if (n < *length) ended_ = true;
+    }
+    std::memset(buffer_.data() + size_, 0, 4);
+  }
+
+  BufferedInput& in_;
+  std::span<std::uint8_t> buffer_;  // kBufferBytes + 4
+  std::size_t size_ = 0;
+  std::size_t position_ = 0;  // in bits
+  bool ended_ = false;
 };
 
 // Places decoded pixels row by row, in the interlaced order when asked. Pixels after the last row
@@ -128,16 +149,17 @@ class RowPlacer {
   bool done_ = false;
 };
 
-struct LzwTables {
+// The working memory of one image's decoding.
+struct GifWork {
+  std::array<std::uint8_t, kBufferBytes> file;
+  std::array<std::uint8_t, kBufferBytes + 4> codes;
   std::array<std::uint16_t, kTableSize> prefix;
   std::array<std::uint8_t, kTableSize> suffix;
   std::array<std::uint16_t, kTableSize> length;  // pixels of the code's string
   std::array<std::uint8_t, kTableSize + 1> string;  // one string, written last pixel first
 };
 
-ReadResult decode_lzw(unsigned min_code_size, std::vector<std::uint8_t>& data, RowPlacer& out) {
-  auto tables = std::make_unique<LzwTables>();
-  LzwTables& t = *tables;
+ReadResult decode_lzw(unsigned min_code_size, CodeReader& codes, GifWork& t, RowPlacer& out) {
   const unsigned clear = 1u << min_code_size;
   const unsigned end = clear + 1;
   for (unsigned i = 0; i < clear; ++i) {
@@ -154,7 +176,6 @@ ReadResult decode_lzw(unsigned min_code_size, std::vector<std::uint8_t>& data, R
   };
   restart();
 
-  CodeReader codes(data);
   bool fresh = true;  // at the start and after a clear code: the next code is a plain pixel
   unsigned old_code = 0;
   std::uint8_t first_pixel = 0;
@@ -209,11 +230,22 @@ ReadResult decode_lzw(unsigned min_code_size, std::vector<std::uint8_t>& data, R
   }
 }
 
-ReadResult read_image(ByteReader& in, std::uint8_t screen_flags, Bytes global_table, PictureSink& sink) {
+// Names the extensions that may stand before the image, for the word on a declined file.
+std::string extension_name(std::uint8_t label) {
+  switch (label) {
+    case 0xF9: return "a graphic control extension";
+    case 0xFF: return "an application extension";
+    case 0x01: return "a plain text extension";
+    default: return "an extension of label " + std::to_string(label);
+  }
+}
+
+ReadResult read_image(BufferedInput& in, GifWork& work, std::uint8_t screen_flags, Bytes global_table,
+                      PictureSink& sink) {
   auto descriptor = in.take(kImageDescriptorBytes);
   if (!descriptor) return ReadResult::not_this_format;
-  const std::uint32_t width = le16_at(*descriptor, 4);
-  const std::uint32_t height = le16_at(*descriptor, 6);
+  const std::uint32_t width = base::load_le16(descriptor->data() + 4);
+  const std::uint32_t height = base::load_le16(descriptor->data() + 6);
   const std::uint8_t flags = (*descriptor)[8];
   if (width > kMaxWidth || width == 0 || height == 0) return ReadResult::not_this_format;
 
@@ -236,7 +268,10 @@ ReadResult read_image(ByteReader& in, std::uint8_t screen_flags, Bytes global_ta
   for (std::size_t i = 0; i < 256 && i * 3 + 2 < table.size(); ++i) {
     set_colour(header->bmiColors[i], table[i * 3], table[i * 3 + 1], table[i * 3 + 2]);
   }
-  if (bits != 8) return ReadResult::not_supported;
+  if (bits != 8) {
+    sink.decline("colour tables of " + std::to_string(1u << bits) + " colours");
+    return ReadResult::not_supported;
+  }
 
   std::uint8_t* pixels = sink.allocate_pixels(h.biSizeImage);
   if (!pixels) return ReadResult::no_memory;
@@ -245,29 +280,34 @@ ReadResult read_image(ByteReader& in, std::uint8_t screen_flags, Bytes global_ta
   if (!min_code_size) return ReadResult::error;
   // Codes start one bit wider and may not exceed 12 bits; pixel values must fit a byte.
   if (*min_code_size < 1 || *min_code_size > 8) return ReadResult::not_this_format;
-  std::vector<std::uint8_t> data = gather_sub_blocks(in);
+  CodeReader codes(in, work.codes);
   RowPlacer out(pixels, width, height, (flags & kInterlaced) != 0);
-  return decode_lzw(*min_code_size, data, out);
+  return decode_lzw(*min_code_size, codes, work, out);
 }
 
 }  // namespace
 
-ReadResult read_gif(Bytes file, PictureSink& sink) {
-  ByteReader in(file);
-  auto screen = in.take(kScreenDescriptorBytes);
-  if (!screen) return ReadResult::not_this_format;
-  const auto* s = screen->data();
-  if (std::memcmp(s, "GIF", 3) != 0 || (std::memcmp(s + 3, "87a", 3) != 0 && std::memcmp(s + 3, "89a", 3) != 0)) {
+ReadResult read_gif(PictureSource& file, PictureSink& sink) {
+  std::array<std::uint8_t, kScreenDescriptorBytes> screen{};
+  const std::optional<std::size_t> got = file.read(screen);
+  if (!got) return ReadResult::error;
+  if (*got < kScreenDescriptorBytes) return ReadResult::not_this_format;
+  base::ByteReader signature(screen);
+  if (!signature.expect("GIF") || (!signature.expect("87a") && !signature.expect("89a"))) {
     return ReadResult::not_this_format;
   }
-  const std::uint8_t flags = (*screen)[10];  // screen size, background and aspect are not used
+  const std::uint8_t flags = screen[10];  // screen size, background and aspect are not used
+  std::array<std::uint8_t, 768> global_bytes{};
   Bytes global_table;
   if (flags & kHasColourTable) {
-    auto table = in.take(colour_table_bytes(flags));
-    if (!table) return ReadResult::error;
-    global_table = *table;
+    const std::span<std::uint8_t> table = std::span(global_bytes).first(colour_table_bytes(flags));
+    if (!read_exact(file, table)) return ReadResult::error;
+    global_table = table;
   }
 
+  const auto work = working_memory<GifWork>();
+  if (!work) return ReadResult::no_memory;
+  BufferedInput in(file, work->file);
   for (;;) {
     auto introducer = in.u8();
     if (!introducer) return ReadResult::error;
@@ -276,14 +316,17 @@ ReadResult read_gif(Bytes file, PictureSink& sink) {
       // animation) or an application extension means a picture we do not show.
       auto label = in.u8();
       if (!label) return ReadResult::error;
-      if (*label != kCommentLabel) return ReadResult::not_this_format;
+      if (*label != kCommentLabel) {
+        sink.decline(extension_name(*label) + " ahead of the image");
+        return ReadResult::not_this_format;
+      }
       if (!skip_sub_blocks(in)) return ReadResult::error;
     } else if (*introducer == kImageSeparator) {
-      return read_image(in, flags, global_table, sink);  // only the first image is read
+      return read_image(in, *work, flags, global_table, sink);  // only the first image is read
     } else {
       return ReadResult::not_this_format;  // the trailer, or no GIF block at all
     }
   }
 }
 
-}  // namespace orv::img
+}  // namespace orv::imglib

@@ -1,13 +1,14 @@
 // Photo CD images: the 768 x 512 base resolution, converted from luminance and chrominance.
 #include "core/dib.h"
+#include "core/working_memory.h"
 #include "readers/readers.h"
 
+#include <array>
 #include <cmath>
 #include <cstring>
-#include <memory>
-#include <new>
+#include <string_view>
 
-namespace orv::img {
+namespace orv::imglib {
 
 namespace {
 
@@ -18,6 +19,15 @@ constexpr std::size_t kWidth = 768;
 constexpr std::size_t kHeight = 512;
 constexpr std::size_t kStride = kWidth * 3;
 constexpr std::size_t kGroupBytes = kWidth * 2 + kWidth;  // two luminance rows, two half chroma rows
+
+// The file has no signature of its own; one that begins with another reader's is not Photo CD,
+// however large it is (a GIF89a its reader declines, say).
+bool has_other_signature(PictureSource& file) {
+  std::array<std::uint8_t, 6> start{};
+  if (!read_exact(file, start)) return false;
+  auto begins_with = [&start](std::string_view tag) { return base::ByteReader(start).expect(tag); };
+  return begins_with("GIF87a") || begins_with("GIF89a") || begins_with("BM");
+}
 
 // Clamped to 0..255, then rounded to the nearest integer, halves to even (the default rounding
 // mode of rint).
@@ -45,16 +55,16 @@ bool turn_quarter(std::uint8_t* pixels, BITMAPINFOHEADER& h) {
   constexpr std::size_t kNewWidth = kHeight;
   constexpr std::size_t kNewHeight = kWidth;
   constexpr std::size_t kNewStride = (kNewWidth * 24 + 31) / 32 * 4;
-  std::unique_ptr<std::uint8_t[]> turned(new (std::nothrow) std::uint8_t[kNewStride * kNewHeight]);
+  const auto turned = working_memory<std::array<std::uint8_t, kNewStride * kNewHeight>>();
   if (!turned) return false;
   for (std::size_t old_row = 0; old_row < kHeight; ++old_row) {
     const std::uint8_t* src = pixels + old_row * kStride;
     const std::size_t new_column = kNewWidth - 1 - old_row;
     for (std::size_t x = 0; x < kWidth; ++x) {
-      std::memcpy(turned.get() + x * kNewStride + new_column * 3, src + x * 3, 3);
+      std::memcpy(turned->data() + x * kNewStride + new_column * 3, src + x * 3, 3);
     }
   }
-  std::memcpy(pixels, turned.get(), kNewStride * kNewHeight);  // the same number of bytes
+  std::memcpy(pixels, turned->data(), kNewStride * kNewHeight);  // the same number of bytes
   h.biWidth = static_cast<LONG>(kNewWidth);
   h.biHeight = static_cast<LONG>(kNewHeight);
   h.biSizeImage = static_cast<DWORD>(kNewStride * kNewHeight);
@@ -63,9 +73,9 @@ bool turn_quarter(std::uint8_t* pixels, BITMAPINFOHEADER& h) {
 
 }  // namespace
 
-ReadResult read_pcd(Bytes file, PictureSink& sink) {
-  // There is no signature: anything this large is taken as Photo CD.
-  if (file.size() < kMinFileBytes) return ReadResult::not_this_format;
+ReadResult read_pcd(PictureSource& file, PictureSink& sink) {
+  // Anything this large is taken as Photo CD, unless it says it is something else.
+  if (file.size() < kMinFileBytes || has_other_signature(file)) return ReadResult::not_this_format;
   BITMAPINFO* header = sink.allocate_header();
   if (!header) return ReadResult::no_memory;
   BITMAPINFOHEADER& h = header->bmiHeader;
@@ -76,11 +86,14 @@ ReadResult read_pcd(Bytes file, PictureSink& sink) {
   std::uint8_t* pixels = sink.allocate_pixels(h.biSizeImage);
   if (!pixels) return ReadResult::no_memory;
 
-  ByteReader in(file, kImageOffset);
+  // Only the bytes used are read: the orientation byte and the base resolution's groups.
+  std::array<std::uint8_t, 1> orientation{};
+  if (!read_exact_at(file, kOrientationOffset, orientation)) return ReadResult::error;
+  if (!file.seek(kImageOffset)) return ReadResult::error;
+  std::array<std::uint8_t, kGroupBytes> group_bytes;
   for (std::size_t group = 0; group < kHeight / 2; ++group) {
-    auto data = in.take(kGroupBytes);
-    if (!data) return ReadResult::error;
-    const std::uint8_t* y1 = data->data();
+    if (!read_exact(file, group_bytes)) return ReadResult::error;
+    const std::uint8_t* y1 = group_bytes.data();
     const std::uint8_t* y2 = y1 + kWidth;
     const std::uint8_t* c1 = y2 + kWidth;
     const std::uint8_t* c2 = c1 + kWidth / 2;
@@ -88,8 +101,8 @@ ReadResult read_pcd(Bytes file, PictureSink& sink) {
     convert_row(y2, c1, c2, pixels + (kHeight - 2 - 2 * group) * kStride);
   }
 
-  if (file[kOrientationOffset] % 4 != 0) turn_quarter(pixels, h);  // stays as decoded without memory
+  if (orientation[0] % 4 != 0) turn_quarter(pixels, h);  // stays as decoded without memory
   return ReadResult::ok;
 }
 
-}  // namespace orv::img
+}  // namespace orv::imglib

@@ -2,7 +2,7 @@
 
 #include <array>
 
-namespace orv::img {
+namespace orv::imglib {
 
 namespace {
 
@@ -15,14 +15,25 @@ constexpr std::array kReaders{
 
 std::span<const ReaderEntry> picture_readers() { return kReaders; }
 
-SearchOutcome read_picture(Bytes file, PictureSink& sink) {
+SearchOutcome read_picture(PictureSource& file, PictureSink& sink) {
+  SearchOutcome outcome;
   for (const ReaderEntry& reader : kReaders) {
-    const ReadResult result = reader.read(file, sink);
-    if (result == ReadResult::ok) return {result, &reader};
+    // Each reader opens the file anew: it starts at the first byte.
+    const ReadResult result = file.seek(0) ? reader.read(file, sink) : ReadResult::error;
+    if (!outcome.declined_by && !sink.declined().empty()) outcome.declined_by = &reader;
+    if (result == ReadResult::ok) {
+      outcome.result = result;
+      outcome.reader = &reader;
+      return outcome;
+    }
     sink.release();
-    if (result != ReadResult::not_this_format) return {result, &reader};
+    if (result != ReadResult::not_this_format) {
+      outcome.result = result;
+      outcome.reader = &reader;
+      return outcome;
+    }
   }
-  return {ReadResult::not_this_format, nullptr};
+  return outcome;
 }
 
-}  // namespace orv::img
+}  // namespace orv::imglib

@@ -1,17 +1,23 @@
 // Targa pictures: colour-mapped, true-colour and grey, uncompressed or run-length coded.
+#include "core/buffered_input.h"
 #include "core/dib.h"
+#include "core/working_memory.h"
 #include "readers/readers.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
+#include <memory>
 
-namespace orv::img {
+namespace orv::imglib {
 
 namespace {
 
 constexpr std::size_t kHeaderBytes = 18;
 constexpr std::size_t kBlockSlack = 520;  // the pixel block is this much larger than the picture
 constexpr std::uint32_t kMaxWideRowPixels = 5999;  // 32-bit rows go through a 23,998-byte buffer
+constexpr std::size_t kWideRowBytes = 24'000;
+constexpr std::size_t kRunBufferBytes = 6'000;  // run-length data is read through this buffer
 
 enum ImageType : std::uint8_t {
   kColourMapped = 1,
@@ -38,16 +44,17 @@ struct TgaHeader {
   std::uint8_t descriptor = 0;
 };
 
-TgaHeader parse_header(Bytes b) {
+// The caller has read all 18 bytes.
+TgaHeader parse_header(const std::array<std::uint8_t, kHeaderBytes>& b) {
   TgaHeader h;
   h.id_length = b[0];
   h.map_type = b[1];
   h.image_type = b[2];
-  h.map_first = le16_at(b, 3);
-  h.map_length = le16_at(b, 5);
+  h.map_first = base::load_le16(b.data() + 3);
+  h.map_length = base::load_le16(b.data() + 5);
   h.map_entry_bits = b[7];
-  h.width = le16_at(b, 12);
-  h.height = le16_at(b, 14);
+  h.width = base::load_le16(b.data() + 12);
+  h.height = base::load_le16(b.data() + 14);
   h.depth = b[16];
   h.descriptor = b[17];
   return h;
@@ -67,10 +74,10 @@ std::size_t map_entry_bytes(std::uint8_t bits) {
 void store_map(Bytes map, std::size_t entry_bytes, std::size_t first, BITMAPINFO& header) {
   const std::size_t entries = map.size() / entry_bytes;
   for (std::size_t i = 0; i < entries && first + i < 256; ++i) {
-    Bytes e = map.subspan(i * entry_bytes, entry_bytes);
+    const std::uint8_t* e = map.data() + i * entry_bytes;
     RGBQUAD& out = header.bmiColors[first + i];
     if (entry_bytes == 2) {
-      const std::uint16_t w = le16_at(e, 0);  // x rrrrr ggggg bbbbb
+      const std::uint16_t w = base::load_le16(e);  // x rrrrr ggggg bbbbb
       set_colour(out, static_cast<std::uint8_t>(((w >> 10) & 0x1F) * 8), static_cast<std::uint8_t>(((w >> 5) & 0x1F) * 8),
                  static_cast<std::uint8_t>((w & 0x1F) * 8));
     } else {
@@ -97,24 +104,33 @@ class RowOrder {
   bool top_first_;
 };
 
-ReadResult read_uncompressed(ByteReader& in, const RowOrder& order, std::size_t width, std::size_t pixel_bytes) {
-  if (pixel_bytes == 4 && width > kMaxWideRowPixels) return ReadResult::error;
+// Rows are read straight into the pixel block; 32-bit rows go through a working buffer that keeps
+// three bytes of each pixel.
+ReadResult read_uncompressed(PictureSource& file, const RowOrder& order, std::size_t width, std::size_t pixel_bytes) {
+  std::unique_ptr<std::array<std::uint8_t, kWideRowBytes>> wide;
+  if (pixel_bytes == 4) {
+    wide = working_memory<std::array<std::uint8_t, kWideRowBytes>>();
+    if (!wide) return ReadResult::no_memory;
+    if (width > kMaxWideRowPixels) return ReadResult::error;
+  }
   const std::size_t row_bytes = width * pixel_bytes;
   for (std::size_t k = 0; k < order.rows(); ++k) {
-    Bytes src = in.take_upto(row_bytes);  // a short file keeps the rows that were read
     std::uint8_t* dst = order.row(k);
-    if (pixel_bytes == 4) {
-      for (std::size_t x = 0; x < src.size() / 4; ++x) std::memcpy(dst + x * 3, src.data() + x * 4, 3);
-    } else {
-      std::memcpy(dst, src.data(), src.size());
+    const std::optional<std::size_t> got = file.read({wide ? wide->data() : dst, row_bytes});
+    if (!got) return ReadResult::error;
+    if (wide) {
+      for (std::size_t x = 0; x < *got / 4; ++x) std::memcpy(dst + x * 3, wide->data() + x * 4, 3);
     }
-    if (src.size() < row_bytes) break;
+    if (*got < row_bytes) break;  // a short file keeps the rows that were read
   }
   return ReadResult::ok;
 }
 
 // Packets run on across row ends: pixels simply fill one row after the other.
-ReadResult read_run_length(ByteReader& in, const RowOrder& order, std::size_t width, std::size_t pixel_bytes) {
+ReadResult read_run_length(PictureSource& file, const RowOrder& order, std::size_t width, std::size_t pixel_bytes) {
+  const auto buffer = working_memory<std::array<std::uint8_t, kRunBufferBytes>>();
+  if (!buffer) return ReadResult::no_memory;
+  BufferedInput in(file, *buffer);
   const std::size_t stored_bytes = std::min<std::size_t>(pixel_bytes, 3);  // of 32-bit values, blue green red
   std::size_t k = 0;
   std::size_t x = 0;
@@ -127,39 +143,33 @@ ReadResult read_run_length(ByteReader& in, const RowOrder& order, std::size_t wi
     }
   };
   while (k < order.rows()) {
+    // The buffer is refilled when fewer than 2 bytes are left before a packet header, and when
+    // fewer than the pixel values and one more byte are left before the values.
+    if (!in.ensure(2)) return ReadResult::error;
     auto packet = in.u8();
     if (!packet) return ReadResult::error;
     std::size_t count = (*packet & 0x7F) + 1u;
-    if (*packet & 0x80) {
-      auto value = in.take(pixel_bytes);
-      if (!value) return ReadResult::error;
-      while (count > 0 && k < order.rows()) {
-        const std::size_t n = std::min(count, width - x);
-        std::uint8_t* dst = row + x * stored_bytes;
-        if (stored_bytes == 1) {
-          std::memset(dst, (*value)[0], n);
-        } else {
-          for (std::size_t i = 0; i < n; ++i) std::memcpy(dst + i * stored_bytes, value->data(), stored_bytes);
-        }
-        count -= n;
-        advance(n);
+    const bool run = (*packet & 0x80) != 0;
+    const std::size_t value_bytes = (run ? 1 : count) * pixel_bytes;
+    if (!in.ensure(value_bytes + 1)) return ReadResult::error;
+    auto values = in.take(value_bytes);
+    if (!values) return ReadResult::error;
+    const std::uint8_t* src = values->data();
+    while (count > 0 && k < order.rows()) {
+      const std::size_t n = std::min(count, width - x);
+      std::uint8_t* dst = row + x * stored_bytes;
+      if (run && stored_bytes == 1) {
+        std::memset(dst, src[0], n);
+      } else if (run) {
+        for (std::size_t i = 0; i < n; ++i) std::memcpy(dst + i * stored_bytes, src, stored_bytes);
+      } else if (stored_bytes == pixel_bytes) {
+        std::memcpy(dst, src, n * pixel_bytes);
+      } else {
+        for (std::size_t i = 0; i < n; ++i) std::memcpy(dst + i * 3, src + i * 4, 3);
       }
-    } else {
-      auto values = in.take(count * pixel_bytes);
-      if (!values) return ReadResult::error;
-      const std::uint8_t* src = values->data();
-      while (count > 0 && k < order.rows()) {
-        const std::size_t n = std::min(count, width - x);
-        std::uint8_t* dst = row + x * stored_bytes;
-        if (stored_bytes == pixel_bytes) {
-          std::memcpy(dst, src, n * pixel_bytes);
-        } else {
-          for (std::size_t i = 0; i < n; ++i) std::memcpy(dst + i * 3, src + i * 4, 3);
-        }
-        src += n * pixel_bytes;
-        count -= n;
-        advance(n);
-      }
+      if (!run) src += n * pixel_bytes;
+      count -= n;
+      advance(n);
     }
   }
   return ReadResult::ok;
@@ -167,11 +177,12 @@ ReadResult read_run_length(ByteReader& in, const RowOrder& order, std::size_t wi
 
 }  // namespace
 
-ReadResult read_tga(Bytes file, PictureSink& sink) {
-  ByteReader in(file);
-  auto head = in.take(kHeaderBytes);
-  if (!head) return ReadResult::not_this_format;
-  const TgaHeader t = parse_header(*head);
+ReadResult read_tga(PictureSource& file, PictureSink& sink) {
+  std::array<std::uint8_t, kHeaderBytes> head{};
+  const std::optional<std::size_t> got = file.read(head);
+  if (!got) return ReadResult::error;
+  if (*got < kHeaderBytes) return ReadResult::not_this_format;
+  const TgaHeader t = parse_header(head);
 
   const bool depth_ok = t.depth == 8 || t.depth == 16 || t.depth == 24 || t.depth == 32;
   if ((t.descriptor & kDescriptorRightToLeft) || t.map_type > 2 || !depth_ok || (t.map_type == 2 && t.depth == 16) ||
@@ -189,7 +200,8 @@ ReadResult read_tga(Bytes file, PictureSink& sink) {
   h.biSizeImage = static_cast<DWORD>(stride * t.height);
   h.biClrUsed = 256;
 
-  in.skip(t.id_length);
+  // The ID field, then the colour map; the position stays within what the directory entry says.
+  std::uint64_t position = kHeaderBytes + t.id_length;
 
   if (t.map_type == 1) {
     const std::size_t entry_bytes = map_entry_bytes(t.map_entry_bits);
@@ -199,14 +211,15 @@ ReadResult read_tga(Bytes file, PictureSink& sink) {
       case kGrey:
       case kTrueColourRle:
         // A map of unknown entry size is skipped by whole bytes per entry.
-        in.skip(entry_bytes != 0 ? map_bytes : static_cast<std::size_t>(t.map_length) * ((t.map_entry_bits + 7u) / 8));
+        position += entry_bytes != 0 ? map_bytes : static_cast<std::size_t>(t.map_length) * ((t.map_entry_bits + 7u) / 8);
         break;
       case kColourMapped:
       case kColourMappedRle: {
         if (entry_bytes == 0 || t.map_length > 256) return ReadResult::not_this_format;
-        auto map = in.take(map_bytes);
-        if (!map) return ReadResult::not_this_format;
-        store_map(*map, entry_bytes, t.map_first, *header);
+        std::array<std::uint8_t, 256 * 4> map{};
+        if (!read_exact_at(file, position, std::span(map).first(map_bytes))) return ReadResult::not_this_format;
+        store_map(Bytes(map).first(map_bytes), entry_bytes, t.map_first, *header);
+        position += map_bytes;
         break;
       }
       default: return ReadResult::not_this_format;
@@ -215,6 +228,8 @@ ReadResult read_tga(Bytes file, PictureSink& sink) {
 
   std::uint8_t* pixels = sink.allocate_pixels(h.biSizeImage + kBlockSlack);
   if (!pixels) return ReadResult::no_memory;
+  // Past the end the pixel reads simply find nothing.
+  if (!file.seek(std::min(position, file.size()))) return ReadResult::error;
   const RowOrder order(pixels, t.height, stride, (t.descriptor & kDescriptorTopFirst) != 0);
   const std::size_t pixel_bytes = t.depth / 8u;
 
@@ -226,13 +241,13 @@ ReadResult read_tga(Bytes file, PictureSink& sink) {
           set_colour(header->bmiColors[i], v, v, v);
         }
       }
-      return read_uncompressed(in, order, t.width, pixel_bytes);
+      return read_uncompressed(file, order, t.width, pixel_bytes);
     case kColourMapped:
-    case kTrueColour: return read_uncompressed(in, order, t.width, pixel_bytes);
+    case kTrueColour: return read_uncompressed(file, order, t.width, pixel_bytes);
     case kColourMappedRle:
-    case kTrueColourRle: return read_run_length(in, order, t.width, pixel_bytes);
+    case kTrueColourRle: return read_run_length(file, order, t.width, pixel_bytes);
     default: return ReadResult::not_this_format;
   }
 }
 
-}  // namespace orv::img
+}  // namespace orv::imglib

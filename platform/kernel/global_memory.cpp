@@ -4,6 +4,7 @@
 // handle is refused instead of reaching freed memory. The memory itself is malloc'ed; a block's
 // capacity may exceed its size so that shrinking a locked block never moves it.
 #include <platform/global_memory.h>
+#include <platform/testing/kernel_hooks.h>
 
 #include <unistd.h>
 
@@ -224,3 +225,19 @@ HGLOBAL global_alloc_bytes(std::size_t bytes) {
 }
 
 }  // namespace orv
+
+namespace orv::testing_hooks {
+
+GlobalMemoryUse global_memory_in_use() {
+  auto& t = table();
+  std::lock_guard lock(t.mutex);
+  GlobalMemoryUse use;
+  for (const Block& block : t.blocks) {
+    if (!block.live) continue;
+    ++use.blocks;
+    use.bytes += block.size;
+  }
+  return use;
+}
+
+}  // namespace orv::testing_hooks

@@ -1,6 +1,6 @@
 #include "resources/imglib/strings.h"
 
-namespace orv::img::strings {
+namespace orv::imglib::strings {
 
 namespace {
 
@@ -18,4 +18,4 @@ const orv::resources::StringEntry kTable[] = {
 
 std::span<const orv::resources::StringEntry> table() { return kTable; }
 
-}  // namespace orv::img::strings
+}  // namespace orv::imglib::strings

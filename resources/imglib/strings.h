@@ -5,7 +5,7 @@
 
 #include <span>
 
-namespace orv::img::strings {
+namespace orv::imglib::strings {
 
 inline constexpr UINT kReadError = 100;
 inline constexpr UINT kReadErrorCaption = 101;
@@ -16,4 +16,4 @@ inline constexpr UINT kUnknownFormatCaption = 105;
 
 std::span<const orv::resources::StringEntry> table();
 
-}  // namespace orv::img::strings
+}  // namespace orv::imglib::strings

@@ -1,8 +1,7 @@
-// SEQLIB's texts for the devices, the sequencer and the instrument names, added to its string
-// table when the library loads.
-#include <platform/resources.h>
+// SEQLIB's texts for the devices, the sequencer and the instrument names.
+#include "resources/seqlib/strings.h"
 
-#include "names/names.h"
+namespace orv::seqlib::strings {
 
 namespace {
 
@@ -201,10 +200,8 @@ const orv::resources::StringEntry kStrings[] = {
     {31051, "An I/O error occured reading file with program names!"},
 };
 
-const HINSTANCE g_instance = orv::resources::register_module("SEQLIB", kStrings);
-
 }  // namespace
 
-namespace orv::seqlib {
-HINSTANCE playback_strings() { return g_instance; }
-}  // namespace orv::seqlib
+std::span<const orv::resources::StringEntry> playback() { return kStrings; }
+
+}  // namespace orv::seqlib::strings

@@ -1,7 +1,7 @@
-// SEQLIB's string table, registered when the library loads.
-#include <platform/resources.h>
+// SEQLIB's texts for reading and writing song files.
+#include "resources/seqlib/strings.h"
 
-#include "system/messages.h"
+namespace orv::seqlib::strings {
 
 namespace {
 
@@ -17,10 +17,8 @@ const orv::resources::StringEntry kStrings[] = {
     {31050, "An I/O error occured reading Midi file!"},
 };
 
-const HINSTANCE kInstance = orv::resources::register_module("SEQLIB", kStrings);
-
 }  // namespace
 
-namespace orv::seqlib {
-HINSTANCE instance() { return kInstance; }
-}  // namespace orv::seqlib
+std::span<const orv::resources::StringEntry> song_files() { return kStrings; }
+
+}  // namespace orv::seqlib::strings

@@ -1,6 +1,7 @@
-// SEQLIB's texts for the wavetable files and the synthesis, added to its string table when the
-// library loads.
-#include <platform/resources.h>
+// SEQLIB's texts for the wavetable files and the synthesis.
+#include "resources/seqlib/strings.h"
+
+namespace orv::seqlib::strings {
 
 namespace {
 
@@ -25,10 +26,8 @@ const orv::resources::StringEntry kStrings[] = {
     {31048, "An I/O error occured reading Wavetable file!"},
 };
 
-const HINSTANCE g_instance = orv::resources::register_module("SEQLIB", kStrings);
-
 }  // namespace
 
-namespace orv::seqlib {
-HINSTANCE synth_strings() { return g_instance; }
-}  // namespace orv::seqlib
+std::span<const orv::resources::StringEntry> synthesis() { return kStrings; }
+
+}  // namespace orv::seqlib::strings

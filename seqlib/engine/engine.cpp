@@ -4,9 +4,12 @@
 #include <platform/user.h>
 
 #include <algorithm>
+#include <atomic>
 
 #include "engine/init_messages.h"
 #include "engine/song_walk.h"
+#include "engine/tempo_map.h"
+#include "engine/time_conversion.h"
 #include "model/kinds.h"
 #include "names/names.h"
 #include "system/messages.h"
@@ -16,8 +19,15 @@ namespace orv::seqlib::engine {
 namespace {
 
 void CALLBACK timer_procedure(UINT id, UINT, DWORD_PTR, DWORD, DWORD) {
-  Engine::Access engine(Engine::instance());
-  engine->timer_fired(id);
+  // The platform's timer thread is outside the library: nothing may be thrown into it. A clock
+  // step that fails stops the song.
+  try {
+    Engine::Access engine(Engine::instance());
+    engine->timer_fired(id);
+  } catch (...) {
+    Engine::Access engine(Engine::instance());
+    engine->reset();
+  }
 }
 
 // MIDI input arrives here once recording is built on the engine; until then it is dropped.
@@ -25,12 +35,12 @@ void CALLBACK input_procedure(HMIDIIN, UINT, DWORD_PTR, DWORD_PTR, DWORD_PTR) {}
 
 bool signed_at_or_before(DWORD a, DWORD b) { return static_cast<std::int32_t>(a) <= static_cast<std::int32_t>(b); }
 
+std::atomic<std::uint64_t> g_render_limit_ms{0};
+
 }  // namespace
 
-void set_synthesizer(Synthesizer* synthesizer) {
-  Engine::Access engine(Engine::instance());
-  engine->set_synthesizer(synthesizer);
-}
+void set_render_limit_ms(std::uint64_t ms) { g_render_limit_ms.store(ms); }
+std::uint64_t render_limit_ms() { return g_render_limit_ms.load(); }
 
 void forget_song(const TMidiSong* song) {
   Engine::Access engine(Engine::instance());
@@ -58,7 +68,12 @@ Engine::Access::~Access() {
   engine_->mutex_.unlock();
   // Outside the lock: a kill waits for a running callback, which may be waiting for the lock.
   for (std::size_t i = 0; i < count; ++i) timeKillEvent(ids[i]);
-  if (has_report) report(message);
+  if (!has_report) return;
+  try {
+    report(message);
+  } catch (...) {
+    // A box that cannot be shown (out of memory) must not end the program from a destructor.
+  }
 }
 
 // ---- Devices
@@ -92,7 +107,7 @@ bool Engine::init(short in_device, short out_device, short wave_device, WORD tim
   wave_device_ = wave_device;
   timer_period_ = timer_period;
   timer_resolution_ = timer_resolution;
-  if (synth_ != nullptr) synth_->release_wavetable(*this);
+  if (sound_ != nullptr) sound_->release_wavetable();
   init_count_ = 1;
   return true;
 }
@@ -102,7 +117,7 @@ void Engine::done() {
     names::release();
     stop_timer();
     reset();
-    if (synth_ != nullptr) synth_->release_wavetable(*this);
+    if (sound_ != nullptr) sound_->release_wavetable();
     if (out_device_ != MIDI_DEVICE_NONE) midi_.close();
     if (in_ != nullptr) {
       midiInReset(in_);
@@ -145,16 +160,69 @@ bool Engine::play_buffer(HWND window, const SynthRequest& synth, TMidiSong* song
   if (song == nullptr && mode_ != MIDI_MODE_RECORDING) return false;
   // A second start while playing would leave the first timer running: stop the first song.
   if (mode_ == MIDI_MODE_PLAYING || mode_ == MIDI_MODE_SYNTHESIS) reset();
-  synth_request_ = synth;
-  const bool synthesis = synth.sample_rate != 0 && wave_device_ != MIDI_DEVICE_NONE && synth_ != nullptr &&
-                         synth_->ready() && mode_ != MIDI_MODE_RECORDING;
-  common_start(window, song, start_pos, loop, solo_track);
-  if (synthesis) {
-    output_ = synth_;
-    return synth_->start(*this, synth_request_);
+  // Division x Tempo below 60 (a division of 0 among them) gives no tick a second: the song has
+  // no time to be played in, and its times convert to 0 ms. It is taken as corrupt.
+  if (song != nullptr && ticks_per_second_at_bpm(song->Division, song->Tempo) == 0) {
+    if (synth.show_errors) report_after_unlock(kCorruptFile);
+    return false;
   }
+  synth_request_ = synth;
+  synth_request_.wave_device = wave_device_;
+  const bool synthesis = synth.sample_rate != 0 && wave_device_ != MIDI_DEVICE_NONE && sound_ != nullptr &&
+                         sound_->ready() && mode_ != MIDI_MODE_RECORDING;
+  common_start(window, song, start_pos, loop, solo_track);
+  if (synthesis) return start_synthesis();
   output_ = &midi_;
   return start_midi_output(start_pos, sysex_size);
+}
+
+bool Engine::start_synthesis() {
+  Context context(*this);
+  if (!sound_->open(context, synth_request_)) return false;
+  output_ = sound_;
+  start_clock(synth_request_.sample_rate);
+  mode_ = MIDI_MODE_SYNTHESIS;
+  seek(synth_request_.start_pos);
+  if (synth_request_.has_wave_file) return render();
+  service_sound();
+  if (mode_ != MIDI_MODE_SYNTHESIS) return true;  // a song without events ended at once
+  if (!start_timer()) {
+    reset();
+    return false;
+  }
+  return true;
+}
+
+bool Engine::render() {
+  // The song is rendered outside mode 2: the timer and the exports see an idle engine.
+  mode_ = MIDI_MODE_IDLE;
+  const std::uint64_t rate = synth_request_.sample_rate;
+  std::uint64_t max_ms = song_length_ms(song_) + kRenderTailMs;
+  if (const std::uint64_t limit = render_limit_ms(); limit != 0) max_ms = std::min(max_ms, limit);
+  Context context(*this);
+  const bool ok = sound_->render(context, synth_request_, max_ms * rate / 1000);
+  output_ = &midi_;
+  return ok;
+}
+
+void Engine::service_sound() {
+  Context context(*this);
+  switch (sound_->service(context)) {
+    case SoundState::playing:
+      return;
+    case SoundState::over:
+      if (loop_) {
+        restart();
+        sound_->restart();
+        return;
+      }
+      // The song ends once what is queued has been heard.
+      if (sound_->drain()) reset();
+      return;
+    case SoundState::heard:
+      reset();
+      return;
+  }
 }
 
 bool Engine::start_midi_output(DWORD start_pos, WORD sysex_size) {
@@ -199,7 +267,7 @@ void Engine::stop_timer() {
 void Engine::timer_fired(UINT id) {
   if (id != timer_id_ || timer_id_ == 0) return;  // a timer stopped while this call waited
   if (mode_ == MIDI_MODE_SYNTHESIS) {
-    if (synth_ != nullptr) synth_->service(*this);
+    if (sound_ != nullptr) service_sound();
   } else {
     clock_step();
   }
@@ -212,10 +280,11 @@ void Engine::callback(short reason) {
       clock_step();
       break;
     case MIDI_CALLBACK_WAVEDONE:
-      if (mode_ == MIDI_MODE_SYNTHESIS && synth_ != nullptr) synth_->service(*this);
+      if (mode_ == MIDI_MODE_SYNTHESIS && sound_ != nullptr) service_sound();
       break;
     case MIDI_CALLBACK_RENDER:
-      if (synth_ != nullptr) synth_->render(*this);
+      // Only MIDI_PLAYBUFFER's own render finds mode 2 with a wave file to write.
+      if (mode_ == MIDI_MODE_SYNTHESIS && synth_request_.has_wave_file && sound_ != nullptr) render();
       break;
     default:
       break;
@@ -282,9 +351,8 @@ void Engine::dispatch_due() {
   next_time_ = kNothingLeft;
   if (song_ == nullptr) return;
   for (std::size_t slot = 0; slot < song_->TrackCount; ++slot) {
-    // With a solo track only it plays; the conductor still gives the tempo, lyrics and cues.
-    const bool plays = solo_ == 0 || slot == solo_;
-    if (!plays && slot != 0) continue;
+    // A solo track plays alone: the other slots' tempo, lyrics and cues are left out too.
+    if (solo_ != 0 && slot != solo_) continue;
     std::uint32_t index = current_[slot];
     const TMidiTrack* track = song_->Tracks[slot];
     if (index == kNoEvent || track == nullptr) continue;
@@ -292,7 +360,7 @@ void Engine::dispatch_due() {
     while (index < count) {
       const TMidiEvent& event = track->Events[index];
       if (is_end_marker(event) || !signed_at_or_before(event.Time, position_)) break;
-      handle(*track, event, plays);
+      handle(*track, event);
       ++index;
     }
     if (index >= count || is_end_marker(track->Events[index])) {
@@ -307,7 +375,7 @@ void Engine::dispatch_due() {
   }
 }
 
-void Engine::handle(const TMidiTrack& track, const TMidiEvent& event, bool play_channel_events) {
+void Engine::handle(const TMidiTrack& track, const TMidiEvent& event) {
   switch (event.Kind) {
     case kind::kLyric:
       notify(SM_LYRIC, 0, reinterpret_cast<LPARAM>(event.Block));
@@ -323,8 +391,9 @@ void Engine::handle(const TMidiTrack& track, const TMidiEvent& event, bool play_
     default:
       break;
   }
-  if (event.Kind < 0x80 || !play_channel_events) return;  // other meta events carry no sound
-  output_->play(*this, track, event);
+  if (event.Kind < 0x80) return;  // other meta events carry no sound
+  Context context(*this);
+  output_->play(context, track, event);
 }
 
 void Engine::apply_tempo(const TMidiEvent& event) {
@@ -354,7 +423,8 @@ void Engine::seek(DWORD pos) {
   const BYTE mode = mode_;
   mode_ = MIDI_MODE_SEEKING;
   set_all_programs_pending();
-  output_->begin_seek(*this);
+  Context context(*this);
+  output_->begin_seek(context);
   // Every slot, the conductor too, is walked from its start: the tempo in force at the target
   // comes from the header and the tempo events before it, whichever way the seek goes, and no
   // event of the conductor is left to burst out at the next dispatch.
@@ -374,7 +444,7 @@ void Engine::seek(DWORD pos) {
         apply_tempo(event);
       } else if (event.Kind >= kind::kKeyPressure) {
         if (event.Kind == kind::kProgramChange) clear_pending_program(track->Channel);
-        output_->chase(*this, *track, event);
+        output_->chase(context, *track, event);
       }
     }
     current_[slot] = index >= count || is_end_marker(track->Events[index]) ? kNoEvent : index;
@@ -399,7 +469,7 @@ void Engine::reset() {
   if (mode_ == MIDI_MODE_SYNTHESIS && wave_device_ != MIDI_DEVICE_NONE) {
     stop_timer();
     mode_ = MIDI_MODE_IDLE;
-    if (synth_ != nullptr) synth_->stop(*this);
+    if (sound_ != nullptr) sound_->close();
     notify(SM_PLAYEND, 0, song);
   }
   if (out_device_ != MIDI_DEVICE_NONE) {
@@ -430,12 +500,38 @@ void Engine::forget_song(const TMidiSong* song) {
 
 void Engine::send_message(BYTE channel, const TMidiEvent& event) {
   if (init_count_ == 0 || out_device_ == MIDI_DEVICE_NONE) return;
-  midi_.send(*this, channel, event);
+  Context context(*this);
+  midi_.send(context, channel, event);
+}
+
+SoundOutput* Engine::install_sound_output(SoundOutput* output) {
+  if (mode_ == MIDI_MODE_SYNTHESIS) reset();
+  SoundOutput* previous = sound_;
+  sound_ = output;
+  return previous;
+}
+
+void Engine::instruments_off() {
+  loop_ = false;
+  current_.fill(kNoEvent);
+  if (sound_ != nullptr) sound_->ring_out();
 }
 
 DWORD Engine::play_time() const {
   if (init_count_ == 0 || mode_ == MIDI_MODE_IDLE) return 0;
-  return MIDI_POSTOTIME(mode_ == MIDI_MODE_RECORDING ? rec_song_ : song_, position_);
+  return position_to_ms(mode_ == MIDI_MODE_RECORDING ? rec_song_ : song_, position_);
 }
+
+// ---- What the outputs may ask
+
+DWORD Context::position() const { return engine_.position_; }
+BYTE Context::mode() const { return engine_.mode_; }
+bool Context::take_pending_program(BYTE channel) { return engine_.take_pending_program(channel); }
+void Context::clear_pending_program(BYTE channel) { engine_.clear_pending_program(channel); }
+void Context::notify(UINT message, WPARAM wparam, LPARAM lparam) const { engine_.notify(message, wparam, lparam); }
+void Context::report(Message message) { engine_.report_after_unlock(message); }
+void Context::dispatch_due() { engine_.dispatch_due(); }
+void Context::advance_clock() { engine_.advance_clock(); }
+bool Context::tracks_ended() const { return engine_.tracks_ended(); }
 
 }  // namespace orv::seqlib::engine

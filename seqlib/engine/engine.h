@@ -6,6 +6,8 @@
 // are called with it held. A timer is never killed under the lock (its callback may be waiting
 // for it): stopping a timer only forgets its id, and Access kills it once the lock is released.
 // A callback of a forgotten timer finds its id stale and does nothing.
+//
+// The outputs (engine/output.h) see none of this class: only the Context it hands them.
 #pragma once
 
 #include <seqlib/seqlib.h>
@@ -57,77 +59,57 @@ class Engine {
   // playback stops first, so that no clock step walks its tracks once they are gone.
   void forget_song(const TMidiSong* song);
 
-  // ---- For the outputs and the synthesizer
-  bool initialised() const { return init_count_ > 0; }
   BYTE mode() const { return mode_; }
-  void set_mode(BYTE mode) { mode_ = mode; }
-  TMidiSong* song() const { return song_; }
-  HWND notify_window() const { return notify_window_; }
   DWORD position() const { return position_; }
+  bool initialised() const { return init_count_ > 0; }
   short wave_device() const { return wave_device_; }
-  short out_device() const { return out_device_; }
-  WORD timer_period() const { return timer_period_; }
-  const SynthRequest& synth_request() const { return synth_request_; }
-  // Restart at the end instead of stopping; the synthesis' gentle end clears it.
-  bool loop() const { return loop_; }
-  void set_loop(bool loop) { loop_ = loop; }
 
-  // Shows a message once the lock is released: a message box runs a message loop, whose windows
-  // may call SEQLIB again. The last one asked for in a call is shown.
-  void report_after_unlock(Message message) {
-    pending_report_ = message;
-    has_pending_report_ = true;
-  }
+  // MIDI_INSTRUMENTSOFF: no further event is dispatched and the song does not loop; the sound
+  // output lets its voices ring out.
+  void instruments_off();
 
-  // Posts to the notify window when there is one.
-  void notify(UINT message, WPARAM wparam, LPARAM lparam) const;
+  // The sound output (the synthesizer) installed by the library's start; returns the one it
+  // replaces. The engine never owns it.
+  SoundOutput* install_sound_output(SoundOutput* output);
 
-  // The channel's track program must still be sent (or applied) before its next note: returns
-  // whether it was pending and clears it.
-  bool take_pending_program(BYTE channel);
-  void clear_pending_program(BYTE channel) { program_pending_[channel & 0x0F] = false; }
-  void set_all_programs_pending() { program_pending_.fill(true); }
-
-  // Tick rate from the song's header, clock rate as given (1000 div the timer period for MIDI
-  // output, the sample rate for the synthesis).
-  void start_clock(std::uint32_t clocks_per_second);
-  const TickClock& tick_clock() const { return clock_; }
-  // Dispatches the due events (when NextTime <= Position).
-  void dispatch_due();
-  // One step of the tick clock (with the metronome while recording).
-  void advance_clock();
-  // Every track that is played has reached its end marker.
-  bool tracks_ended() const;
-  // A looping song starts again at 0 with the header tempo.
-  void restart();
-  // The periodic timer at the period given to MIDI_INIT; false when the platform refused it.
-  bool start_timer();
-  void stop_timer();
-
-  // Recording (mode 3): the song that receives the events, for its clock and metronome.
+  // Recording (mode 3) as the recorder starts it: the song that receives the events gives the
+  // clock and the metronome.
+  void set_mode(BYTE mode) { mode_ = mode; }
   void set_recording_song(TMidiSong* song) { rec_song_ = song; }
-  TMidiSong* recording_song() const { return rec_song_; }
 
-  Synthesizer* synthesizer() const { return synth_; }
-  void set_synthesizer(Synthesizer* synthesizer) { synth_ = synthesizer; }
-  MidiOutput& midi() { return midi_; }
-
-  // Current event index of a track slot (kNoEvent at its end), for tests and the synthesizer's
-  // gentle end (which drops them all).
-  std::uint32_t current(std::size_t slot) const { return current_[slot]; }
-  void drop_current_events() { current_.fill(kNoEvent); }
+  // For tests.
+  const TickClock& tick_clock() const { return clock_; }
 
   // The one engine.
   static Engine& instance();
 
  private:
   friend class Access;
+  friend class Context;
 
   void common_start(HWND window, TMidiSong* song, DWORD start_pos, bool loop, BYTE solo_track);
   bool start_midi_output(DWORD start_pos, WORD sysex_size);
+  bool start_synthesis();
+  bool render();
+  void service_sound();
   void clock_step();
+  void dispatch_due();
+  void advance_clock();
+  bool tracks_ended() const;
+  void restart();
+  void start_clock(std::uint32_t clocks_per_second);
+  bool start_timer();
+  void stop_timer();
+  void report_after_unlock(Message message) {
+    pending_report_ = message;
+    has_pending_report_ = true;
+  }
+  void notify(UINT message, WPARAM wparam, LPARAM lparam) const;
+  bool take_pending_program(BYTE channel);
+  void clear_pending_program(BYTE channel) { program_pending_[channel & 0x0F] = false; }
+  void set_all_programs_pending() { program_pending_.fill(true); }
   void point_at_first_events();
-  void handle(const TMidiTrack& track, const TMidiEvent& event, bool play_channel_events);
+  void handle(const TMidiTrack& track, const TMidiEvent& event);
   void apply_tempo(const TMidiEvent& event);
   void metronome();
   const TMidiSong* timing_song() const { return song_ != nullptr ? song_ : rec_song_; }
@@ -160,11 +142,19 @@ class Engine {
 
   MidiOutput midi_;
   Output* output_ = &midi_;
-  Synthesizer* synth_ = nullptr;
+  SoundOutput* sound_ = nullptr;
   HMIDIIN in_ = nullptr;
 };
 
 // The same through the engine's lock, for the song model.
 void forget_song(const TMidiSong* song);
+
+// The longest render (MIDI_PLAYBUFFER with a wave file) in milliseconds of sound, for the whole
+// process; 0: only the song's own bound, its length by the tempo map and a tail.
+void set_render_limit_ms(std::uint64_t ms);
+std::uint64_t render_limit_ms();
+// Room after the last event for the last notes to sound out: a one-shot sample of 65535 bytes
+// at 11025 Hz played two octaves below its root lasts under 24 s.
+inline constexpr std::uint64_t kRenderTailMs = 60000;
 
 }  // namespace orv::seqlib::engine

@@ -1,11 +1,8 @@
 #include "engine/init_messages.h"
 
-#include "names/names.h"
-
 namespace orv::seqlib::engine {
 
 Message open_failure_message(MMRESULT result) {
-  playback_strings();  // the texts are in the table before the box loads them
   switch (result) {
     case MMSYSERR_ALLOCATED:
     case MIDIERR_NOTREADY:

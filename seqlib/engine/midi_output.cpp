@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cstring>
 
-#include "engine/engine.h"
 #include "model/data_block.h"
 #include "model/kinds.h"
 
@@ -66,14 +65,14 @@ void MidiOutput::release_sysex() {
   header_ = MIDIHDR{};
 }
 
-void MidiOutput::send(Engine& engine, BYTE channel, const TMidiEvent& event) {
+void MidiOutput::send(Context& context, BYTE channel, const TMidiEvent& event) {
   if (out_ == nullptr) return;
   const BYTE k = event.Kind;
   if (is_channel_kind(k)) {
     const auto status = static_cast<BYTE>(k | (channel & 0x0F));
     midiOutShortMsg(out_, MIDI_MAKEEVENT(status, event.Data[0], event.Data[1], event.Data[2]));
-    if (k == kind::kProgramChange && engine.mode() == MIDI_MODE_RECORDING) {
-      engine.notify(SM_PROGRAM, event.Data[0], 0);
+    if (k == kind::kProgramChange && context.mode() == MIDI_MODE_RECORDING) {
+      context.notify(SM_PROGRAM, event.Data[0], 0);
     }
   } else if (k == kind::kSysEx) {
     send_sysex(event.Block);
@@ -104,33 +103,33 @@ void MidiOutput::reset_if_sent() {
   if (out_ != nullptr) midiOutReset(out_);
 }
 
-void MidiOutput::play(Engine& engine, const TMidiTrack& track, const TMidiEvent& event) {
+void MidiOutput::play(Context& context, const TMidiTrack& track, const TMidiEvent& event) {
   if (track.Mute != 0) return;
   const BYTE channel = track.Channel;
-  if (event.Kind == kind::kProgramChange) engine.clear_pending_program(channel);
+  if (event.Kind == kind::kProgramChange) context.clear_pending_program(channel);
   if (event.Kind == kind::kNoteOn && event.Data[1] != 0) {
-    if (engine.take_pending_program(channel)) send(engine, channel, program_change(track.Program));
+    if (context.take_pending_program(channel)) send(context, channel, program_change(track.Program));
     const WORD volume = track.Volume;
     if (volume != kUnchangedVolume) {
       TMidiEvent scaled = event;
       const DWORD velocity = std::min<DWORD>(DWORD{volume} * event.Data[1] / 100, kMaxVelocity);
       scaled.Data[1] = static_cast<BYTE>(std::max<DWORD>(velocity, 1));  // never a note off
-      send(engine, channel, scaled);
+      send(context, channel, scaled);
       return;
     }
   }
-  send(engine, channel, event);
+  send(context, channel, event);
 }
 
-void MidiOutput::begin_seek(Engine& engine) {
+void MidiOutput::begin_seek(Context& context) {
   // Two full passes, so that a device that missed one still ends on program 0 everywhere.
   for (int pass = 0; pass < 2; ++pass) {
-    for (BYTE channel = 0; channel < 16; ++channel) send(engine, channel, program_change(0));
+    for (BYTE channel = 0; channel < 16; ++channel) send(context, channel, program_change(0));
   }
 }
 
-void MidiOutput::chase(Engine& engine, const TMidiTrack& track, const TMidiEvent& event) {
-  send(engine, track.Channel, event);
+void MidiOutput::chase(Context& context, const TMidiTrack& track, const TMidiEvent& event) {
+  send(context, track.Channel, event);
 }
 
 }  // namespace orv::seqlib::engine

@@ -27,14 +27,14 @@ class MidiOutput final : public Output {
   WORD sysex_max() const { return sysex_max_; }
 
   // MIDI_SENDMESSAGE: one event on `channel`. Meta events send nothing.
-  void send(Engine& engine, BYTE channel, const TMidiEvent& event);
+  void send(Context& context, BYTE channel, const TMidiEvent& event);
   // midiOutReset when anything was sent since the last one.
   void reset_if_sent();
   bool sent() const { return sent_; }
 
-  void play(Engine& engine, const TMidiTrack& track, const TMidiEvent& event) override;
-  void begin_seek(Engine& engine) override;
-  void chase(Engine& engine, const TMidiTrack& track, const TMidiEvent& event) override;
+  void play(Context& context, const TMidiTrack& track, const TMidiEvent& event) override;
+  void begin_seek(Context& context) override;
+  void chase(Context& context, const TMidiTrack& track, const TMidiEvent& event) override;
 
  private:
   void send_sysex(const void* block);

@@ -1,36 +1,81 @@
-// Where the sequencer's events go: the MIDI output device (mode 1, recording's mode 3) or the
-// wavetable synthesizer (mode 2).
+// Between the sequencer and where its events go. The engine walks the tracks, keeps the tick clock
+// and handles the meta events itself (lyrics, cues, tempo); every other due event of a track goes
+// to its current output, which applies the track's mute, the pending programs and the volume
+// scaling the way its path requires.
 //
-// The engine walks the tracks, keeps the clock and handles the meta events itself (lyrics, cues,
-// tempo); every other due event of a track is handed to the output, which applies the track's
-// mute, the pending programs and the volume scaling the way its path requires. Every call comes
-// with the engine lock held (see Engine::Access), on the timer's thread or an export's thread:
-// no blocking, no allocation on the way of a clock step, windows reached only by PostMessage.
+// Outputs: the MIDI output device (mode 1, and mode 3 while recording), and the wavetable
+// synthesizer (mode 2), a sound output that also steps the clock, once per frame of sound. The
+// MIDI recorder is a client of the same context: its input callback takes the engine's lock and
+// reads the position, and posts its notifications, through it. The media-control "sequencer"
+// device is not: it sits above the library and drives it through its exports.
+//
+// Call order. MIDI_PLAYBUFFER: for the synthesis SoundOutput::open, then (the engine has set the
+// clock and entered mode 2) begin_seek and chase for the start position, then either render
+// (back outside mode 2, the file written in one call), or service at once and on every timer
+// tick. While playing: play for each due event; MIDI_SEEK: begin_seek, then chase for each event
+// before the new position. The end of a synthesized song: service reports SoundState::over; a
+// looping song restarts (restart), another drains (drain) and ends when drain says nothing is
+// queued or service reports SoundState::heard. MIDI_RESET in mode 2: close.
+//
+// Threads. Every call comes on the timer's thread or an export's thread with the engine's lock
+// held (Engine::Access): two calls never overlap. The calls on a clock step (play, service)
+// must not block or allocate, and reach windows only by posting (Context::notify).
 #pragma once
 
 #include <seqlib/seqlib.h>
 
+#include <cstdint>
 #include <string>
+
+#include "system/messages.h"
 
 namespace orv::seqlib::engine {
 
 class Engine;
 
+// What an output may ask of the engine during one of its calls. Valid for that call only.
+class Context {
+ public:
+  explicit Context(Engine& engine) : engine_(engine) {}
+
+  // Song position in ticks.
+  DWORD position() const;
+  BYTE mode() const;
+  // Whether the track's program must still be applied on `channel` before its next note; the
+  // flag is cleared either way.
+  bool take_pending_program(BYTE channel);
+  void clear_pending_program(BYTE channel);
+  // Posts to the window given to MIDI_PLAYBUFFER, when there is one.
+  void notify(UINT message, WPARAM wparam, LPARAM lparam) const;
+  // Shown once the engine's lock is released (a box runs a message loop whose windows may call
+  // the library). The last one asked for in a call is shown.
+  void report(Message message);
+
+  // For a sound output, per frame: the due events (through play), then one step of the clock.
+  void dispatch_due();
+  void advance_clock();
+  // Every track that is played has reached its end marker.
+  bool tracks_ended() const;
+
+ private:
+  Engine& engine_;
+};
+
 class Output {
  public:
   virtual ~Output() = default;
   // A due event of a track: channel messages, system exclusive, system common and real time.
-  virtual void play(Engine& engine, const TMidiTrack& track, const TMidiEvent& event) = 0;
-  // A seek begins (the engine has set every pending-program flag): put the channels into their
-  // starting state and leave nothing sounding.
-  virtual void begin_seek(Engine& engine) = 0;
+  virtual void play(Context& context, const TMidiTrack& track, const TMidiEvent& event) = 0;
+  // A seek begins (every pending-program flag is set): put the channels into their starting
+  // state and leave nothing sounding.
+  virtual void begin_seek(Context& context) = 0;
   // An event before the seek position that brings its channel up to date: every kind from key
   // pressure up (never a note). The engine has already applied tempo events and cleared the
   // channel's pending program for a program change.
-  virtual void chase(Engine& engine, const TMidiTrack& track, const TMidiEvent& event) = 0;
+  virtual void chase(Context& context, const TMidiTrack& track, const TMidiEvent& event) = 0;
 };
 
-// MIDI_PLAYBUFFER's arguments for the synthesis, kept by the engine as they were given.
+// MIDI_PLAYBUFFER's arguments for the synthesis as they were given, with MIDI_INIT's wave device.
 struct SynthRequest {
   HWND window = nullptr;
   DWORD sample_rate = 0;
@@ -42,35 +87,39 @@ struct SynthRequest {
   std::string wave_file;  // render into this file instead of playing (has_wave_file)
   bool show_errors = false;
   DWORD start_pos = 0;
+  short wave_device = -1;
 };
 
-// The wavetable synthesizer as the engine sees it: an output, plus mode 2's start, buffer service,
-// rendering and stop. It registers itself with set_synthesizer() when the library loads.
-class Synthesizer : public Output {
+enum class SoundState {
+  playing,  // more to come
+  over,     // the tracks have ended and every voice is silent
+  heard,    // after drain: the last queued sound has been played
+};
+
+// The wavetable synthesizer as the engine sees it. Its clock runs at the request's sample rate.
+class SoundOutput : public Output {
  public:
-  // A wavetable is loaded, so MIDI_PLAYBUFFER with a sample rate takes the synthesis path.
+  // A wavetable is loaded: MIDI_PLAYBUFFER with a sample rate takes this path.
   virtual bool ready() const = 0;
-  // The synthesis start of MIDI_PLAYBUFFER, after the engine's common start (song, position,
-  // current events, loop, solo and pending programs are set). It sets the clock rates
-  // (Engine::start_clock), enters mode 2, seeks to the start position and either starts the
-  // timer (Engine::start_timer) or renders the song. Its result is MIDI_PLAYBUFFER's. Messages
-  // go through Engine::report_after_unlock (a box must not be shown under the engine's lock).
-  virtual bool start(Engine& engine, const SynthRequest& request) = 0;
-  // MIDI_CALLBACK(957) and every timer tick in mode 2: fill and queue the done buffers, and end
-  // or loop the song (Engine::tracks_ended, Engine::restart, Engine::reset).
-  virtual void service(Engine& engine) = 0;
-  // MIDI_CALLBACK(-2): render the whole song into the wave file.
-  virtual void render(Engine& engine) = 0;
-  // MIDI_RESET in mode 2, after the engine has killed the timer: stop and close the wave output
-  // and release its buffers.
-  virtual void stop(Engine& engine) = 0;
-  // Restart of a looping song: voices cleared, key map and channel programs reset.
-  virtual void restart(Engine& engine) = 0;
+  // Opens the wave output (or, with a wave file, prepares the render) and sets the voices up.
+  // False, with its message reported, when it cannot.
+  virtual bool open(Context& context, const SynthRequest& request) = 0;
+  // MIDI_CALLBACK(957) and every timer tick in mode 2: fills and queues the buffers the device
+  // has done with.
+  virtual SoundState service(Context& context) = 0;
+  // The song is over and does not loop: no more filling. True when nothing queued is left.
+  virtual bool drain() = 0;
+  // Writes the song into the request's wave file, at most `max_frames` frames of it, outside
+  // mode 2. False, with its message reported, when the file could not be written.
+  virtual bool render(Context& context, const SynthRequest& request, std::uint64_t max_frames) = 0;
+  // MIDI_RESET in mode 2: stop and close the wave output and release its buffers.
+  virtual void close() = 0;
+  // A looping song starts again: voices cleared, key map and channel programs reset.
+  virtual void restart() = 0;
+  // MIDI_INSTRUMENTSOFF: every sounding voice plays its sample to the end.
+  virtual void ring_out() = 0;
   // MIDI_INIT forgets and MIDI_DONE releases the loaded wavetable.
-  virtual void release_wavetable(Engine& engine) = 0;
+  virtual void release_wavetable() = 0;
 };
-
-// Registers the one synthesizer (nil removes it). The engine never owns it.
-void set_synthesizer(Synthesizer* synthesizer);
 
 }  // namespace orv::seqlib::engine

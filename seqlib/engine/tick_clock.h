@@ -10,13 +10,13 @@ class TickClock {
  public:
   // Both rates anew; the error term starts at |ticks - clocks|.
   void start(std::uint32_t ticks_per_second, std::uint32_t clocks_per_second) {
-    ticks_per_second_ = ticks_per_second;
+    ticks_per_second_ = at_least_one(ticks_per_second);
     clocks_per_second_ = clocks_per_second == 0 ? 1 : clocks_per_second;  // a step must be able to end
     reset_error();
   }
   // A new tick rate (a tempo event, MIDI_SETTEMPO) at the same clock rate.
   void set_ticks_per_second(std::uint32_t ticks_per_second) {
-    ticks_per_second_ = ticks_per_second;
+    ticks_per_second_ = at_least_one(ticks_per_second);
     reset_error();
   }
 
@@ -35,12 +35,17 @@ class TickClock {
   std::int64_t accumulator() const { return accumulator_; }
 
  private:
+  // At 0 ticks a second the position would never move and the song never end (a tempo event of
+  // a very slow tempo at a small division, MIDI_SETTEMPO(0)): the slowest rate is 1 tick a second.
+  static std::uint32_t at_least_one(std::uint32_t ticks_per_second) {
+    return ticks_per_second == 0 ? 1 : ticks_per_second;
+  }
   void reset_error() {
     const std::int64_t difference = std::int64_t{ticks_per_second_} - std::int64_t{clocks_per_second_};
     accumulator_ = difference < 0 ? -difference : difference;
   }
 
-  std::uint32_t ticks_per_second_ = 0;
+  std::uint32_t ticks_per_second_ = 1;
   std::uint32_t clocks_per_second_ = 1;
   std::int64_t accumulator_ = 0;  // wider than the 32 bits it needs, so huge rates cannot wrap it
 };

@@ -1,5 +1,5 @@
-// The song model's exports: building and dismantling tracks and their event blocks.
-#include <seqlib/seqlib.h>
+// Building and dismantling tracks and their event blocks.
+#include "model/song_edit.h"
 
 #include "engine/engine.h"
 #include "model/data_block.h"
@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 
-namespace orv::seqlib {
+namespace orv::seqlib::model {
 namespace {
 
 TMidiTrack* new_track() {
@@ -61,7 +61,7 @@ void release_event_data(TMidiTrack* track) {
   for (std::uint32_t i = 0; i < count; ++i) {
     TMidiEvent e = read_event(track, i);
     if (is_end_marker(e)) break;
-    if (owns_block(e.Kind)) MIDI_DELETEEVENTDATA(&e);
+    if (owns_block(e.Kind)) delete_event_data(&e);
   }
 }
 
@@ -98,41 +98,33 @@ std::uint32_t insertion_index(const TMidiTrack* track, const TMidiEvent& event) 
 }
 
 }  // namespace
-}  // namespace orv::seqlib
 
-using namespace orv::seqlib;
-
-SEQLIB_API DWORD MIDI_MAKEEVENT(BYTE Status, BYTE Data1, BYTE Data2, BYTE Data3) {
-  return static_cast<DWORD>(Status) | (static_cast<DWORD>(Data1) << 8) | (static_cast<DWORD>(Data2) << 16) |
-         (static_cast<DWORD>(Data3) << 24);
-}
-
-SEQLIB_API BOOL MIDI_ADDEVENT(TMidiSong* Song, BYTE Track, BYTE Channel, const TMidiEvent* Event) {
-  if (Song == nullptr || Event == nullptr) return FALSE;
-  TMidiTrack* track = Song->Tracks[Track];
+bool add_event(TMidiSong* song, BYTE slot, BYTE channel, const TMidiEvent* event) {
+  if (song == nullptr || event == nullptr) return false;
+  TMidiTrack* track = song->Tracks[slot];
   if (track == nullptr) {
     track = new_track();
-    if (track == nullptr) return FALSE;
+    if (track == nullptr) return false;
     track->Events = blocks::allocate(kBlockStepBytes);
     if (track->Events == nullptr) {
       std::free(track);
-      return FALSE;
+      return false;
     }
     track->Allocated = kBlockStepBytes;
-    Song->Tracks[Track] = track;
+    song->Tracks[slot] = track;
   } else {
-    if (track->Channel != MIDI_NOCHANNEL && Channel != MIDI_NOCHANNEL && track->Channel != Channel) return FALSE;
-    if (!ensure_block(track) || !room_for_one(track)) return FALSE;
+    if (track->Channel != MIDI_NOCHANNEL && channel != MIDI_NOCHANNEL && track->Channel != channel) return false;
+    if (!ensure_block(track) || !room_for_one(track)) return false;
   }
-  std::memcpy(event_address(track, event_count(track)), Event, kEventSize);
+  std::memcpy(event_address(track, event_count(track)), event, kEventSize);
   track->Used += kEventSize;
-  if (Channel != MIDI_NOCHANNEL) track->Channel = Channel;
-  return TRUE;
+  if (channel != MIDI_NOCHANNEL) track->Channel = channel;
+  return true;
 }
 
-SEQLIB_API void MIDI_INSERTEVENT(TMidiSong* Song, BYTE Track, BYTE Channel, const TMidiEvent* Event) {
-  if (Song == nullptr || Event == nullptr) return;
-  TMidiTrack* track = Song->Tracks[Track];
+void insert_event(TMidiSong* song, BYTE slot, BYTE channel, const TMidiEvent* event) {
+  if (song == nullptr || event == nullptr) return;
+  TMidiTrack* track = song->Tracks[slot];
   if (track == nullptr || track->Events == nullptr) {
     const bool created = track == nullptr;
     if (created && (track = new_track()) == nullptr) return;
@@ -143,37 +135,37 @@ SEQLIB_API void MIDI_INSERTEVENT(TMidiSong* Song, BYTE Track, BYTE Channel, cons
     }
     track->Allocated = kBlockStepBytes;
     const TMidiEvent end = end_marker();
-    std::memcpy(event_address(track, 0), Event, kEventSize);
+    std::memcpy(event_address(track, 0), event, kEventSize);
     std::memcpy(event_address(track, 1), &end, kEventSize);
     track->Used = 2 * kEventSize;
-    if (Channel != MIDI_NOCHANNEL) track->Channel = Channel;
+    if (channel != MIDI_NOCHANNEL) track->Channel = channel;
     if (created) {
-      Song->Tracks[Track] = track;
+      song->Tracks[slot] = track;
       // TrackCount is 8 bits: a 256th track stays outside the count (MIDI_DELETEFILE still frees it).
-      if (Song->TrackCount < 255) ++Song->TrackCount;
+      if (song->TrackCount < 255) ++song->TrackCount;
     }
     return;
   }
   if (!room_for_one(track)) return;
-  const std::uint32_t at = insertion_index(track, *Event);
+  const std::uint32_t at = insertion_index(track, *event);
   const std::uint32_t count = event_count(track);
   std::memmove(event_address(track, at + 1), event_address(track, at), std::size_t{count - at} * kEventSize);
-  std::memcpy(event_address(track, at), Event, kEventSize);
+  std::memcpy(event_address(track, at), event, kEventSize);
   track->Used += kEventSize;
-  if (Channel != MIDI_NOCHANNEL) track->Channel = Channel;
+  if (channel != MIDI_NOCHANNEL) track->Channel = channel;
 }
 
-SEQLIB_API void MIDI_DELETEEVENT(TMidiSong* Song, BYTE Track, DWORD Offset) {
-  if (Song == nullptr) return;
-  TMidiTrack* track = Song->Tracks[Track];
+void delete_event(TMidiSong* song, BYTE slot, DWORD offset) {
+  if (song == nullptr) return;
+  TMidiTrack* track = song->Tracks[slot];
   if (track == nullptr || track->Events == nullptr) return;
   // An offset between two events would move half events around: such calls are ignored.
-  if (Offset % kEventSize != 0) return;
+  if (offset % kEventSize != 0) return;
   const std::uint32_t used = track->Used;
-  if (used >= kEventSize && Offset < used - kEventSize) {
-    const std::uint32_t index = Offset / kEventSize;
+  if (used >= kEventSize && offset < used - kEventSize) {
+    const std::uint32_t index = offset / kEventSize;
     TMidiEvent e = read_event(track, index);
-    MIDI_DELETEEVENTDATA(&e);
+    delete_event_data(&e);
     std::memmove(event_address(track, index), event_address(track, index + 1),
                  std::size_t{event_count(track) - index - 1} * kEventSize);
     const std::uint32_t allocated = track->Allocated;
@@ -187,24 +179,26 @@ SEQLIB_API void MIDI_DELETEEVENT(TMidiSong* Song, BYTE Track, DWORD Offset) {
   release_block(track);
 }
 
-SEQLIB_API void MIDI_DELETEEVENTDATA(TMidiEvent* Event) {
-  if (Event == nullptr) return;
+void delete_event_data(TMidiEvent* event) {
+  if (event == nullptr) return;
   TMidiEvent e;
-  std::memcpy(&e, Event, kEventSize);
+  std::memcpy(&e, event, kEventSize);
   if (owns_block(e.Kind) && e.Block != nullptr) data::release(e.Block);
 }
 
-SEQLIB_API void MIDI_DELETEFILE(TMidiSong* Song) {
-  if (Song == nullptr) return;
+void delete_song(TMidiSong* song) {
+  if (song == nullptr) return;
   // The timer may be walking this song: the engine lets go of it before its tracks go.
-  engine::forget_song(Song);
+  engine::forget_song(song);
   // Every slot, not only those below TrackCount: a host may have filled slots it never counted.
   for (int slot = 0; slot < 256; ++slot) {
-    TMidiTrack* track = Song->Tracks[slot];
+    TMidiTrack* track = song->Tracks[slot];
     if (track == nullptr) continue;
     release_block(track);
     std::free(track);
-    Song->Tracks[slot] = nullptr;
+    song->Tracks[slot] = nullptr;
   }
-  Song->TrackCount = 0;
+  song->TrackCount = 0;
 }
+
+}  // namespace orv::seqlib::model

@@ -69,7 +69,7 @@ std::string number_key(int n) { return std::to_string(n); }
 
 std::string builtin_text(UINT id) {
   char text[256] = {};
-  LoadString(orv::seqlib::playback_strings(), id, text, sizeof text);
+  LoadString(orv::seqlib::instance(), id, text, sizeof text);
   return text;
 }
 
@@ -171,7 +171,6 @@ bool load(const char* file_name) {
   if (file_name == nullptr) return true;
   if (!file_exists(file_name)) {
     lock.unlock();  // the box runs a message loop whose windows may ask for names
-    playback_strings();
     report(kNamesFileError);
     return false;
   }
@@ -214,11 +213,3 @@ bool is_drum_channel(BYTE channel) {
 }
 
 }  // namespace orv::seqlib::names
-
-BOOL MIDI_SETPGMNAMES(const char* FileName) { return orv::seqlib::names::load(FileName) ? TRUE : FALSE; }
-
-const char* MIDI_GETPGMNAME(BYTE Program, BYTE Key, BYTE Channel, BOOL KitName) {
-  return orv::seqlib::names::program_name(Program, Key, Channel, KitName != FALSE);
-}
-
-BOOL MIDI_ISDRUMCHANNEL(BYTE Channel) { return orv::seqlib::names::is_drum_channel(Channel) ? TRUE : FALSE; }

@@ -6,12 +6,6 @@
 
 #include "system/messages.h"
 
-namespace orv::seqlib {
-// The instance of the playback and names texts; calling it keeps them in every link of SEQLIB,
-// static archives included, since they register themselves as they load.
-HINSTANCE playback_strings();
-}  // namespace orv::seqlib
-
 namespace orv::seqlib::names {
 
 inline constexpr Message kNamesFileError{31051, 31045};

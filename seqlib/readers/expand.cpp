@@ -1,4 +1,4 @@
-// MIDI_EXPANDFILE: reading a song from a file or a memory image, whatever its format.
+// Reading a song from a file or a memory image, whatever its format (MIDI_EXPANDFILE).
 #include <seqlib/seqlib.h>
 
 #include "readers/readers.h"
@@ -65,7 +65,7 @@ BOOL expand_image(std::span<const std::uint8_t> image, TMidiSong& song, BYTE* ki
 
 using namespace orv::seqlib;
 
-SEQLIB_API BOOL MIDI_EXPANDFILE(const void* Source, DWORD Size, TMidiSong* Song, BYTE* Kind, BOOL ShowErrors) {
+BOOL orv::seqlib::expand_file(const void* Source, DWORD Size, TMidiSong* Song, BYTE* Kind, BOOL ShowErrors) {
   if (Source == nullptr || Song == nullptr) return FALSE;
   const bool show_errors = ShowErrors != FALSE;
   try {

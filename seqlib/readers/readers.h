@@ -39,4 +39,6 @@ namespace orv::seqlib {
 // MIDI_EXPANDFILE on an image at hand: recognition, the reader, the finishing steps, the messages.
 BOOL expand_image(std::span<const std::uint8_t> image, TMidiSong& song, BYTE* kind, bool show_errors,
                   const ImageOrigin& origin);
+// MIDI_EXPANDFILE's work: from a file (size 0) or an image.
+BOOL expand_file(const void* source, DWORD size, TMidiSong* song, BYTE* kind, BOOL show_errors);
 }  // namespace orv::seqlib

@@ -3,6 +3,8 @@
 #include <platform/global_memory.h>
 #include <platform/mmio.h>
 
+#include <base/wav_writer.h>
+
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
@@ -12,52 +14,22 @@
 #include "model/kinds.h"
 #include "wavetable/bank.h"
 
-namespace orv::seqlib {
-HINSTANCE synth_strings();
-}
-
 namespace orv::seqlib::synth {
 
 namespace {
 
 constexpr std::uint32_t kBufferGranule = 16;
 constexpr std::uint64_t kMemoryReserve = 100000;
-constexpr std::size_t kWavHeaderBytes = 44;
-
-const bool g_registered = (engine::set_synthesizer(&synthesis()), true);
 
 // The device updates a header's flags from its own thread.
 DWORD flags_of(const WAVEHDR* header) { return std::atomic_ref<const DWORD>(header->dwFlags).load(); }
 void set_flags(WAVEHDR* header, DWORD flags) { std::atomic_ref<DWORD>(header->dwFlags).store(flags); }
 
-void put16(std::uint8_t* p, std::uint32_t v) {
-  p[0] = static_cast<std::uint8_t>(v);
-  p[1] = static_cast<std::uint8_t>(v >> 8);
-}
-void put32(std::uint8_t* p, std::uint32_t v) {
-  put16(p, v & 0xFFFF);
-  put16(p + 2, v >> 16);
-}
-
-// "RIFF" size "WAVE" "fmt " 16 <PCM format> "data" size; the sizes are fixed at the end.
-std::array<std::uint8_t, kWavHeaderBytes> wav_header(const OutputFormat& format, std::uint32_t data_bytes) {
-  std::array<std::uint8_t, kWavHeaderBytes> h{};
-  auto tag = [&h](std::size_t at, const char* four) { std::copy(four, four + 4, h.begin() + static_cast<long>(at)); };
-  const auto align = static_cast<std::uint32_t>(format.block_align());
-  tag(0, "RIFF");
-  put32(&h[4], data_bytes + 36);
-  tag(8, "WAVE");
-  tag(12, "fmt ");
-  put32(&h[16], 16);
-  put16(&h[20], WAVE_FORMAT_PCM);
-  put16(&h[22], static_cast<std::uint32_t>(format.channels));
-  put32(&h[24], format.rate_hz);
-  put32(&h[28], format.rate_hz * align);
-  put16(&h[32], align);
-  put16(&h[34], static_cast<std::uint32_t>(format.bits));
-  tag(36, "data");
-  put32(&h[40], data_bytes);
-  return h;
+// The file's header, before the sound and again with the sizes once it is all there.
+std::array<std::uint8_t, base::kWavHeaderBytes> wav_header_for(const OutputFormat& format, std::uint32_t data_bytes) {
+  return base::wav_header({static_cast<std::uint16_t>(format.channels), format.rate_hz,
+                           static_cast<std::uint16_t>(format.bits)},
+                          data_bytes);
 }
 
 class WavFile {
@@ -74,10 +46,8 @@ class WavFile {
   bool write(const std::uint8_t* bytes, std::size_t count) {
     return mmioWrite(file_, reinterpret_cast<const char*>(bytes), static_cast<LONG>(count)) == static_cast<LONG>(count);
   }
-  bool write32_at(LONG offset, std::uint32_t value) {
-    std::uint8_t bytes[4];
-    put32(bytes, value);
-    return mmioSeek(file_, offset, SEEK_SET) == offset && write(bytes, 4);
+  bool write_at(LONG offset, std::span<const std::uint8_t> bytes) {
+    return mmioSeek(file_, offset, SEEK_SET) == offset && write(bytes.data(), bytes.size());
   }
   bool close() {
     if (file_ == nullptr) return true;
@@ -116,13 +86,11 @@ Synthesis& synthesis() {
 
 bool Synthesis::ready() const { return wavetable::bank().samples() != nullptr; }
 
-bool Synthesis::start(engine::Engine& engine, const engine::SynthRequest& request) {
-  (void)g_registered;
-  synth_strings();  // keeps the texts in a static link
+bool Synthesis::open(engine::Context& context, const engine::SynthRequest& request) {
   close_output();
   release_buffers();
   if (wavetable::free_memory_bytes() < std::uint64_t{request.buffer_size} * 2 + kMemoryReserve) {
-    if (request.show_errors) engine.report_after_unlock(kNoMemoryForBuffers);
+    if (request.show_errors) context.report(kNoMemoryForBuffers);
     return false;
   }
   samples_ = wavetable::bank().samples();
@@ -137,23 +105,13 @@ bool Synthesis::start(engine::Engine& engine, const engine::SynthRequest& reques
 
   if (!request.has_wave_file) {
     if (!allocate_buffers()) {
-      if (request.show_errors) engine.report_after_unlock(kNoMemoryForBuffers);
+      if (request.show_errors) context.report(kNoMemoryForBuffers);
       return false;
     }
-    if (!open_output(engine, request)) return false;
+    if (!open_output(context, request)) return false;
   }
   voices_.configure(request.sample_rate, std::min<int>(request.voices, kMaxVoices));
-  engine.start_clock(request.sample_rate);
   voices_.clear();
-  engine.set_mode(MIDI_MODE_SYNTHESIS);
-  engine.seek(request.start_pos);
-  if (request.has_wave_file) return render_file(engine, request.wave_file.c_str());
-  service(engine);
-  if (engine.mode() != MIDI_MODE_SYNTHESIS) return true;  // a song without events ended at once
-  if (!engine.start_timer()) {
-    engine.reset();
-    return false;
-  }
   return true;
 }
 
@@ -185,7 +143,7 @@ void Synthesis::release_buffers() {
   }
 }
 
-bool Synthesis::open_output(engine::Engine& engine, const engine::SynthRequest& request) {
+bool Synthesis::open_output(engine::Context& context, const engine::SynthRequest& request) {
   PCMWAVEFORMAT pcm{};
   pcm.wf.wFormatTag = WAVE_FORMAT_PCM;
   pcm.wf.nChannels = static_cast<WORD>(format_.channels);
@@ -193,14 +151,14 @@ bool Synthesis::open_output(engine::Engine& engine, const engine::SynthRequest& 
   pcm.wf.nBlockAlign = static_cast<WORD>(format_.block_align());
   pcm.wf.nAvgBytesPerSec = format_.rate_hz * pcm.wf.nBlockAlign;
   pcm.wBitsPerSample = static_cast<WORD>(format_.bits);
-  const UINT device = engine.wave_device() == MIDI_DEVICE_MAPPER ? WAVE_MAPPER : static_cast<UINT>(engine.wave_device());
+  const UINT device = request.wave_device == MIDI_DEVICE_MAPPER ? WAVE_MAPPER : static_cast<UINT>(request.wave_device);
   const DWORD callback = request.window != nullptr ? CALLBACK_WINDOW : CALLBACK_NULL;
   const MMRESULT result =
       waveOutOpen(&out_, device, &pcm.wf, reinterpret_cast<DWORD_PTR>(request.window), 0, callback);
   if (result != MMSYSERR_NOERROR) {
     out_ = nullptr;
     release_buffers();
-    if (request.show_errors) engine.report_after_unlock(open_error_message(result));
+    if (request.show_errors) context.report(open_error_message(result));
     return false;
   }
   for (Buffer& b : buffers_) {
@@ -219,29 +177,23 @@ void Synthesis::close_output() {
   out_ = nullptr;
 }
 
-void Synthesis::service(engine::Engine& engine) {
-  if (out_ == nullptr || engine.mode() != MIDI_MODE_SYNTHESIS) return;
-  if (draining_) {
-    if (queue_empty()) engine.reset();
-    return;
-  }
+engine::SoundState Synthesis::service(engine::Context& context) {
+  if (out_ == nullptr) return engine::SoundState::playing;
+  if (draining_) return queue_empty() ? engine::SoundState::heard : engine::SoundState::playing;
   for (Buffer& b : buffers_) {
     if ((flags_of(b.header) & WHDR_DONE) == 0) continue;
-    fill(engine, {b.data, buffer_bytes_});
+    fill(context, {b.data, buffer_bytes_});
     set_flags(b.header, WHDR_PREPARED);
   }
   for (Buffer& b : buffers_) {
     if (flags_of(b.header) == WHDR_PREPARED) waveOutWrite(out_, b.header, sizeof(WAVEHDR));
   }
-  if (!song_over(engine)) return;
-  if (engine.loop()) {
-    engine.restart();
-    restart(engine);
-    return;
-  }
-  // The song ends once what is queued has been heard.
+  return song_over(context) ? engine::SoundState::over : engine::SoundState::playing;
+}
+
+bool Synthesis::drain() {
   draining_ = true;
-  if (queue_empty()) engine.reset();
+  return queue_empty();
 }
 
 bool Synthesis::queue_empty() const {
@@ -251,82 +203,76 @@ bool Synthesis::queue_empty() const {
   return true;
 }
 
-bool Synthesis::song_over(const engine::Engine& engine) {
-  if (!engine.tracks_ended()) return false;
+bool Synthesis::song_over(const engine::Context& context) {
+  if (!context.tracks_ended()) return false;
   if (voices_.any_looping()) voices_.release_loops();
   return voices_.all_free();
 }
 
-void Synthesis::restart(engine::Engine&) { voices_.clear(); }
+void Synthesis::restart() { voices_.clear(); }
 
-void Synthesis::render(engine::Engine& engine) {
-  const engine::SynthRequest& request = engine.synth_request();
-  if (engine.mode() != MIDI_MODE_SYNTHESIS || !request.has_wave_file || out_ != nullptr) return;
-  render_file(engine, request.wave_file.c_str());
-}
-
-bool Synthesis::render_file(engine::Engine& engine, const char* file_name) {
-  // The song is rendered outside mode 2: the timer and the exports see an idle engine.
-  engine.set_mode(MIDI_MODE_IDLE);
-  WavFile file(file_name);
-  auto failed = [&file, &engine] {
+bool Synthesis::render(engine::Context& context, const engine::SynthRequest& request, std::uint64_t max_frames) {
+  WavFile file(request.wave_file.c_str());
+  auto failed = [&file, &context] {
     file.close();
-    engine.report_after_unlock(kWaveWriteError);  // file messages appear whatever ShowErrors says
+    context.report(kWaveWriteError);  // file messages appear whatever ShowErrors says
     return false;
   };
   if (!file.is_open()) return failed();
-  const auto header = wav_header(format_, 0);
+  const auto header = wav_header_for(format_, 0);
   if (!file.write(header.data(), header.size())) return failed();
 
+  // A repeating song is rendered once; a song that will not end stops at the bound, and no file
+  // grows past what its 32-bit sizes can tell.
+  const auto align = static_cast<std::uint64_t>(format_.block_align());
+  const std::uint64_t max_bytes = std::min(max_frames, (0xFFFFFFFFu - 36) / align) * align;
   std::vector<std::uint8_t> buffer(buffer_bytes_);
   std::uint64_t data_bytes = 0;
-  do {
-    fill(engine, buffer);
-    if (!file.write(buffer.data(), buffer.size())) return failed();
-    data_bytes += buffer_bytes_;
-  } while (!song_over(engine));  // a repeating song is rendered once
-  const auto size = static_cast<std::uint32_t>(std::min<std::uint64_t>(data_bytes, 0xFFFFFFFFu - 36));
-  if (!file.write32_at(40, size) || !file.write32_at(4, size + 36) || !file.close()) return failed();
+  while (data_bytes < max_bytes) {
+    fill(context, buffer);
+    const std::size_t count = static_cast<std::size_t>(std::min<std::uint64_t>(buffer.size(), max_bytes - data_bytes));
+    if (!file.write(buffer.data(), count)) return failed();
+    data_bytes += count;
+    if (song_over(context)) break;
+  }
+  const auto size = static_cast<std::uint32_t>(data_bytes);
+  if (!file.write_at(0, wav_header_for(format_, size)) || !file.close()) return failed();
   return true;
 }
 
-void Synthesis::stop(engine::Engine&) {
+void Synthesis::close() {
   close_output();
   release_buffers();
   draining_ = false;
 }
 
-void Synthesis::release_wavetable(engine::Engine&) {
+void Synthesis::ring_out() { voices_.release_loops(); }
+
+void Synthesis::release_wavetable() {
   samples_ = nullptr;
   wavetable::bank().release();
 }
 
-void Synthesis::play(engine::Engine& engine, const TMidiTrack& track, const TMidiEvent& event) {
+void Synthesis::play(engine::Context& context, const TMidiTrack& track, const TMidiEvent& event) {
   const auto channel = static_cast<std::uint8_t>(track.Channel & 15);
   if (event.Kind == kind::kProgramChange) {  // also on a muted track
     voices_.set_program(channel, event.Data[0]);
-    engine.clear_pending_program(channel);
+    context.clear_pending_program(channel);
     return;
   }
   if (track.Mute != 0) return;
   if (event.Kind == kind::kNoteOn && event.Data[1] != 0) {
-    if (engine.take_pending_program(channel)) voices_.set_program(channel, track.Program);
-    voices_.note_on(samples_, NoteOn{channel, event.Data[0], event.Data[1], track.Volume, engine.position()});
+    if (context.take_pending_program(channel)) voices_.set_program(channel, track.Program);
+    voices_.note_on(samples_, NoteOn{channel, event.Data[0], event.Data[1], track.Volume, context.position()});
   } else if (event.Kind == kind::kNoteOn || event.Kind == kind::kNoteOff) {
     voices_.note_off(channel, event.Data[0]);
   }
 }
 
-void Synthesis::begin_seek(engine::Engine&) { voices_.silence(); }
+void Synthesis::begin_seek(engine::Context&) { voices_.silence(); }
 
-void Synthesis::chase(engine::Engine&, const TMidiTrack& track, const TMidiEvent& event) {
+void Synthesis::chase(engine::Context&, const TMidiTrack& track, const TMidiEvent& event) {
   if (event.Kind == kind::kProgramChange) voices_.set_program(static_cast<std::uint8_t>(track.Channel & 15), event.Data[0]);
-}
-
-void Synthesis::instruments_off(engine::Engine& engine) {
-  engine.set_loop(false);
-  voices_.release_loops();
-  engine.drop_current_events();
 }
 
 void Synthesis::set_instrument_data(int index, std::uint32_t sample_rate_hz, std::uint8_t root_key,

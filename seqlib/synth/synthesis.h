@@ -13,7 +13,6 @@
 #include <array>
 #include <cstdint>
 
-#include "engine/engine.h"
 #include "engine/output.h"
 #include "synth/mixer.h"
 #include "synth/voices.h"
@@ -32,7 +31,7 @@ inline constexpr Message kWaveWriteError{31047, 31045};
 // The message for a failed waveOutOpen.
 Message open_error_message(MMRESULT result);
 
-class Synthesis final : public engine::Synthesizer {
+class Synthesis final : public engine::SoundOutput {
  public:
   Synthesis() = default;
   ~Synthesis() override;
@@ -40,21 +39,22 @@ class Synthesis final : public engine::Synthesizer {
   Synthesis& operator=(const Synthesis&) = delete;
 
   bool ready() const override;
-  // Playing: opens the output, fills both buffers and starts the timer. Rendering: writes the
-  // whole file and leaves the engine idle. False (with its message) when it cannot.
-  bool start(engine::Engine& engine, const engine::SynthRequest& request) override;
-  void service(engine::Engine& engine) override;
-  void render(engine::Engine& engine) override;
-  void stop(engine::Engine& engine) override;
-  void restart(engine::Engine& engine) override;
-  void release_wavetable(engine::Engine& engine) override;
+  // Playing: the buffers and the open wave output, both buffers marked done. Rendering: only the
+  // format. Then the voices configured and cleared.
+  bool open(engine::Context& context, const engine::SynthRequest& request) override;
+  engine::SoundState service(engine::Context& context) override;
+  bool drain() override;
+  bool render(engine::Context& context, const engine::SynthRequest& request, std::uint64_t max_frames) override;
+  void close() override;
+  void restart() override;
+  void ring_out() override;
+  void release_wavetable() override;
 
-  void play(engine::Engine& engine, const TMidiTrack& track, const TMidiEvent& event) override;
-  void begin_seek(engine::Engine& engine) override;
-  void chase(engine::Engine& engine, const TMidiTrack& track, const TMidiEvent& event) override;
+  void play(engine::Context& context, const TMidiTrack& track, const TMidiEvent& event) override;
+  void begin_seek(engine::Context& context) override;
+  void chase(engine::Context& context, const TMidiTrack& track, const TMidiEvent& event) override;
 
-  // MIDI_INSTRUMENTSOFF and MIDI_SETINSTRUMENTDATA, in mode 2.
-  void instruments_off(engine::Engine& engine);
+  // MIDI_SETINSTRUMENTDATA, in mode 2.
   void set_instrument_data(int index, std::uint32_t sample_rate_hz, std::uint8_t root_key, std::uint16_t loop_start,
                            std::uint16_t loop_end);
 
@@ -73,14 +73,13 @@ class Synthesis final : public engine::Synthesizer {
 
   bool allocate_buffers();
   void release_buffers();
-  bool open_output(engine::Engine& engine, const engine::SynthRequest& request);
+  bool open_output(engine::Context& context, const engine::SynthRequest& request);
   void close_output();
-  bool render_file(engine::Engine& engine, const char* file_name);
   // The end test: no track has events left and every voice is silent. A voice whose loop would
   // repeat for ever once no note off can come is let go to play its sample to the end.
-  bool song_over(const engine::Engine& engine);
+  bool song_over(const engine::Context& context);
   bool queue_empty() const;
-  void fill(engine::Engine& engine, std::span<std::uint8_t> bytes) { mix_buffer(bytes, format_, engine, voices_); }
+  void fill(engine::Context& context, std::span<std::uint8_t> bytes) { mix_buffer(bytes, format_, context, voices_); }
 
   Voices voices_;
   OutputFormat format_;
@@ -91,7 +90,7 @@ class Synthesis final : public engine::Synthesizer {
   bool draining_ = false;  // the song is over; the queued buffers are still playing
 };
 
-// The library's synthesizer, registered with the engine when the library loads.
+// The library's synthesizer, which the library's start installs as the engine's sound output.
 Synthesis& synthesis();
 
 }  // namespace orv::seqlib::synth

@@ -22,7 +22,7 @@ inline constexpr Message kWriteError{31050, 31045};
 // Beeps and shows the message in a stop-icon box owned by the window that has the focus.
 void report(Message message);
 
-// SEQLIB's instance for LoadString.
+// SEQLIB's instance for LoadString; its string table is registered at the first call.
 HINSTANCE instance();
 
 }  // namespace orv::seqlib

@@ -11,10 +11,6 @@
 #include "wavetable/source.h"
 #include "wavetable/wtb_reader.h"
 
-namespace orv::seqlib {
-HINSTANCE synth_strings();
-}
-
 namespace orv::seqlib::wavetable {
 
 namespace {
@@ -74,7 +70,6 @@ bool Bank::load_file(const char* file_name, const TMidiSong* song, bool show_err
   owns_ = true;
   if (file_name == nullptr) return false;
   auto fail = [show_errors, failure](Message message) {
-    synth_strings();  // the texts are in the table a static link would otherwise leave out
     if (!show_errors) return false;
     if (failure != nullptr) {
       *failure = message;

@@ -1,4 +1,4 @@
-// MIDI_SAVEFILE: the song written as a Standard MIDI File through the multimedia file services.
+// The song written as a Standard MIDI File through the multimedia file services (MIDI_SAVEFILE).
 #include <seqlib/seqlib.h>
 
 #include "system/files.h"
@@ -7,7 +7,7 @@
 
 using namespace orv::seqlib;
 
-SEQLIB_API BOOL MIDI_SAVEFILE(const char* FileName, TMidiSong* Song, WORD /*Unused*/) {
+BOOL orv::seqlib::save_file(const char* FileName, TMidiSong* Song) {
   if (FileName == nullptr || Song == nullptr) return FALSE;
   bool ok = false;
   try {

@@ -14,6 +14,9 @@ namespace orv::seqlib {
 // (kind 0x80) are written, and changed in the song, to note ons with velocity 0.
 bool write_smf(TMidiSong& song, const std::function<bool(std::span<const std::uint8_t>)>& write);
 
+// MIDI_SAVEFILE's work: the file written, or its failure reported.
+BOOL save_file(const char* file_name, TMidiSong* song);
+
 // The chunk of one track, "MTrk" and its length included.
 std::vector<std::uint8_t> encode_track(TMidiSong& song, int slot);
 

@@ -5,7 +5,7 @@
 #include "fixtures.h"
 #include "readers/readers.h"
 
-namespace orv::img::test {
+namespace orv::imglib::test {
 namespace {
 
 const char* const kUnknownFormat = "This image file has an unknown file format.";
@@ -187,6 +187,35 @@ TEST(PcxReader, OddHeightKeepsTheMiddleRowAndXmaxZeroUsesTheResolutionWords) {
   EXPECT_EQ(index_at(p, 0, 2), 7);
 }
 
+TEST(PcxReader, RunsContinueAcrossTheReadPieces) {
+  // 160 x 400 pixels of literal bytes, except a run of 3 whose count byte is the last byte of the
+  // first 50,000-byte piece and whose value begins the next one.
+  constexpr std::size_t kWidth = 160;
+  constexpr std::size_t kHeight = 400;
+  auto value = [](std::size_t i) { return static_cast<std::uint8_t>((i * 7) % 150); };
+  PcxSpec s;
+  s.xmax = kWidth - 1;
+  s.ymax = kHeight - 1;
+  s.bytes_per_line = kWidth;
+  for (std::size_t i = 0; i < 49'999; ++i) s.data.push_back(value(i));
+  s.data.push_back(0xC3);
+  s.data.push_back(0x99);
+  for (std::size_t i = 50'002; i < kWidth * kHeight; ++i) s.data.push_back(value(i));
+  const ByteVec file = make_pcx(s);
+
+  RecordingSource source(file);
+  Picture p;
+  MemorySink sink(p);
+  ASSERT_EQ(read_pcx(source, sink), ReadResult::ok);
+  EXPECT_LE(source.largest_read(), 50'000u);
+  for (std::size_t i : {std::size_t{0}, std::size_t{49'998}, std::size_t{50'002}, kWidth * kHeight - 1}) {
+    EXPECT_EQ(index_at(p, static_cast<int>(i % kWidth), static_cast<int>(i / kWidth)), value(i)) << i;
+  }
+  for (std::size_t i = 49'999; i < 50'002; ++i) {
+    EXPECT_EQ(index_at(p, static_cast<int>(i % kWidth), static_cast<int>(i / kWidth)), 0x99) << i;
+  }
+}
+
 TEST(PcxReader, RefusalsAndReadErrors) {
   struct Case {
     const char* name;
@@ -247,17 +276,19 @@ TEST(Readers, NoMemoryForHeaderOrPixels) {
   for (bool header_too : {false, true}) {
     SCOPED_TRACE(header_too ? "no header" : "no pixel block");
     StarvedSink a(header_too), b(header_too), c(header_too);
-    EXPECT_EQ(read_pcx(pcx, a), ReadResult::no_memory);
-    EXPECT_EQ(read_bmp(bmp, b), ReadResult::no_memory);
-    EXPECT_EQ(read_cel(cel, c), ReadResult::no_memory);
+    MemorySource pcx_file(pcx), bmp_file(bmp), cel_file(cel);
+    EXPECT_EQ(read_pcx(pcx_file, a), ReadResult::no_memory);
+    EXPECT_EQ(read_bmp(bmp_file, b), ReadResult::no_memory);
+    EXPECT_EQ(read_cel(cel_file, c), ReadResult::no_memory);
   }
   // A picture larger than the pixel limit is refused before anything is allocated.
   Picture picture;
   MemorySink small(picture, 7);
-  EXPECT_EQ(read_bmp(bmp, small), ReadResult::no_memory);
+  MemorySource bmp_file(bmp);
+  EXPECT_EQ(read_bmp(bmp_file, small), ReadResult::no_memory);
   EXPECT_EQ(read_result_message(ReadResult::no_memory),
             "Insufficient memory for this operation! Please close other applications and try again.");
 }
 
 }  // namespace
-}  // namespace orv::img::test
+}  // namespace orv::imglib::test

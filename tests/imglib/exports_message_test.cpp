@@ -6,7 +6,7 @@
 #include "fixtures.h"
 #include "support/message_box_capture.h"
 
-namespace orv::img::test {
+namespace orv::imglib::test {
 namespace {
 
 TEST(PictureExports, FailuresBeepAndShowTheReadersMessage) {
@@ -58,4 +58,4 @@ TEST(PictureExports, FailuresBeepAndShowTheReadersMessage) {
 }
 
 }  // namespace
-}  // namespace orv::img::test
+}  // namespace orv::imglib::test

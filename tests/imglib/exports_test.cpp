@@ -2,11 +2,13 @@
 #include <gtest/gtest.h>
 #include <imglib/imglib.h>
 
+#include <dlfcn.h>
+
 #include <cstring>
 
 #include "fixtures.h"
 
-namespace orv::img::test {
+namespace orv::imglib::test {
 namespace {
 
 TEST(PictureExports, FileFormats) {
@@ -43,6 +45,14 @@ TEST(PictureExports, ReadGetRowLengthAndDelete) {
   EXPECT_NE(pixels, nullptr);          // the caller's variables keep their values
 }
 
+TEST(PictureExports, ExitProcedureIsExportedByItsPlainName) {
+  // Callers find the export by name, so it must have C linkage and be visible.
+  using Wep = int (*)(int);
+  const auto wep = reinterpret_cast<Wep>(dlsym(RTLD_DEFAULT, "WEP"));
+  ASSERT_NE(wep, nullptr);
+  EXPECT_EQ(wep(0), 1);
+}
+
 TEST(PictureExports, RowLengthOfMissingOrEmptyHeaders) {
   EXPECT_EQ(PIC_GETWINWIDTH(nullptr), 0);
   BITMAPINFO info{};
@@ -66,4 +76,4 @@ TEST(PictureExports, FailedReadsReturnFalseWithNullOutputs) {
 }
 
 }  // namespace
-}  // namespace orv::img::test
+}  // namespace orv::imglib::test

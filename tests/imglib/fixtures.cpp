@@ -9,7 +9,7 @@
 #include <random>
 #include <cctype>
 
-namespace orv::img::test {
+namespace orv::imglib::test {
 
 Rgb shown(const Picture& picture) {
   RgbPixels p = picture_to_rgb(picture);
@@ -150,4 +150,4 @@ Picture decode(const ByteVec& file, ReadResult expected, const char* reader) {
   return picture;
 }
 
-}  // namespace orv::img::test
+}  // namespace orv::imglib::test

@@ -3,13 +3,16 @@
 
 #include <imglib/picture.h>
 
+#include "core/picture_source.h"
+
 #include <cstdint>
+#include <algorithm>
 #include <filesystem>
 #include <initializer_list>
 #include <string>
 #include <vector>
 
-namespace orv::img::test {
+namespace orv::imglib::test {
 
 using ByteVec = std::vector<std::uint8_t>;
 
@@ -94,6 +97,27 @@ bool have_program(const std::string& name);
 // A binary PPM (P6, maxval 255) as RGB.
 Rgb read_ppm(const std::filesystem::path& path);
 
+// A file in memory that notes how it is read: the bytes read in all, and the largest single read.
+class RecordingSource final : public PictureSource {
+ public:
+  explicit RecordingSource(const ByteVec& bytes) : file_(bytes) {}
+  std::uint64_t size() const override { return file_.size(); }
+  bool seek(std::uint64_t position) override { return file_.seek(position); }
+  std::optional<std::size_t> read(std::span<std::uint8_t> buffer) override {
+    largest_read_ = std::max(largest_read_, buffer.size());
+    const auto got = file_.read(buffer);
+    if (got) bytes_read_ += *got;
+    return got;
+  }
+  std::size_t bytes_read() const { return bytes_read_; }
+  std::size_t largest_read() const { return largest_read_; }
+
+ private:
+  MemorySource file_;
+  std::size_t bytes_read_ = 0;
+  std::size_t largest_read_ = 0;
+};
+
 Picture decode(const ByteVec& file, ReadResult expected = ReadResult::ok, const char* reader = nullptr);
 
-}  // namespace orv::img::test
+}  // namespace orv::imglib::test

@@ -1,11 +1,13 @@
 // GIF reader on byte fixtures: interlacing, colour tables, LZW corner cases and refusals.
 #include <gtest/gtest.h>
 
+#include "core/picture_sink.h"
 #include "fixtures.h"
+#include "readers/readers.h"
 
 #include <numeric>
 
-namespace orv::img::test {
+namespace orv::imglib::test {
 namespace {
 
 const char* const kUnknownFormat = "This image file has an unknown file format.";
@@ -105,14 +107,59 @@ TEST(GifReader, ExtensionsBeforeTheImage) {
   spec.pixels = {9};
   spec.before_image = comment;
   EXPECT_EQ(index_at(decode(make_gif(spec), ReadResult::ok, "GIF"), 0, 0), 9);
-  for (const ByteVec& refused : {control, application}) {
+  const std::pair<ByteVec, const char*> refusals[] = {
+      {control, "a graphic control extension ahead of the image"},
+      {application, "an application extension ahead of the image"},
+  };
+  for (const auto& [refused, feature] : refusals) {
+    SCOPED_TRACE(feature);
     spec.before_image = comment;
     spec.before_image.insert(spec.before_image.end(), refused.begin(), refused.end());
     Picture picture;
     const DecodeOutcome outcome = decode_picture(make_gif(spec), picture);
     EXPECT_EQ(outcome.result, ReadResult::not_this_format);
     EXPECT_EQ(read_result_message(outcome.result), kUnknownFormat);
+    EXPECT_EQ(outcome.declined_by, "GIF");
+    EXPECT_EQ(outcome.declined, feature);
   }
+}
+
+TEST(GifReader, ImageDataLongerThanTheBuffersIsReadInPieces) {
+  GifSpec spec;
+  spec.width = 300;
+  spec.height = 300;
+  for (int i = 0; i < 300 * 300; ++i) spec.pixels.push_back(static_cast<std::uint8_t>((i * 31) ^ (i >> 8)));
+  const ByteVec file = make_gif(spec);
+  ASSERT_GT(file.size(), 10 * 8000u);
+  RecordingSource source(file);
+  Picture picture;
+  MemorySink sink(picture);
+  ASSERT_EQ(read_gif(source, sink), ReadResult::ok);
+  EXPECT_LE(source.largest_read(), 8000u);
+  for (int y = 0; y < 300; ++y) {
+    for (int x = 0; x < 300; ++x) {
+      if (index_at(picture, x, y) != spec.pixels[static_cast<std::size_t>(y * 300 + x)]) {
+        FAIL() << "pixel " << x << "," << y;
+      }
+    }
+  }
+}
+
+TEST(GifReader, LargeDeclinedGifIsNotTakenAsPhotoCd) {
+  // The Photo CD reader checks only the size: a declined GIF89a of its size was once "decoded".
+  GifSpec spec;
+  spec.width = 1000;
+  spec.height = 800;
+  spec.pixels.assign(1000 * 800, 0);
+  std::iota(spec.pixels.begin(), spec.pixels.end(), std::uint8_t{0});
+  spec.before_image = ByteWriter().raw({0x21, 0xF9, 4, 1, 0, 0, 0, 0}).bytes;
+  const ByteVec file = make_gif(spec);
+  ASSERT_GE(file.size(), 786'431u);
+  Picture picture;
+  const DecodeOutcome outcome = decode_picture(file, picture);
+  EXPECT_EQ(outcome.result, ReadResult::not_this_format);
+  EXPECT_EQ(outcome.declined_by, "GIF");
+  EXPECT_TRUE(picture.pixels.empty());
 }
 
 TEST(GifReader, FewerThan256ColoursAreNotSupported) {
@@ -127,6 +174,7 @@ TEST(GifReader, FewerThan256ColoursAreNotSupported) {
     EXPECT_EQ(outcome.result, ReadResult::not_supported);
     EXPECT_EQ(outcome.reader, "GIF");  // no other reader was tried
     EXPECT_EQ(read_result_message(outcome.result), kUnknownFormat);
+    EXPECT_EQ(outcome.declined, "colour tables of 16 colours");
     EXPECT_TRUE(picture.pixels.empty());
   }
 }
@@ -219,4 +267,4 @@ TEST(GifReader, PixelsPastTheLastRowAreDropped) {
 }
 
 }  // namespace
-}  // namespace orv::img::test
+}  // namespace orv::imglib::test

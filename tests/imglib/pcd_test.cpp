@@ -1,9 +1,13 @@
 // Photo CD reader on generated files: colour conversion, row layout and the quarter turn.
 #include <gtest/gtest.h>
 
-#include "fixtures.h"
+#include <cstring>
 
-namespace orv::img::test {
+#include "core/picture_sink.h"
+#include "fixtures.h"
+#include "readers/readers.h"
+
+namespace orv::imglib::test {
 namespace {
 
 constexpr std::size_t kImage = 196608;
@@ -104,5 +108,37 @@ TEST(PcdReader, SizeDecidesAndShortDataIsAReadError) {
   decode(file, ReadResult::error, "PCD");
 }
 
+TEST(PcdReader, FilesWithAnotherReadersSignatureAreNotPhotoCd) {
+  struct Case {
+    const char* start;
+    ReadResult result;
+  };
+  const Case cases[] = {
+      {"GIF87a", ReadResult::not_this_format}, {"GIF89a", ReadResult::not_this_format},
+      {"BM", ReadResult::not_this_format},     {"GIF88a", ReadResult::ok},
+      {"BA", ReadResult::ok},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.start);
+    ByteVec file = make_pcd(0, 156, 137);
+    std::copy(c.start, c.start + std::strlen(c.start), file.begin());
+    Picture picture;
+    MemorySink sink(picture);
+    MemorySource source(file);
+    EXPECT_EQ(read_pcd(source, sink), c.result);
+  }
+}
+
+TEST(PcdReader, ReadsOnlyTheBytesItUses) {
+  ByteVec file = make_pcd(0, 156, 137);
+  file.resize(4'000'000, 0x55);  // a long tail that nothing needs
+  RecordingSource source(file);
+  Picture picture;
+  MemorySink sink(picture);
+  ASSERT_EQ(read_pcd(source, sink), ReadResult::ok);
+  EXPECT_LE(source.bytes_read(), 6u + 1u + 256u * kGroup);  // signature test, orientation, groups
+  EXPECT_LE(source.largest_read(), kGroup);
+}
+
 }  // namespace
-}  // namespace orv::img::test
+}  // namespace orv::imglib::test

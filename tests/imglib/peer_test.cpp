@@ -11,7 +11,7 @@
 
 #include <cstdlib>
 
-namespace orv::img::test {
+namespace orv::imglib::test {
 namespace {
 
 const char* const kConvert = "convert-im6.q16";
@@ -109,6 +109,8 @@ TEST_F(PeerPictures, MatchThePeersDecoding) {
       {"gif89a_interlaced.gif", "pamtogif -interlace -comment 'interlaced' PAL > OUT", "im", "GIF", 8},
       // Large enough for the code table to fill and be cleared many times.
       {"gif_large.gif", "convert-im6.q16 SRC -scale 1000% -colors 256 GIF87:OUT", "im", "GIF", 8},
+      // Coded data far longer than one 50,000-byte read piece.
+      {"pcx8_large.pcx", "convert-im6.q16 SRC -scale 1000% -colors 200 -type Palette PCX:OUT", "im", "PCX", 8},
   };
   for (const Fixture& f : fixtures) {
     std::string make = expand(f.make, at("src.ppm"), at("pal.ppm"), at(f.name));
@@ -125,22 +127,34 @@ TEST_F(PeerPictures, RefusedVariantsWrittenByImageMagick) {
     const char* name;
     const char* make;
     ReadResult result;
+    const char* declined;  // the feature that the GIF, BMP or PCX reader names
   };
   const Refusal refusals[] = {
-      {"gif89a_control.gif", "convert-im6.q16 SRC -colors 256 GIF:OUT", ReadResult::not_this_format},
-      {"gif16.gif", "convert-im6.q16 SRC -colors 16 GIF87:OUT", ReadResult::not_supported},
-      {"pcx24.pcx", "convert-im6.q16 SRC -type TrueColor PCX:OUT", ReadResult::not_supported},
-      {"bmp4.bmp", "convert-im6.q16 SRC -colors 16 -type Palette -compress None BMP3:OUT", ReadResult::not_this_format},
-      {"bmp32.bmp", "convert-im6.q16 SRC -alpha on -define bmp3:alpha=true BMP3:OUT", ReadResult::not_this_format},
-      {"bmp_rle.bmp", "convert-im6.q16 SRC -colors 200 -type Palette -compress RLE BMP3:OUT", ReadResult::not_this_format},
+      {"gif89a_control.gif", "convert-im6.q16 SRC -colors 256 GIF:OUT", ReadResult::not_this_format,
+       "GIF: a graphic control extension ahead of the image"},
+      // Large enough for the Photo CD reader's size test, which once took it as a Photo CD.
+      {"gif89a_large.gif", "convert-im6.q16 -size 1000x1000 -seed 3 xc:gray +noise Random -colors 256 GIF:OUT",
+       ReadResult::not_this_format, "GIF: a graphic control extension ahead of the image"},
+      {"gif16.gif", "convert-im6.q16 SRC -colors 16 GIF87:OUT", ReadResult::not_supported,
+       "GIF: colour tables of 16 colours"},
+      {"pcx24.pcx", "convert-im6.q16 SRC -type TrueColor PCX:OUT", ReadResult::not_supported, "PCX: 3 colour planes"},
+      {"bmp4.bmp", "convert-im6.q16 SRC -colors 16 -type Palette -compress None BMP3:OUT", ReadResult::not_this_format,
+       "BMP: 4 bits per pixel"},
+      {"bmp32.bmp", "convert-im6.q16 SRC -alpha on -define bmp3:alpha=true BMP3:OUT", ReadResult::not_this_format,
+       "BMP: 32 bits per pixel"},
+      {"bmp_rle.bmp", "convert-im6.q16 SRC -colors 200 -type Palette -compress RLE BMP3:OUT", ReadResult::not_this_format,
+       "BMP: RLE8 compression"},
   };
   for (const Refusal& r : refusals) {
     SCOPED_TRACE(r.name);
     ASSERT_EQ(run(expand(r.make, at("src.ppm"), "", at(r.name))), 0);
     Picture picture;
-    EXPECT_EQ(decode_picture(read_file(*dir_ / r.name), picture).result, r.result);
+    const DecodeOutcome outcome = decode_picture(read_file(*dir_ / r.name), picture);
+    EXPECT_EQ(outcome.result, r.result);
+    EXPECT_EQ(std::string(outcome.declined_by) + ": " + outcome.declined, r.declined);
     EXPECT_EQ(read_result_message(r.result), "This image file has an unknown file format.");
   }
+  EXPECT_GE(std::filesystem::file_size(*dir_ / "gif89a_large.gif"), 786'431u);
 }
 
 TEST_F(PeerPictures, PhotoCdWrittenByImageMagick) {
@@ -171,4 +185,4 @@ TEST_F(PeerPictures, PhotoCdWrittenByImageMagick) {
 }
 
 }  // namespace
-}  // namespace orv::img::test
+}  // namespace orv::imglib::test

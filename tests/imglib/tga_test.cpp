@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-namespace orv::img::test {
+namespace orv::imglib::test {
 namespace {
 
 struct TgaSpec {
@@ -225,4 +225,4 @@ TEST(TgaReader, ShortUncompressedDataKeepsTheRowsRead) {
 }
 
 }  // namespace
-}  // namespace orv::img::test
+}  // namespace orv::imglib::test

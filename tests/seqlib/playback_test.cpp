@@ -6,12 +6,15 @@
 #include <string>
 #include <vector>
 
+#include <seqlib/song_tools.h>
+
 #include "engine/engine.h"
 #include "engine/init_messages.h"
 #include "model/kinds.h"
 #include "names/names.h"
 #include "playback_support.h"
 #include "support/message_box_capture.h"
+#include <platform/resources.h>
 #include <platform/testing/hooks.h>
 
 namespace {
@@ -249,29 +252,75 @@ TEST_F(Playback, LyricsAndCuesArePostedWhenDispatched) {
   EXPECT_EQ(posted[3].message, SM_PLAYEND);
 }
 
-TEST_F(Playback, SoloPlaysOneTrackAtTheConductorsTempoAndEndsWithIt) {
+TEST_F(Playback, SoloPlaysOnlyItsSlotWithoutTheConductorsTempoLyricsOrCuesAndEndsWithIt) {
   Song song;
-  set_header(song.get(), 120, 120);
-  add_track(song.get(), 0, 0, {tempo_event(0, 250000)});  // 480 ticks/s
-  add_track(song.get(), 1, 0, {event(0, kind::kControlChange, 1, 1), event(480, kind::kControlChange, 1, 2)});
-  add_track(song.get(), 2, 1, {event(0, kind::kControlChange, 1, 3), event(4800, kind::kControlChange, 1, 4)});
+  set_header(song.get(), 120, 120);  // 240 ticks/s
+  TMidiEvent cue = event(10, kind::kCueEvent, 1, 2, 3);
+  add_track(song.get(), 0, 0, {tempo_event(0, 250000), lyric(5, "conductor"), cue});  // 480 ticks/s
+  add_track(song.get(), 1, 0, {event(0, kind::kControlChange, 1, 1), event(240, kind::kControlChange, 1, 2)});
+  add_track(song.get(), 2, 1,
+            {event(0, kind::kControlChange, 1, 3), lyric(5, "solo"), event(4800, kind::kControlChange, 1, 4)});
   ASSERT_TRUE(init());
   ASSERT_TRUE(play(song.get(), 0, false, 1));
   advance_ms(3000);
   const auto sent = played();
   ASSERT_GE(sent.size(), 2u);
   EXPECT_EQ(sent[0], (Sent{0, "b00101"}));
-  EXPECT_NEAR(sent[1].ms, 1000, 10);
-  EXPECT_EQ(sent[1].hex, "b00102");
-  const auto ends = of_kind(notifications(), SM_PLAYEND);
-  ASSERT_EQ(ends.size(), 1u);
-  EXPECT_EQ(ends[0].ms, static_cast<DWORD>(sent[1].ms));
+  EXPECT_EQ(sent[1], (Sent{1010, "b00102"}));  // tick 240 at the header's tempo (slot 0's would give 500)
   for (const auto& s : sent) EXPECT_NE(s.hex.substr(0, 4), "b101") << "the other track played";
+  const auto posted = notifications();
+  ASSERT_EQ(posted.size(), 1u) << "only the end: no lyric or cue of slot 0";
+  EXPECT_EQ(posted[0].message, SM_PLAYEND);
+  EXPECT_EQ(posted[0].ms, 1010u);
 
-  // A solo slot past the last track is lowered to it.
+  // A solo slot past the last track is lowered to it; its own lyric is posted.
   ASSERT_TRUE(play(song.get(), 0, false, 200));
-  advance_ms(0);
+  advance_ms(100);
   EXPECT_EQ(played().back().hex, "b10103");
+  const auto lyrics = of_kind(notifications(), SM_LYRIC);
+  ASSERT_EQ(lyrics.size(), 1u);
+  EXPECT_STREQ(reinterpret_cast<const char*>(lyrics[0].lparam), "solo");
+}
+
+// A song must never stand still: a header without a tick rate is refused as corrupt, and a tempo
+// that comes out below one tick a second plays at one.
+TEST_F(Playback, ASongWithoutATickRateIsRefusedAndATempoOfNoTicksStillAdvances) {
+  ASSERT_TRUE(init());
+  const struct {
+    WORD division;
+    WORD tempo;
+  } refused[] = {{0, 120}, {120, 0}, {1, 59}};
+  for (const auto& row : refused) {
+    SCOPED_TRACE(std::to_string(row.division) + " ticks a quarter at " + std::to_string(row.tempo));
+    orv::testing::MessageBoxCapture boxes;
+    Song song;
+    set_header(song.get(), row.division, row.tempo);
+    add_track(song.get(), 0, 0, {event(0, kind::kControlChange, 1, 1)});
+    EXPECT_FALSE(play(song.get()));
+    EXPECT_EQ(MIDI_GETMODE(), MIDI_MODE_IDLE);
+    ASSERT_EQ(boxes.boxes().size(), 1u);
+    EXPECT_EQ(boxes.boxes()[0].text, "An error occured within Midi file. This file is corrupt.");
+    EXPECT_EQ(boxes.boxes()[0].caption, "Error Within Midi File");
+  }
+
+  // 1 tick a quarter at 16.7 s a quarter is no whole tick a second: the clock runs at one.
+  Song slow;
+  set_header(slow.get(), 1, 120);
+  add_track(slow.get(), 0, 0, {tempo_event(0, 0xFFFFFF), event(3, kind::kControlChange, 1, 2)});
+  ASSERT_TRUE(play(slow.get()));
+  advance_ms(5000);
+  ASSERT_EQ(of_kind(notifications(), SM_PLAYEND).size(), 1u);
+  EXPECT_EQ(played_hex().front(), "b00102");
+  EXPECT_NEAR(played().front().ms, 3000, 10);
+
+  // MIDI_SETTEMPO(0) slows the song down to one tick a second; it does not stop it.
+  Song song;
+  set_header(song.get(), 120, 120);
+  add_track(song.get(), 0, 0, {event(0, kind::kControlChange, 1, 3), event(2, kind::kControlChange, 1, 4)});
+  ASSERT_TRUE(play(song.get()));
+  MIDI_SETTEMPO(0);
+  advance_ms(3000);
+  EXPECT_EQ(of_kind(notifications(), SM_PLAYEND).size(), 1u);
 }
 
 TEST_F(Playback, TheInitCountOpensTheDeviceOnceAndClosesItAtTheLastDone) {
@@ -333,6 +382,22 @@ TEST_F(Playback, TheBoxIsShownWithSeqlibFreeForTheWindowsOfItsMessageLoop) {
                       "An I/O error occured reading file with program names! / mode 0 / Acoustic Piano"}));
 }
 
+// One table for the library, registered by its start: every part of it under SEQLIB's name.
+TEST(PlaybackMessages, TheLibrarysStartRegistersTheWholeTableUnderItsName) {
+  MIDI_GETMODE();  // any export starts the library
+  const HINSTANCE seqlib = orv::resources::module_instance("SEQLIB");
+  ASSERT_NE(seqlib, nullptr);
+  EXPECT_EQ(seqlib, orv::seqlib::instance());
+  const struct {
+    UINT id;
+    const char* text;
+  } rows[] = {{31040, "An error occured within Midi file. This file is corrupt."},
+              {31035, "Driver Error"},
+              {1024, "Acoustic Piano"},
+              {31047, "An I/O error occured writing Wave file!"}};
+  for (const auto& row : rows) EXPECT_EQ(orv::resources::load_string(seqlib, row.id), row.text) << row.id;
+}
+
 TEST(PlaybackMessages, EveryOpenResultHasItsText) {
   using namespace orv::seqlib::engine;
   struct Row {
@@ -350,9 +415,9 @@ TEST(PlaybackMessages, EveryOpenResultHasItsText) {
   }
   // And the texts are in SEQLIB's string table.
   char text[256] = {};
-  ASSERT_GT(LoadString(orv::seqlib::playback_strings(), 31028, text, sizeof text), 0);
+  ASSERT_GT(LoadString(orv::seqlib::instance(), 31028, text, sizeof text), 0);
   EXPECT_STREQ(text, "No Midi device driver installed! Please install the Midi driver for your Sound card and try again.");
-  ASSERT_GT(LoadString(orv::seqlib::playback_strings(), 31032, text, sizeof text), 0);
+  ASSERT_GT(LoadString(orv::seqlib::instance(), 31032, text, sizeof text), 0);
   EXPECT_STREQ(text, "No Midi device conntected to selected port! Please check the Midi settings.");
 }
 
@@ -449,6 +514,43 @@ TEST(PlaybackTime, MaxPosLeavesTheConductorOutUnlessAsked) {
   EXPECT_EQ(MIDI_GETMAXPOS(song.get(), 3), 0u);
   EXPECT_EQ(MIDI_GETMAXPOS(song.get(), 7), 0u);
   EXPECT_EQ(MIDI_GETMAXPOS(nullptr, -1), 0u);
+}
+
+// Real time through every tempo event, as playback reaches the events (within its 10 ms grid);
+// the header-only conversion is not it.
+TEST_F(Playback, TheTempoMapGivesTheTimesPlaybackReachesTheEventsAt) {
+  Song song;
+  set_header(song.get(), 120, 120);  // 240 ticks/s
+  add_track(song.get(), 0, 0, {tempo_event(480, 1000000), tempo_event(960, 2000000)});  // 120, then 60
+  const DWORD ticks[] = {0, 240, 480, 600, 960, 1440};
+  std::vector<TMidiEvent> events;
+  for (std::size_t i = 0; i < std::size(ticks); ++i) {
+    events.push_back(event(ticks[i], kind::kControlChange, 1, static_cast<BYTE>(i)));
+  }
+  add_track(song.get(), 1, 0, events);
+  add_track(song.get(), 2, 1, {tempo_event(960, 250000)});  // 480 ticks/s: the later slot wins at 960
+  const std::uint64_t expected_ms[] = {0, 1000, 2000, 3000, 6000, 7000};
+  for (std::size_t i = 0; i < std::size(ticks); ++i) {
+    EXPECT_EQ(orv::seqlib::tempo_map_ms(song.get(), ticks[i]), expected_ms[i]) << "tick " << ticks[i];
+  }
+  EXPECT_EQ(orv::seqlib::song_length_ms(song.get()), 7000u);
+  EXPECT_EQ(MIDI_POSTOTIME(song.get(), 1440), 6000u);  // the header's tempo only
+
+  ASSERT_TRUE(init());
+  ASSERT_TRUE(play(song.get()));
+  advance_ms(8000);
+  std::vector<Sent> controllers;
+  for (const Sent& sent : played()) {
+    if (sent.hex.substr(0, 4) == "b001") controllers.push_back(sent);
+  }
+  ASSERT_EQ(controllers.size(), std::size(ticks));
+  for (std::size_t i = 0; i < controllers.size(); ++i) {
+    EXPECT_NEAR(controllers[i].ms, static_cast<double>(expected_ms[i]), 10.0) << controllers[i];
+  }
+
+  set_header(song.get(), 0, 120);
+  EXPECT_EQ(orv::seqlib::tempo_map_ms(song.get(), 240), 0u);
+  EXPECT_EQ(orv::seqlib::song_length_ms(nullptr), 0u);
 }
 
 TEST_F(Playback, TempoAndPlayTimeWhilePlaying) {

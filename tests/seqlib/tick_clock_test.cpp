@@ -30,7 +30,7 @@ TEST(TickClock, StepsExactlyAsTheOneTickAtATimeErrorTermAndNeverDrifts) {
   struct Row {
     std::uint32_t tps, cps;
   };
-  const Row rows[] = {{240, 100}, {100, 240}, {100, 100}, {0, 100}, {192, 100}, {266, 100}, {7, 22050},
+  const Row rows[] = {{240, 100}, {100, 240}, {100, 100}, {1, 100}, {192, 100}, {266, 100}, {7, 22050},
                       {123457, 100}, {44101, 44100}, {1, 1}};
   constexpr int kSteps = 20000;
   for (const auto& row : rows) {
@@ -53,6 +53,17 @@ TEST(TickClock, StepsExactlyAsTheOneTickAtATimeErrorTermAndNeverDrifts) {
     EXPECT_GE(lag, start_lag - 1.0);
     EXPECT_LE(lag, start_lag);
   }
+}
+
+TEST(TickClock, ARateOfNoTicksRunsAtOneTickASecond) {
+  TickClock clock;
+  clock.start(0, 100);
+  EXPECT_EQ(clock.ticks_per_second(), 1u);
+  clock.set_ticks_per_second(240);
+  clock.set_ticks_per_second(0);
+  std::uint32_t position = 0;
+  for (int i = 0; i < 300; ++i) position += clock.step();
+  EXPECT_EQ(position, 3u);
 }
 
 TEST(TickClock, DivisionOneTwentyAtOneTwentyOnATenMillisecondTimer) {

@@ -16,6 +16,8 @@
 #include "support/manual_clock.h"
 #include "support/temp_dir.h"
 #include "support/temp_dir.h"
+#include <seqlib/song_tools.h>
+
 #include "synth/synthesis.h"
 #include "synth_rig.h"
 #include "wavetable/bank.h"
@@ -153,6 +155,34 @@ TEST_F(SynthesisTest, ALongSongRendersToTheLengthOfItsTempoMap) {
   // The last note off is at tick 17940 (89.5 s); the song ends in the buffer that holds it.
   const std::uint32_t end_frame = static_cast<std::uint32_t>(std::llround(89.5 * 11025));
   EXPECT_EQ(le32(out.file, 40), (end_frame / 4096 + 1) * 4096);
+}
+
+// A one-shot sample of 65535 bytes played 5 octaves below its root would sound for 194 s after
+// the song's last event: the render stops a minute after it, or at the tools' shorter limit, and
+// the file is complete either way.
+TEST_F(SynthesisTest, ARenderStopsAMinuteAfterTheLastEventOrAtTheToolsLimit) {
+  const auto samples = collection_of(table_of({{0, instrument(dc(228, 65535), 60, 11025)}}));
+  use(*samples);
+  Song song(120, 120);
+  const int melody = song.add_track(0);
+  song.note(melody, 0, 1, 0);  // tick 1 is 4 ms in
+  song.finish();
+  const struct {
+    std::uint64_t limit_ms;
+    std::uint32_t frames;
+  } rows[] = {{0, 60004u * 11025 / 1000}, {2000, 22050}, {0, 60004u * 11025 / 1000}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.limit_ms);
+    orv::seqlib::set_render_limit_ms(row.limit_ms);
+    const auto out = render_song(song.get(), 8, false, 11025, 4096);
+    ASSERT_TRUE(out.ok);
+    EXPECT_EQ(le32(out.file, 40), row.frames);
+    EXPECT_EQ(le32(out.file, 4), row.frames + 36);
+    ASSERT_EQ(out.values.size(), row.frames);
+    EXPECT_NE(out.values.back(), 0) << "the note still sounds where the render stops";
+  }
+  orv::seqlib::set_render_limit_ms(0);
+  EXPECT_EQ(orv::seqlib::song_length_ms(song.get()), 4u);
 }
 
 TEST_F(SynthesisTest, AVoiceThatWouldLoopForEverPlaysItsSampleOutOnceTheTracksHaveEnded) {

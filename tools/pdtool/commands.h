@@ -11,6 +11,8 @@ extern const Command flic_info;
 extern const Command flic_frames;
 extern const Command picture_info;
 extern const Command picture_convert;
+extern const Command picture_show;
+extern const Command picture_shot;
 extern const Command song_info;
 extern const Command song_dump;
 extern const Command song_convert;

@@ -43,3 +43,19 @@ IMGLIB_API WORD PIC_GETFILEFORMATS(LPSTR buffer);
 // Bytes of one pixel row of a picture (biSizeImage div biHeight); 0 for a null header or a height
 // of 0.
 IMGLIB_API std::int16_t PIC_GETWINWIDTH(const BITMAPINFO* header);
+
+// Library exit procedure; returns 1.
+IMGLIB_API int WEP(int exit_type);
+
+// ---- Picture windows: the window class "Orv_ShowWindow" (registered when the library is loaded)
+//
+// A picture window is driven by PM_LOADPICTURE and PM_SETOPTIONS and ended with DestroyWindow. It
+// realises the palette of an 8-bit picture, can fit itself to a picture, and shows the picture's
+// file name as its title. Its window procedure is the class's (GetClassInfo).
+
+// Creates a picture window: WS_POPUP when `options` has PO_NOCAPTION (else `style`), WS_MAXIMIZE
+// added with PO_MAXIMIZE, never WS_VISIBLE (the caller shows it). A null instance or parent
+// makes both null: a top-level window. A position or size of -32768 is CW_USEDEFAULT. Returns
+// the window, or null when it cannot be created.
+IMGLIB_API HWND PIC_INITWINDOW(HINSTANCE instance, HWND parent, HWND notify, std::int16_t x, std::int16_t y,
+                               std::int16_t width, std::int16_t height, DWORD style, DWORD options);

@@ -14,7 +14,7 @@
 
 #include <platform/types.h>
 
-#define SEQLIB_PLAYBACK_API extern "C" __attribute__((visibility("default")))
+#define SEQLIB_API extern "C" __attribute__((visibility("default")))
 
 struct TMidiSong;
 struct TMidiEvent;
@@ -37,7 +37,7 @@ inline constexpr BYTE MIDI_MODE_SEEKING = 4;    // only inside MIDI_SEEK
 // Device numbers of MIDI_INIT, besides 0.. for a device of the platform.
 inline constexpr short MIDI_DEVICE_MAPPER = -1;
 inline constexpr short MIDI_DEVICE_NONE = -2;
-inline constexpr short MIDI_DEVICE_KEYBOARD = -3;  // InDevice only: the computer keyboard
+inline constexpr short MIDI_DEVICE_KEYBOARD = -3;  // in_device only: the computer keyboard
 
 // Reasons of MIDI_CALLBACK.
 inline constexpr short MIDI_CALLBACK_STEP = -1;      // one clock step of MIDI playback or recording
@@ -46,43 +46,46 @@ inline constexpr short MIDI_CALLBACK_WAVEDONE = 957; // service the synthesis' w
 
 // Reference counted: only the first call opens the devices (a failed open shows its message and
 // is not counted). PDECK calls (-2, -1, -1, 10, 10).
-SEQLIB_PLAYBACK_API BOOL MIDI_INIT(short InDevice, short OutDevice, short WaveDevice, WORD TimerPeriod,
-                                   WORD TimerResolution);
+SEQLIB_API BOOL MIDI_INIT(short in_device, short out_device, short wave_device, WORD timer_period,
+                          WORD timer_resolution);
 // The last matching call releases the names, stops playback and closes the devices.
-SEQLIB_PLAYBACK_API void MIDI_DONE();
+SEQLIB_API void MIDI_DONE();
 
-// Starts playing Song from StartPos (ticks). SampleRate 0 plays to the MIDI output; otherwise the
-// wavetable synthesis plays when a wave device was given and a wavetable is loaded. SoloTrack > 0
-// plays that track slot only. SysExSize > 0 makes room for system-exclusive messages shorter than
-// it. Callers call MIDI_RESET first.
-SEQLIB_PLAYBACK_API BOOL MIDI_PLAYBUFFER(HWND Wnd, DWORD SampleRate, BYTE Bits, BOOL Stereo, BYTE Voices,
-                                         WORD BufferSize, const char* WaveFile, TMidiSong* Song, DWORD StartPos,
-                                         BOOL Loop, BYTE SoloTrack, BOOL ShowErrors, WORD SysExSize);
-SEQLIB_PLAYBACK_API void MIDI_CALLBACK(short Reason);
-// Moves the playing song to Pos (ticks), sending what the tracks set before it except notes.
-SEQLIB_PLAYBACK_API void MIDI_SEEK(DWORD Pos);
+// Starts playing `song` from `start_pos` (ticks). A sample_rate of 0 plays to the MIDI output;
+// otherwise the wavetable synthesis plays when a wave device was given and a wavetable is loaded
+// (into `wave_file` when it is given, returning when the file is complete). solo_track > 0 plays
+// that track slot alone. sysex_size > 0 makes room for system-exclusive messages shorter than it.
+// False for a song whose division and tempo give no tick a second (shown as a corrupt file when
+// show_errors is set). Callers call MIDI_RESET first.
+SEQLIB_API BOOL MIDI_PLAYBUFFER(HWND wnd, DWORD sample_rate, BYTE bits, BOOL stereo, BYTE voices, WORD buffer_size,
+                                const char* wave_file, TMidiSong* song, DWORD start_pos, BOOL loop, BYTE solo_track,
+                                BOOL show_errors, WORD sysex_size);
+SEQLIB_API void MIDI_CALLBACK(short reason);
+// Moves the playing song to `pos` (ticks), sending what the tracks set before it except notes.
+SEQLIB_API void MIDI_SEEK(DWORD pos);
 // Beats per minute from now on; the song's Tempo field is left as it is.
-SEQLIB_PLAYBACK_API void MIDI_SETTEMPO(BYTE Tempo);
+SEQLIB_API void MIDI_SETTEMPO(BYTE tempo);
 // Stops playback or recording, leaving no note sounding.
-SEQLIB_PLAYBACK_API void MIDI_RESET();
-SEQLIB_PLAYBACK_API BYTE MIDI_GETMODE();
+SEQLIB_API void MIDI_RESET();
+SEQLIB_API BYTE MIDI_GETMODE();
 // Sends one event on Channel to the MIDI output; meta events send nothing.
-SEQLIB_PLAYBACK_API void MIDI_SENDMESSAGE(BYTE Channel, const TMidiEvent* Event);
+SEQLIB_API void MIDI_SENDMESSAGE(BYTE channel, const TMidiEvent* event);
 
-SEQLIB_PLAYBACK_API DWORD MIDI_GETPLAYPOSITION();
+SEQLIB_API DWORD MIDI_GETPLAYPOSITION();
 // Milliseconds by the song's header tempo; 0 while idle.
-SEQLIB_PLAYBACK_API DWORD MIDI_GETPLAYTIME();
-// Conversions by the song's header tempo (tempo events do not enter), rounded half to even.
-SEQLIB_PLAYBACK_API DWORD MIDI_POSTOTIME(const TMidiSong* Song, DWORD Pos);
-SEQLIB_PLAYBACK_API DWORD MIDI_TIMETOPOS(const TMidiSong* Song, DWORD Ms);
-// The time of the last event before the end marker: of track slots 1.. when Track is -1, else of
-// that slot.
-SEQLIB_PLAYBACK_API DWORD MIDI_GETMAXPOS(const TMidiSong* Song, short Track);
+SEQLIB_API DWORD MIDI_GETPLAYTIME();
+// Conversions by the song's header tempo (tempo events do not enter), rounded half to even; for
+// real time through the tempo events see <seqlib/song_tools.h>.
+SEQLIB_API DWORD MIDI_POSTOTIME(const TMidiSong* song, DWORD pos);
+SEQLIB_API DWORD MIDI_TIMETOPOS(const TMidiSong* song, DWORD ms);
+// The time of the last event before the end marker: of track slots 1.. when `track` is -1, else
+// of that slot.
+SEQLIB_API DWORD MIDI_GETMAXPOS(const TMidiSong* song, short track);
 
 // Instrument names. With nil the built-in General MIDI names apply again (always True);
 // otherwise the program-names file is loaded (False and a message when it does not exist).
-SEQLIB_PLAYBACK_API BOOL MIDI_SETPGMNAMES(const char* FileName);
-// The name of a program (or, on a drum channel, of a key); Channel 255 = no channel. The text
+SEQLIB_API BOOL MIDI_SETPGMNAMES(const char* file_name);
+// The name of a program (or, on a drum channel, of a key); channel 255 = no channel. The text
 // lives in a buffer of SEQLIB's that the next call overwrites; empty when there is no name.
-SEQLIB_PLAYBACK_API const char* MIDI_GETPGMNAME(BYTE Program, BYTE Key, BYTE Channel, BOOL KitName);
-SEQLIB_PLAYBACK_API BOOL MIDI_ISDRUMCHANNEL(BYTE Channel);
+SEQLIB_API const char* MIDI_GETPGMNAME(BYTE program, BYTE key, BYTE channel, BOOL kit_name);
+SEQLIB_API BOOL MIDI_ISDRUMCHANNEL(BYTE channel);

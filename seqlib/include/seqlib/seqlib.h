@@ -1,5 +1,9 @@
 // SEQLIB: the song model shared with its callers, the song readers and the song writer.
 //
+// Conventions of the exports: C linkage, upper-case names with the MIDI_ prefix, and (as in every
+// library of the suite) snake_case parameter names. No exception leaves an export: each returns
+// its documented result, and a failure its failure result.
+//
 // A song lives in a caller-allocated TMidiSong. SEQLIB fills it (MIDI_EXPANDFILE) or a host builds
 // it (MIDI_ADDEVENT, MIDI_INSERTEVENT); SEQLIB owns everything the record points to, and the
 // caller releases that with MIDI_DELETEFILE before it frees the record itself.
@@ -67,35 +71,35 @@ inline constexpr BYTE MIDI_KIND_ROL = 2;
 inline constexpr BYTE MIDI_KIND_CMF = 3;
 
 // Status + Data1 << 8 + Data2 << 16 + Data3 << 24: the form midiOutShortMsg takes.
-SEQLIB_API DWORD MIDI_MAKEEVENT(BYTE Status, BYTE Data1, BYTE Data2, BYTE Data3);
+SEQLIB_API DWORD MIDI_MAKEEVENT(BYTE status, BYTE data1, BYTE data2, BYTE data3);
 
-// Appends a copy of Event to the track in slot Track, creating the track when the slot is empty.
-// False (nothing changed) when the track's channel and Channel are both assigned and differ.
+// Appends a copy of `event` to the track in slot `track`, creating the track when the slot is
+// empty. False (nothing changed) when the track's channel and `channel` are both assigned and differ.
 // Does not sort and ignores the end marker: for building a track in time order.
-SEQLIB_API BOOL MIDI_ADDEVENT(TMidiSong* Song, BYTE Track, BYTE Channel, const TMidiEvent* Event);
+SEQLIB_API BOOL MIDI_ADDEVENT(TMidiSong* song, BYTE track, BYTE channel, const TMidiEvent* event);
 
-// Inserts a copy of Event in time order (a note on with a velocity goes after the events of its
+// Inserts a copy of `event` in time order (a note on with a velocity goes after the events of its
 // time, every other event before them). An empty slot gets a new track of the event and an end
 // marker, and TrackCount grows by one.
-SEQLIB_API void MIDI_INSERTEVENT(TMidiSong* Song, BYTE Track, BYTE Channel, const TMidiEvent* Event);
+SEQLIB_API void MIDI_INSERTEVENT(TMidiSong* song, BYTE track, BYTE channel, const TMidiEvent* event);
 
-// Removes the event at byte Offset; an Offset at or past the end marker releases the whole block.
-SEQLIB_API void MIDI_DELETEEVENT(TMidiSong* Song, BYTE Track, DWORD Offset);
+// Removes the event at byte `offset`; an offset at or past the end marker releases the whole block.
+SEQLIB_API void MIDI_DELETEEVENT(TMidiSong* song, BYTE track, DWORD offset);
 
 // Frees the data block of a pointer-carrying event; the pointer field is left as it was.
-SEQLIB_API void MIDI_DELETEEVENTDATA(TMidiEvent* Event);
+SEQLIB_API void MIDI_DELETEEVENTDATA(TMidiEvent* event);
 
 // Releases every track of the song and sets TrackCount to 0; the record stays the caller's.
-SEQLIB_API void MIDI_DELETEFILE(TMidiSong* Song);
+SEQLIB_API void MIDI_DELETEFILE(TMidiSong* song);
 
-// Reads a song: Size 0 = Source is a NUL-terminated file name, otherwise Source is a file image of
-// Size bytes. Kind (when not nil) receives the format. With ShowErrors, failures are reported in
-// message boxes. False: the song holds no tracks (or, when the file could not be opened or read,
+// Reads a song: size 0 = `source` is a NUL-terminated file name, otherwise `source` is a file image
+// of `size` bytes. `kind` (when not nil) receives the format. With show_errors, failures are
+// reported in message boxes. False: the song holds no tracks (or, when the file could not be opened or read,
 // is untouched).
-SEQLIB_API BOOL MIDI_EXPANDFILE(const void* Source, DWORD Size, TMidiSong* Song, BYTE* Kind, BOOL ShowErrors);
+SEQLIB_API BOOL MIDI_EXPANDFILE(const void* source, DWORD size, TMidiSong* song, BYTE* kind, BOOL show_errors);
 
 // Writes the song as a Standard MIDI File of format 1. True when the whole file was written.
-SEQLIB_API BOOL MIDI_SAVEFILE(const char* FileName, TMidiSong* Song, WORD Unused);
+SEQLIB_API BOOL MIDI_SAVEFILE(const char* file_name, TMidiSong* song, WORD unused);
 
 // Playback, time and instrument names.
 #include <seqlib/playback.h>
@@ -104,7 +108,7 @@ SEQLIB_API BOOL MIDI_SAVEFILE(const char* FileName, TMidiSong* Song, WORD Unused
 //
 // A wavetable file (.wtb, signature "Z&QWTB") holds one 8-bit unsigned mono sample per instrument:
 // 0..127 the melodic programs, 128 + key the drum sounds of channel 9. MIDI_LOADWAVETABLE loads
-// one into SEQLIB's sample collection; MIDI_PLAYBUFFER with a nonzero SampleRate then plays the
+// one into SEQLIB's sample collection; MIDI_PLAYBUFFER with a nonzero sample_rate then plays the
 // song through the synthesis instead of the MIDI output.
 
 #pragma pack(push, 1)
@@ -122,7 +126,7 @@ struct TWaveSample {
   BYTE* Data;        // Length bytes, 128 = silence
 };
 
-// The layout of a list of items that a caller hands to MIDI_LOADWAVETABLE (FromFile False).
+// The layout of a list of items that a caller hands to MIDI_LOADWAVETABLE (from_file False).
 // Marker MIDI_COLLECTIONMARKER says the records, names and data are global-memory blocks SEQLIB
 // may free when it owns them.
 struct TCollectionList {
@@ -137,12 +141,12 @@ inline constexpr WORD MIDI_NOLOOP = 0xFFFF;
 inline constexpr WORD MIDI_COLLECTIONMARKER = 0xFFFF;
 inline constexpr int MIDI_DRUMBASE = 128;  // instrument number of drum key 0
 
-// FromFile: Source is the file name; with Song only the instruments the song uses are read (the
+// from_file: `source` is the file name; with `song` only the instruments the song uses are read (the
 // others are present with Length 0), and nothing is read when the same file already holds them.
-// Otherwise Source is a TCollectionList of TWaveSample records that replaces the current
-// wavetable; the samples become SEQLIB's when Owns is set and the marker says so.
+// Otherwise `source` is a TCollectionList of TWaveSample records that replaces the current
+// wavetable; the samples become SEQLIB's when `owns` is set and the marker says so.
 // False when SEQLIB is not initialised, has no wave device, or the file could not be loaded.
-SEQLIB_API BOOL MIDI_LOADWAVETABLE(const void* Source, TMidiSong* Song, BOOL FromFile, BOOL Owns, BOOL ShowErrors);
+SEQLIB_API BOOL MIDI_LOADWAVETABLE(const void* source, TMidiSong* song, BOOL from_file, BOOL owns, BOOL show_errors);
 
 // Stops the synthesis if it runs and releases the wavetable (its samples too when owned).
 SEQLIB_API void MIDI_DELETEWAVETABLE();
@@ -151,5 +155,8 @@ SEQLIB_API void MIDI_DELETEWAVETABLE();
 // plays its sample to the end; the song ends when the last one falls silent.
 SEQLIB_API void MIDI_INSTRUMENTSOFF();
 
-// Synthesis only: retunes and reloops the voice Index when it sounds.
-SEQLIB_API void MIDI_SETINSTRUMENTDATA(BYTE Index, DWORD SampleRate, BYTE RootKey, WORD LoopStart, WORD LoopEnd);
+// Synthesis only: retunes and reloops the voice `index` when it sounds.
+SEQLIB_API void MIDI_SETINSTRUMENTDATA(BYTE index, DWORD sample_rate, BYTE root_key, WORD loop_start, WORD loop_end);
+
+// Library exit procedure: stops whatever plays and lets the devices go. Returns 1.
+SEQLIB_API int WEP(int exit_type);

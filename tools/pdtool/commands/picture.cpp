@@ -3,28 +3,35 @@
 
 #include <cstdio>
 #include <string>
-#include <vector>
 
 #include "commands.h"
-#include "io.h"
 #include "image_output.h"
+#include "io.h"
 
 namespace pdtool {
 
 namespace {
 
-// Reads and decodes FILE; on failure prints the library's own message and returns false.
-bool load_picture(const std::string& path, orv::img::Picture& picture, std::string_view& reader, int& exit_code) {
-  const auto bytes = read_input(path);
-  if (!bytes) {
-    exit_code = kExitFailure;
+using orv::imglib::Picture;
+
+// Reads FILE through the library's readers, which pull from it only what they use. On failure
+// prints the path and the library's own message and, for a file that a reader declined for a
+// feature it does not read, that feature.
+bool load_picture(const std::string& path, Picture& picture, std::string_view& reader, int& exit_code) {
+  if (const auto refused = check_input(path)) {
+    exit_code = *refused;
     return false;
   }
-  const auto outcome = orv::img::decode_picture(*bytes, picture);
-  const orv::img::ReadResult result = outcome.result;
-  reader = outcome.reader;
-  if (result == orv::img::ReadResult::ok) return true;
-  exit_code = fail_file(path, orv::img::read_result_message(result));
+  const orv::imglib::DecodeOutcome outcome = orv::imglib::read_picture_file(path, picture);
+  if (outcome.result == orv::imglib::ReadResult::ok) {
+    reader = outcome.reader;
+    return true;
+  }
+  std::string feature;
+  if (!outcome.declined.empty()) {
+    feature = "the " + std::string(outcome.declined_by) + " reader does not read " + outcome.declined;
+  }
+  exit_code = fail_file(path, orv::imglib::read_result_message(outcome.result), feature);
   return false;
 }
 
@@ -33,36 +40,61 @@ unsigned colour_count(const BITMAPINFOHEADER& h) {
   return h.biClrUsed != 0 ? h.biClrUsed : 1u << h.biBitCount;
 }
 
-const Command kInfo{
-    "picture", "info", "FILE", "show a picture's reader, size, bits per pixel and colours", {},
-    [](Args& args) {
-      if (args.positional().size() != 1) return usage_error(kInfo, "expected one FILE");
-      orv::img::Picture picture;
-      std::string_view reader;
-      int exit_code = 0;
-      if (!load_picture(args.positional()[0], picture, reader, exit_code)) return exit_code;
-      const BITMAPINFOHEADER& h = picture.info.bmiHeader;
-      std::printf("reader: %.*s\nsize: %d x %d\nbits: %u\ncolours: %u\n", static_cast<int>(reader.size()),
-                  reader.data(), static_cast<int>(h.biWidth), static_cast<int>(h.biHeight),
-                  static_cast<unsigned>(h.biBitCount), colour_count(h));
-      return 0;
-    }};
+int run_info(Args& args);
+int run_convert(Args& args);
 
-const Command kConvert{
-    "picture", "convert", "IN OUT", "convert a picture to OUT, a .png, .bmp (24-bit) or .ppm file", {},
-    [](Args& args) {
-      if (args.positional().size() != 2) return usage_error(kConvert, "expected IN and OUT");
-      orv::img::Picture picture;
-      std::string_view reader;
-      int exit_code = 0;
-      if (!load_picture(args.positional()[0], picture, reader, exit_code)) return exit_code;
-      orv::img::RgbPixels pixels = orv::img::picture_to_rgb(picture);
-      if (pixels.width == 0) return fail(args.positional()[0] + ": the picture's pixel format cannot be converted");
-      RgbImage image{pixels.width, pixels.height, std::move(pixels.rgb)};
-      const std::string error = write_image(args.positional()[1], image);
-      if (!error.empty()) return fail(error);
-      return 0;
-    }};
+constexpr Option kConvertOptions[] = {
+    {"format", "FORMAT", "png, bmp or ppm; by default OUT's extension, and ppm for \"-\""},
+};
+
+const Command kInfo{"picture", "info", "FILE", "show a picture's reader, size, bits per pixel and colours", {},
+                    &run_info};
+const Command kConvert{"picture", "convert", "IN OUT",
+                       "convert a picture to OUT, a .png, .bmp (24-bit) or .ppm file (\"-\": standard output)",
+                       {kConvertOptions}, &run_convert};
+
+int run_info(Args& args) {
+  if (args.positional().size() != 1) return usage_error(args, "expected one FILE");
+  Picture picture;
+  std::string_view reader;
+  int exit_code = kExitSuccess;
+  if (!load_picture(args.positional()[0], picture, reader, exit_code)) return exit_code;
+  const BITMAPINFOHEADER& h = picture.info.bmiHeader;
+  std::printf("reader: %.*s\nsize: %d x %d\nbits: %u\ncolours: %u\n", static_cast<int>(reader.size()), reader.data(),
+              static_cast<int>(h.biWidth), static_cast<int>(h.biHeight), static_cast<unsigned>(h.biBitCount),
+              colour_count(h));
+  return kExitSuccess;
+}
+
+int run_convert(Args& args) {
+  if (args.positional().size() != 2) return usage_error(args, "expected IN and OUT");
+  const std::string& in = args.positional()[0];
+  const std::string& out = args.positional()[1];
+  std::optional<ImageFormat> format;
+  if (const auto named = args.value("format")) {
+    format = image_format_named(*named);
+    if (!format) return usage_error(args, "--format takes png, bmp or ppm, not '" + *named + "'");
+  } else {
+    format = out == "-" ? std::optional(ImageFormat::ppm) : image_format_of(out);
+    if (!format) return usage_error(args, "cannot tell the picture format of " + out + " (use .png, .bmp or .ppm)");
+  }
+  Picture picture;
+  std::string_view reader;
+  int exit_code = kExitSuccess;
+  if (!load_picture(in, picture, reader, exit_code)) return exit_code;
+  if (!orv::imglib::has_colour_rows(picture)) return fail_file(in, "the picture's pixel format cannot be converted");
+  // Each row goes from the pixel block straight into the writer.
+  const ImageRows rows{static_cast<std::uint32_t>(picture.info.bmiHeader.biWidth),
+                       static_cast<std::uint32_t>(picture.info.bmiHeader.biHeight),
+                       [&picture](std::uint32_t y, bool bgr, std::uint8_t* row) {
+                         orv::imglib::colour_row(picture, y,
+                                                 bgr ? orv::imglib::ChannelOrder::bgr : orv::imglib::ChannelOrder::rgb,
+                                                 row);
+                       }};
+  const std::string error = write_image(out, *format, rows);
+  if (!error.empty()) return fail(error);
+  return kExitSuccess;
+}
 
 }  // namespace
 

@@ -5,6 +5,7 @@
 
 #include <platform/types.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -40,5 +41,13 @@ void set_mount_table(std::string mountinfo_path, std::string sys_block_dir);
 // Forgets the drive map, the current directories and the current drive, so that the next call
 // reads ORVANE_DRIVES and the platform profile again.
 void reset_dos_state();
+
+// The global memory blocks alive now (allocated and not yet freed) and their bytes, so that a test
+// can see that what a call allocates is given back.
+struct GlobalMemoryUse {
+  std::size_t blocks = 0;
+  std::uint64_t bytes = 0;
+};
+GlobalMemoryUse global_memory_in_use();
 
 }  // namespace orv::testing_hooks
