@@ -9,6 +9,7 @@
 #include <platform/resources.h>
 #include <platform/user.h>
 
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>

@@ -358,7 +358,8 @@ BOOL PostMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
 
 LRESULT SendMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   if (hwnd == HWND_BROADCAST) {
-    if (message == WM_DDE_INITIATE) orv::dde::start_servers_for_initiate();
+    // Servers' windows belong to the UI thread; another thread's broadcast finds only those running.
+    if (message == WM_DDE_INITIATE && orv::user::is_ui_thread()) orv::dde::start_servers_for_initiate();
     // A window destroyed by an earlier receiver is skipped.
     for (HWND target : orv::user::top_level_windows()) SendMessage(target, message, wParam, lParam);
     return 0;

@@ -5,6 +5,7 @@
 #include <platform/kernel.h>
 #include <platform/ver.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -89,7 +90,7 @@ DWORD create_failure(FileError error) {
 
 // A temporary name in `dir` that nothing uses yet.
 std::string temporary_in(const std::string& dir) {
-  static unsigned counter = 0;
+  static std::atomic<unsigned> counter{0};
   for (;;) {
     char name[32];
     std::snprintf(name, sizeof name, "~VER%X-%u.TMP", static_cast<unsigned>(::getpid()), ++counter);
