@@ -166,9 +166,12 @@ class ProgramManagerTest : public orv::testing::KernelTest {
     return files;
   }
 
-  // Every desktop file written passes desktop-file-validate (when it is installed).
+  // Every desktop file written passes desktop-file-validate; without it the test ends as skipped
+  // once its other checks are done.
   void expect_valid(const std::vector<fs::path>& files) {
-    if (std::system("command -v desktop-file-validate >/dev/null 2>&1") != 0) return;
+    if (std::system("command -v desktop-file-validate >/dev/null 2>&1") != 0) {
+      GTEST_SKIP() << "desktop-file-validate (desktop-file-utils) is not installed";
+    }
     for (const auto& file : files) {
       const std::string command = "desktop-file-validate '" + file.string() + "' 2>&1";
       FILE* pipe = popen(command.c_str(), "r");
@@ -187,6 +190,21 @@ class ProgramManagerTest : public orv::testing::KernelTest {
   Client client_;
   HWND client_window_ = nullptr;
 };
+
+// The names the stand-in may give its files: letters, digits and '-' before the desktop
+// extensions, a hash for a group file, PROGMAN.INI.
+bool safe_file_name(const std::string& name) {
+  if (name == "PROGMAN.INI") return true;
+  const std::size_t dot = name.find('.');
+  if (dot == std::string::npos || dot == 0) return false;
+  const std::string stem = name.substr(0, dot);
+  const std::string extension = name.substr(dot + 1);
+  if (extension == "GRP") {
+    return stem.size() == 8 && stem.find_first_not_of("0123456789ABCDEF") == std::string::npos;
+  }
+  const bool desktop = extension == "desktop" || extension == "directory" || extension == "menu" || extension == "png";
+  return desktop && stem.find_first_not_of("abcdefghijklmnopqrstuvwxyz0123456789-") == std::string::npos;
+}
 
 std::vector<std::uint8_t> two_pixel_icon() {
   // An .ico directory of one 2 x 2, 24-bit image: the picture rows, then the mask rows.
@@ -289,9 +307,14 @@ TEST_F(ProgramManagerTest, NamesStayIntactAndNoFileLeavesItsFolder) {
                                          data("icons/hicolor/32x32/apps"), config("menus/applications-merged")};
   std::vector<fs::path> desktop_files;
   for (const auto& entry : fs::recursive_directory_iterator(temp_.path())) {
-    if (entry.is_directory()) continue;
     const fs::path parent = entry.path().parent_path();
+    if (entry.is_directory()) {
+      // No folder inside the ones written to, as a name holding "/" would make.
+      EXPECT_EQ(std::find(allowed.begin(), allowed.end(), parent), allowed.end()) << entry.path();
+      continue;
+    }
     EXPECT_NE(std::find(allowed.begin(), allowed.end(), parent), allowed.end()) << entry.path();
+    EXPECT_TRUE(safe_file_name(entry.path().filename().string())) << entry.path();
     if (parent == data("applications") || parent == data("desktop-directories")) desktop_files.push_back(entry.path());
   }
   EXPECT_FALSE(fs::exists(fs::path(temp_.path()).parent_path() / "escape"));
