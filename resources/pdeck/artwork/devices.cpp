@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cmath>
+#include <string>
 
 namespace orv::pdeck::artwork {
 
@@ -78,7 +79,7 @@ void draw_cd(Canvas& c, int bitmap) {
   const double cy = 108;
   c.ellipse({24, 30, 165, 157}, colour::kPlateDark, colour::kPlateLight);
   c.ellipse({26, 32, 161, 153}, open ? RGB(34, 36, 40) : RGB(12, 14, 16), RGB(20, 20, 24));
-  disc(c, cx, cy, 70, 0.4 + frame * kPi / 4.5, open ? 1.0 : 0.5);
+  disc(c, cx, cy, 70, 0.4 + frame * kPi / 4.5, open ? 1.0 : 0.64);
   if (!open) {
     // The lid's glass: a faint reflection across the top.
     for (int y = 34; y < 182; ++y) {
@@ -142,7 +143,7 @@ void meters(Canvas& c, const Box& at, int left, int right) {
       const COLORREF on = k >= 12 ? colour::kRed : k >= 9 ? colour::kAmber : colour::kLit;
       c.fill({at.x + 10 + k * 5, at.y + ch * 5, 4, 3}, k < lit ? on : shade(on, 0.22));
     }
-    print_label(c, {at.x, at.y + ch * 5 - 3, 9, 9}, ch == 0 ? "L" : "R", DT_LEFT, 7, colour::kPrintDim);
+    dot_text(c, at.x + 2, at.y + ch * 5 - 1, ch == 0 ? "L" : "R", colour::kPrintDim);
   }
 }
 
@@ -158,7 +159,7 @@ void draw_tape(Canvas& c, int bitmap) {
   c.fill({37, 23, 14, 2}, RGB(60, 44, 30));
   print_label(c, {12, 28, 64, 8}, "DAT", DT_CENTER, 7, colour::kPrintDim);
   constexpr std::array<std::array<int, 2>, 3> kLevels{{{3, 2}, {10, 8}, {12, 13}}};
-  meters(c, {4, 40, 80, 10}, kLevels[static_cast<std::size_t>(frame)][0],
+  meters(c, {4, 41, 80, 10}, kLevels[static_cast<std::size_t>(frame)][0],
          kLevels[static_cast<std::size_t>(frame)][1]);
 }
 
@@ -181,7 +182,12 @@ void draw_song(Canvas& c, int bitmap) {
       c.fill({11 + ch * 6, 64 - k * 2, 5, 1}, lit ? on : colour::kUnlit);
     }
   }
-  dot_text(c, 11, 66, "1  4  8  12  16", mix(colour::kUnlit, colour::kLit, 0.55));
+  // Channel numbers under the meters of channels 1, 4, 8, 12 and 16.
+  for (int ch : {1, 4, 8, 12, 16}) {
+    const std::string number = std::to_string(ch);
+    dot_text(c, 11 + (ch - 1) * 6 + (5 - dot_text_width(number)) / 2, 67, number,
+             mix(colour::kUnlit, colour::kLit, 0.55));
+  }
   // Knobs.
   for (int k = 0; k < 2; ++k) {
     const int kx = 118;
