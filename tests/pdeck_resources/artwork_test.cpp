@@ -56,6 +56,20 @@ TEST(PdeckArtwork, ThePackHoldsEachPieceOnce) {
   EXPECT_EQ(icons, (std::set<int>{1, 2, 3, 4, 5, 6}));
 }
 
+TEST(PdeckArtwork, EveryBitmapSharesOnePaletteOf256Colours) {
+  const auto entries = orv::pdeck::resources::read_artwork_pack(orv::pdeck::resources::artwork_pack());
+  std::vector<std::uint8_t> palette;
+  for (const auto& e : entries) {
+    if (e.kind != orv::pdeck::resources::kBitmapEntry) continue;
+    ASSERT_GE(e.bytes.size(), 40u + 1024u) << e.number;
+    EXPECT_EQ(e.bytes[14], 8) << "bits per pixel of " << e.number;
+    const std::vector<std::uint8_t> table(e.bytes.begin() + 40, e.bytes.begin() + 40 + 1024);
+    if (palette.empty()) palette = table;
+    EXPECT_EQ(table, palette) << "the colour table of " << e.number;
+  }
+  EXPECT_FALSE(palette.empty());
+}
+
 TEST(PdeckArtwork, AMalformedPackGivesNoEntries) {
   const std::vector<std::uint8_t> good{1, 10, 0, 2, 0, 0, 0, 0xAA, 0xBB};
   ASSERT_EQ(orv::pdeck::resources::read_artwork_pack(good).size(), 1u);

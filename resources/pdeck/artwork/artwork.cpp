@@ -1,5 +1,6 @@
 #include "artwork.h"
 
+#include "palette.h"
 #include "pieces.h"
 
 #include <base/byte_writer.h>
@@ -26,12 +27,16 @@ void draw_bitmap(Canvas& c, int number) {
 
 std::vector<Piece> draw_artwork() {
   std::vector<Piece> pieces;
+  std::vector<const Canvas*> pictures;
   for (const layout::BitmapSize& size : layout::bitmap_sizes()) {
     Piece p{resources::kBitmapEntry, size.number, std::make_unique<Canvas>(size.width, size.height), {}};
     draw_bitmap(*p.picture, size.number);
-    p.bytes = p.picture->packed_dib();
+    pictures.push_back(p.picture.get());
     pieces.push_back(std::move(p));
   }
+  // Every bitmap shares one palette, so the panel keeps its colours on a 256-colour display.
+  const Palette palette = choose_palette(pictures);
+  for (Piece& p : pieces) p.bytes = to_palette_dib(*p.picture, palette);
   for (int n = 1; n <= layout::kIconCount; ++n) {
     Piece p{resources::kIconEntry, n, std::make_unique<Canvas>(layout::kIconSize, layout::kIconSize), {}};
     p.bytes = draw_icon(n, *p.picture);
