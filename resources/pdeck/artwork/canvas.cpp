@@ -1,7 +1,5 @@
 #include "canvas.h"
 
-#include <base/byte_writer.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -147,33 +145,6 @@ void Canvas::bevel(const Box& b, COLORREF light, COLORREF dark) {
 
 void Canvas::draw(const Canvas& source, int x, int y) {
   BitBlt(dc_, x, y, source.width(), source.height(), source.dc(), 0, 0, SRCCOPY);
-}
-
-std::vector<std::uint8_t> Canvas::packed_dib() const {
-  const int stride = (width_ * 3 + 3) / 4 * 4;
-  orv::base::ByteWriter out;
-  out.u32le(40);
-  out.u32le(static_cast<std::uint32_t>(width_));
-  out.u32le(static_cast<std::uint32_t>(height_));
-  out.u16le(1);
-  out.u16le(24);
-  out.u32le(0);  // BI_RGB
-  out.u32le(static_cast<std::uint32_t>(stride * height_));
-  out.u32le(2835);
-  out.u32le(2835);
-  out.u32le(0);
-  out.u32le(0);
-  const orv::gdi::Surface& s = surface();
-  for (int y = height_ - 1; y >= 0; --y) {
-    const std::uint32_t* row = s.row(y);
-    for (int x = 0; x < width_; ++x) {
-      out.u8(static_cast<std::uint8_t>(row[x]));
-      out.u8(static_cast<std::uint8_t>(row[x] >> 8));
-      out.u8(static_cast<std::uint8_t>(row[x] >> 16));
-    }
-    out.zeros(static_cast<std::size_t>(stride - width_ * 3));
-  }
-  return std::move(out).take();
 }
 
 double Noise::next() {

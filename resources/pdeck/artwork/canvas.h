@@ -7,7 +7,6 @@
 
 #include <cstdint>
 #include <string_view>
-#include <vector>
 
 namespace orv::pdeck::artwork {
 
@@ -67,9 +66,6 @@ class Canvas {
   void bevel(const Box& b, COLORREF light, COLORREF dark);
   // Copies `source` whole to (x, y).
   void draw(const Canvas& source, int x, int y);
-
-  // The picture as a packed DIB: BITMAPINFOHEADER and 24-bit rows, bottom-up.
-  std::vector<std::uint8_t> packed_dib() const;
 
  private:
   int width_ = 0;

@@ -54,7 +54,6 @@ void draw_digit(Canvas& c, int value) {
         // Undo the slant: a point further up sits further right.
         const double px = x + (s % 4 + 0.5) / 4.0 - (10.0 - py) * kSlant;
         for (std::size_t k = 0; k < kSegments.size(); ++k) {
-          // Segments taper towards their ends, as on a real display.
           const Segment& g = kSegments[k];
           const double d = distance_to(g, px, py);
           if (d <= kHalfWidth) {
