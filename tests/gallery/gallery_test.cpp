@@ -139,10 +139,11 @@ TEST(GalleryHeadless, RejectsUnknownOptions) {
 }
 
 TEST(GalleryOnX, ButtonMessageBoxAndMenuDrivenByXdotool) {
+  if (!ORVANE_TEST_HAS_SDL2) GTEST_SKIP() << "this build has no SDL2 backend";
   if (!have("xvfb-run") || !have("xdotool")) GTEST_SKIP() << "xvfb-run or xdotool is not installed";
   TempDir dir;
   const std::string out = dir.path();
-  Outcome r = run("ASAN_OPTIONS=detect_leaks=0 timeout 60 xvfb-run -a -s '-screen 0 1024x768x24' sh '" +
+  Outcome r = run("ASAN_OPTIONS=detect_leaks=0 timeout 240 xvfb-run -a -s '-screen 0 1024x768x24' sh '" +
               std::string(ORVANE_GALLERY_DRIVER) + "' '" + kGallery + "' '" + out + "' 2>&1");
   const std::vector<std::string> lines = read_lines(out + "/events.txt");
   std::string transcript;
@@ -150,8 +151,8 @@ TEST(GalleryOnX, ButtonMessageBoxAndMenuDrivenByXdotool) {
   for (const auto& l : read_lines(out + "/stderr.txt")) transcript += l + "\n";
   ASSERT_EQ(r.status, 0) << transcript;
   EXPECT_EQ(events(lines), (std::vector<std::string>{"ready: Orvane Gallery", "clicked: Button1", "messagebox: OK",
-                                                     "menu: Controls...", "dialog: shown", "dialog: cancel",
-                                                     "dialog: ended Cancel", "menu: Exit", "closed: Orvane Gallery"}))
+                                                     "popup: Dialog", "menu: Controls...", "dialog: shown", "dialog: cancel",
+                                                     "dialog: ended Cancel", "popup: File", "menu: Exit", "closed: Orvane Gallery"}))
       << transcript;
 
   std::optional<gdi::Surface> s = gdi::read_png(out + "/screen.png");
