@@ -37,8 +37,11 @@ void describe(HWND hwnd, int depth, std::string& out) {
   out.append(static_cast<std::size_t>(depth) * 2, ' ');
   out += std::string(handle) + ' ' + (w->window_class != nullptr ? w->window_class->name : "?") + ' ' +
          std::to_string(id) + ' ' + quoted(w->text) + ' ' + place + ' ' + state_of(*w) + '\n';
+  // Owned pop-ups are among the children too; they are listed as the top-level windows they are.
   const std::vector<HWND> children = w->children;  // copied: the record is not ours to hold
-  for (HWND child : children) describe(child, depth + 1, out);
+  for (HWND child : children) {
+    if (GetWindowLong(child, GWL_STYLE) & WS_CHILD) describe(child, depth + 1, out);
+  }
 }
 
 }  // namespace
