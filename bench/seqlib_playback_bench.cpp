@@ -203,7 +203,8 @@ void BM_RealTimeAgainstManualClock(benchmark::State& state) {
     for (const Run& r : done) v.push_back(r.*field);
     return percentile(v, 0.5);
   };
-  const Run worst = *std::max_element(done.begin(), done.end(), [](const Run& a, const Run& b) { return a.p99 < b.p99; });
+  const Run worst =
+      *std::max_element(done.begin(), done.end(), [](const Run& a, const Run& b) { return a.p99 < b.p99; });
   state.counters["messages"] = static_cast<double>(expected.size());
   state.counters["late_p50_ms"] = median_of(&Run::p50);
   state.counters["late_p99_ms"] = median_of(&Run::p99);

@@ -41,7 +41,8 @@ bool write_png(const Surface& surface, const std::string& path) {
   if (surface.width() == 0 || surface.height() == 0) return false;
   std::vector<std::uint8_t> row;
   // Complete under its name or not there at all.
-  return base::write_png(path, extent(surface.width()), extent(surface.height()), 3, rgb_rows(surface, row)).has_value();
+  const auto written = base::write_png(path, extent(surface.width()), extent(surface.height()), 3, rgb_rows(surface, row));
+  return written.has_value();
 }
 
 std::optional<Surface> decode_png(std::span<const std::uint8_t> png) {

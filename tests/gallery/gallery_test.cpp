@@ -150,9 +150,11 @@ TEST(GalleryOnX, ButtonMessageBoxAndMenuDrivenByXdotool) {
   for (const auto& l : r.lines) transcript += l + "\n";
   for (const auto& l : read_lines(out + "/stderr.txt")) transcript += l + "\n";
   ASSERT_EQ(r.status, 0) << transcript;
-  EXPECT_EQ(events(lines), (std::vector<std::string>{"ready: Orvane Gallery", "clicked: Button1", "messagebox: OK",
-                                                     "popup: Dialog", "menu: Controls...", "dialog: shown", "dialog: cancel",
-                                                     "dialog: ended Cancel", "popup: File", "menu: Exit", "closed: Orvane Gallery"}))
+  const std::vector<std::string> expected{
+      "ready: Orvane Gallery", "clicked: Button1",     "messagebox: OK", "popup: Dialog",
+      "menu: Controls...",     "dialog: shown",        "dialog: cancel", "dialog: ended Cancel",
+      "popup: File",           "menu: Exit",           "closed: Orvane Gallery"};
+  EXPECT_EQ(events(lines), expected)
       << transcript;
 
   std::optional<gdi::Surface> s = gdi::read_png(out + "/screen.png");
