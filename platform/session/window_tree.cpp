@@ -2,6 +2,7 @@
 
 #include <platform/user.h>
 
+#include <algorithm>
 #include <cstdio>
 
 #include "user/gui.h"
@@ -25,7 +26,15 @@ std::string state_of(const user::WindowRecord& w) {
   return out.empty() ? "-" : out;
 }
 
+// What GetWindowText gives: an edit's or a combo box's own text, not the creation title.
+std::string text_of(HWND hwnd) {
+  std::string text(static_cast<std::size_t>(std::max(0, GetWindowTextLength(hwnd))) + 1, '\0');
+  text.resize(static_cast<std::size_t>(GetWindowText(hwnd, text.data(), static_cast<int>(text.size()))));
+  return text;
+}
+
 void describe(HWND hwnd, int depth, std::string& out) {
+  const std::string text = text_of(hwnd);  // first: WM_GETTEXT runs the window's procedure
   const user::WindowRecord* w = user::find_window(hwnd);
   if (w == nullptr) return;
   const gdi::Rect r = user::gui::placed_rect(*w);
@@ -36,7 +45,7 @@ void describe(HWND hwnd, int depth, std::string& out) {
   std::snprintf(place, sizeof place, "%d,%d-%d,%d", r.left, r.top, r.right, r.bottom);
   out.append(static_cast<std::size_t>(depth) * 2, ' ');
   out += std::string(handle) + ' ' + (w->window_class != nullptr ? w->window_class->name : "?") + ' ' +
-         std::to_string(id) + ' ' + quoted(w->text) + ' ' + place + ' ' + state_of(*w) + '\n';
+         std::to_string(id) + ' ' + quoted(text) + ' ' + place + ' ' + state_of(*w) + '\n';
   // Owned pop-ups are among the children too; they are listed as the top-level windows they are.
   const std::vector<HWND> children = w->children;  // copied: the record is not ours to hold
   for (HWND child : children) {
@@ -53,6 +62,12 @@ std::string quoted(const std::string& text) {
     if (c == '"' || c == '\\') {
       out += '\\';
       out += c;
+    } else if (c == '\r') {
+      out += "\\r";
+    } else if (c == '\n') {
+      out += "\\n";
+    } else if (c == '\t') {
+      out += "\\t";
     } else if (u < 0x20 || u > 0x7E) {
       char hex[8];
       std::snprintf(hex, sizeof hex, "\\x%02X", u);

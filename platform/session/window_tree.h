@@ -2,10 +2,11 @@
 // indented two blanks per depth below its top-level window:
 //   HANDLE CLASS ID "TEXT" LEFT,TOP-RIGHT,BOTTOM STATE
 // HANDLE in hexadecimal (the same in every run that makes the same windows in the same order),
-// ID the control id (0 for a top-level window), TEXT with \", \\ and \xNN for the bytes outside
-// printable ASCII, the window's place on the screen (an icon's cell), and STATE the words of
-// visible, enabled, focus, active that hold, joined by ',' ("-" for none). Top-level windows
-// come topmost first, children in creation order.
+// ID the control id (0 for a top-level window), TEXT as GetWindowText gives it with \", \\, \r,
+// \n, \t and \xNN for the other bytes outside printable ASCII, the window's place on the screen
+// (an icon's cell), and STATE the words that hold of visible (with its ancestors), enabled
+// (itself), focus, active, joined by ',' ("-" for none). Top-level windows come topmost first,
+// owned ones among them; children follow their parent in creation order.
 #pragma once
 
 #include <string>
