@@ -147,6 +147,8 @@ TEST(GallerySession, ACommandThatCannotBeCarriedOutStopsTheProgramNamingItsLine)
       {"click-item 201\n\n# no such control\nclick-item 999\nquit\n",
        "4: the active window \"Orvane Gallery\" has no item 999", {"ready: Orvane Gallery", "clicked: Button1"}},
       {"menu 999\nquit\n", "1: the active window \"Orvane Gallery\" has no menu item 999", ready},
+      // Restore, in the system menu of a window that is not minimised or maximised.
+      {"menu 0xF120\nquit\n", "1: menu item 61728 is greyed", ready},
       {"click 5000 10\n", "1: 5000,10 is off the screen", ready},
       {"screenshot-window \"No Such Window\" x.png\n", "1: no window shows the caption \"No Such Window\"", ready},
       {"windows no/such/folder/tree.txt\n", "1: cannot create no/such/folder/tree.txt: No such file or directory", ready},
@@ -207,9 +209,10 @@ TEST(GallerySession, WaitAdvancesTheManualClockTimerByTimer) {
   }
 }
 
+// The script named by the environment; Close chosen from the system menu.
 TEST(GallerySession, TheScriptMayComeFromTheEnvironment) {
   TempDir dir;
-  const Session s = run_gallery(dir, "click-item 201\nquit\n", "--headless", "ORVANE_SCRIPT=script.txt");
+  const Session s = run_gallery(dir, "click-item 201\nmenu 0xF060\n", "--headless", "ORVANE_SCRIPT=script.txt");
   ASSERT_EQ(s.status, 0) << s.errors;
   EXPECT_EQ(s.events, (std::vector<std::string>{"ready: Orvane Gallery", "clicked: Button1", "closed: Orvane Gallery"}));
 }
