@@ -107,7 +107,8 @@ class Driver {
   // Headless, nobody else can go on once the script is done; under a display the user takes over.
   void finish() {
     ended_ = true;
-    if (user::gui::headless()) fail(script_.last_line, "the script ended while the program still runs (end it with quit)");
+    if (user::gui::headless())
+      fail(script_.last_line, "the script ended while the program still runs (end it with quit)");
     user::gui::set_scripted_session(false);
   }
 

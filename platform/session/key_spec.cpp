@@ -17,15 +17,15 @@ struct NamedKey {
 };
 
 constexpr std::array kNamedKeys{
-    NamedKey{"return", VK_RETURN},    NamedKey{"enter", VK_RETURN},       NamedKey{"escape", VK_ESCAPE},
-    NamedKey{"esc", VK_ESCAPE},       NamedKey{"tab", VK_TAB},            NamedKey{"space", VK_SPACE},
-    NamedKey{"backspace", VK_BACK},   NamedKey{"delete", VK_DELETE},      NamedKey{"insert", VK_INSERT},
-    NamedKey{"home", VK_HOME},        NamedKey{"end", VK_END},            NamedKey{"pageup", VK_PRIOR},
-    NamedKey{"prior", VK_PRIOR},      NamedKey{"pagedown", VK_NEXT},      NamedKey{"next", VK_NEXT},
-    NamedKey{"left", VK_LEFT},        NamedKey{"right", VK_RIGHT},        NamedKey{"up", VK_UP},
-    NamedKey{"down", VK_DOWN},        NamedKey{"pause", VK_PAUSE},        NamedKey{"capslock", VK_CAPITAL},
-    NamedKey{"numlock", VK_NUMLOCK},  NamedKey{"scrolllock", VK_SCROLL},  NamedKey{"printscreen", VK_SNAPSHOT},
-    NamedKey{"ctrl", VK_CONTROL},     NamedKey{"control", VK_CONTROL},    NamedKey{"alt", VK_MENU},
+    NamedKey{"return", VK_RETURN},   NamedKey{"enter", VK_RETURN},      NamedKey{"escape", VK_ESCAPE},
+    NamedKey{"esc", VK_ESCAPE},      NamedKey{"tab", VK_TAB},           NamedKey{"space", VK_SPACE},
+    NamedKey{"backspace", VK_BACK},  NamedKey{"delete", VK_DELETE},     NamedKey{"insert", VK_INSERT},
+    NamedKey{"home", VK_HOME},       NamedKey{"end", VK_END},           NamedKey{"pageup", VK_PRIOR},
+    NamedKey{"prior", VK_PRIOR},     NamedKey{"pagedown", VK_NEXT},     NamedKey{"next", VK_NEXT},
+    NamedKey{"left", VK_LEFT},       NamedKey{"right", VK_RIGHT},       NamedKey{"up", VK_UP},
+    NamedKey{"down", VK_DOWN},       NamedKey{"pause", VK_PAUSE},       NamedKey{"capslock", VK_CAPITAL},
+    NamedKey{"numlock", VK_NUMLOCK}, NamedKey{"scrolllock", VK_SCROLL}, NamedKey{"printscreen", VK_SNAPSHOT},
+    NamedKey{"ctrl", VK_CONTROL},    NamedKey{"control", VK_CONTROL},   NamedKey{"alt", VK_MENU},
     NamedKey{"shift", VK_SHIFT},
 };
 

@@ -16,20 +16,32 @@
 namespace orv::session {
 
 enum class CommandKind {
-  wait, idle, key, type, click, click_item, menu, drop, screenshot, screenshot_window, windows, boxes, quit
+  wait,
+  idle,
+  key,
+  type,
+  click,
+  click_item,
+  menu,
+  drop,
+  screenshot,
+  screenshot_window,
+  windows,
+  boxes,
+  quit
 };
 enum class Click { left, right, double_left };
 
 struct Command {
   CommandKind kind = CommandKind::idle;
-  int line = 0;                     // 1-based, in the script file
-  int number = 0;                   // wait: milliseconds; click-item, menu, screenshot-window: an id
-  POINT point{};                    // click, drop
-  Click click = Click::left;        // click, click-item
-  KeySpec key;                      // key
-  std::string text;                 // type: the text; screenshot-window: a caption
-  bool by_caption = false;          // screenshot-window names its window by caption
-  std::vector<std::string> files;   // screenshot, screenshot-window, windows, boxes: the one output; drop: the paths
+  int line = 0;                    // 1-based, in the script file
+  int number = 0;                  // wait: milliseconds; click-item, menu, screenshot-window: an id
+  POINT point{};                   // click, drop
+  Click click = Click::left;       // click, click-item
+  KeySpec key;                     // key
+  std::string text;                // type: the text; screenshot-window: a caption
+  bool by_caption = false;         // screenshot-window names its window by caption
+  std::vector<std::string> files;  // the output of screenshot*, windows, boxes; the paths of drop
 };
 
 struct Script {

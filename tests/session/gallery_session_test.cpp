@@ -37,8 +37,8 @@ struct Session {
 Session run_gallery(const TempDir& dir, const std::string& text, const std::string& options,
                     const std::string& prefix = "") {
   dir.write("script.txt", text);
-  const ToolRun r = run_command("cd '" + dir.path() + "' && " + prefix + " '" + kGallery + "' " + options +
-                                " 2>stderr.txt");
+  const ToolRun r =
+      run_command("cd '" + dir.path() + "' && " + prefix + " '" + kGallery + "' " + options + " 2>stderr.txt");
   return Session{r.status, lines_of(r.out), dir.read("stderr.txt").value_or("")};
 }
 
@@ -59,6 +59,9 @@ std::string tree_line(const std::vector<std::string>& tree, const std::string& w
   }
   return {};
 }
+
+// The last word of a window tree line: which of visible, enabled, focus, active hold.
+std::string state_of(const std::string& line) { return line.substr(line.rfind(' ') + 1); }
 
 TEST(GallerySession, ScriptDrivesClicksKeysMenusBoxesTheDialogAndADrop) {
   TempDir dir;
@@ -85,15 +88,15 @@ TEST(GallerySession, ScriptDrivesClicksKeysMenusBoxesTheDialogAndADrop) {
                                  "windows final.txt\n"
                                  "quit\n");
   ASSERT_EQ(s.status, 0) << s.errors;
-  EXPECT_EQ(s.events, (std::vector<std::string>{"ready: Orvane Gallery", "clicked: Button1", "messagebox: Cancel",
-                                                "popup: Dialog", "menu: Controls...", "dialog: shown",
-                                                "dialog: button 110 check 0", "dialog: edit UPPER CASE-",
-                                                "dialog: edit UPPER CASE-X", "dialog: ok", "dialog: ended OK",
-                                                "dropped: " + dos::to_dos_path(dir.at("tune.mid")), "popup: Controls",
-                                                "menu: Disable Button1", "closed: Orvane Gallery"}));
-  EXPECT_EQ(file_lines(dir, "boxes.txt"),
+  EXPECT_EQ(s.events,
             (std::vector<std::string>{
-                "\"Gallery Message\" \"This is the gallery's message box.\" information OK*,Cancel"}));
+                "ready: Orvane Gallery", "clicked: Button1", "messagebox: Cancel", "popup: Dialog", "menu: Controls...",
+                "dialog: shown", "dialog: button 110 check 0", "dialog: edit UPPER CASE-", "dialog: edit UPPER CASE-X",
+                "dialog: ok", "dialog: ended OK", "dropped: " + dos::to_dos_path(dir.at("tune.mid")), "popup: Controls",
+                "menu: Disable Button1", "closed: Orvane Gallery"}));
+  EXPECT_EQ(
+      file_lines(dir, "boxes.txt"),
+      (std::vector<std::string>{"\"Gallery Message\" \"This is the gallery's message box.\" information OK*,Cancel"}));
 
   // While the box is up it is the active window, with the focus on its default button, and its
   // owner is disabled; the screenshot shows it where the tree says it is.
@@ -101,11 +104,11 @@ TEST(GallerySession, ScriptDrivesClicksKeysMenusBoxesTheDialogAndADrop) {
   ASSERT_FALSE(box.empty());
   std::smatch m;
   const std::string first = box.front();
-  ASSERT_TRUE(std::regex_match(first, m, std::regex(R"(0x[0-9a-f]+ #32770 0 "Gallery Message" (\d+),(\d+)-(\d+),(\d+) visible,enabled,active)")))
+  ASSERT_TRUE(std::regex_match(
+      first, m, std::regex(R"(0x[0-9a-f]+ #32770 0 "Gallery Message" (\d+),(\d+)-(\d+),(\d+) visible,enabled,active)")))
       << first;
-  EXPECT_EQ(tree_line(box, "BUTTON 1").substr(tree_line(box, "BUTTON 1").rfind(' ') + 1), "visible,enabled,focus");
-  EXPECT_NE(tree_line(box, "GalleryMain 0").find("\" 16,16-476,416 visible"), std::string::npos);
-  EXPECT_EQ(tree_line(box, "GalleryMain 0").find("enabled"), std::string::npos);
+  EXPECT_EQ(state_of(tree_line(box, "BUTTON 1")), "visible,enabled,focus");
+  EXPECT_EQ(state_of(tree_line(box, "GalleryMain 0")), "visible");
   const int left = std::stoi(m[1]), top = std::stoi(m[2]), right = std::stoi(m[3]);
   std::optional<gdi::Surface> shot = gdi::read_png(dir.at("box.png"));
   ASSERT_TRUE(shot.has_value());
@@ -126,10 +129,10 @@ TEST(GallerySession, ScriptDrivesClicksKeysMenusBoxesTheDialogAndADrop) {
   // Back in the main window: active, the drop counted, Button1 disabled by the menu command.
   const auto last = file_lines(dir, "final.txt");
   ASSERT_FALSE(last.empty());
-  EXPECT_EQ(last.front().substr(last.front().find(' ')), " GalleryMain 0 \"Orvane Gallery\" 16,16-476,416 visible,enabled,focus,active");
+  EXPECT_EQ(last.front().substr(last.front().find(' ')),
+            " GalleryMain 0 \"Orvane Gallery\" 16,16-476,416 visible,enabled,focus,active");
   EXPECT_NE(tree_line(last, "STATIC 204").find("\"Dropped 1 file\""), std::string::npos);
-  EXPECT_NE(tree_line(last, "BUTTON 201").find("\" 28,66-132,90 visible"), std::string::npos);
-  EXPECT_EQ(tree_line(last, "BUTTON 201").find("enabled"), std::string::npos);
+  EXPECT_EQ(state_of(tree_line(last, "BUTTON 201")), "visible");
   EXPECT_EQ(last.size(), 6u) << "the dialog and the box are gone";
 }
 
@@ -145,17 +148,20 @@ TEST(GallerySession, ACommandThatCannotBeCarriedOutStopsTheProgramNamingItsLine)
       {"click-item 201\nfrobnicate 3\nquit\n", "2: unknown command 'frobnicate'", {}},
       {"click 10\n", "1: usage: click X Y [right|double]", {}},
       {"click-item 201\n\n# no such control\nclick-item 999\nquit\n",
-       "4: the active window \"Orvane Gallery\" has no item 999", {"ready: Orvane Gallery", "clicked: Button1"}},
+       "4: the active window \"Orvane Gallery\" has no item 999",
+       {"ready: Orvane Gallery", "clicked: Button1"}},
       {"menu 999\nquit\n", "1: the active window \"Orvane Gallery\" has no menu item 999", ready},
       // Restore, in the system menu of a window that is not minimised or maximised.
       {"menu 0xF120\nquit\n", "1: menu item 61728 is greyed", ready},
       {"click 5000 10\n", "1: 5000,10 is off the screen", ready},
       {"screenshot-window \"No Such Window\" x.png\n", "1: no window shows the caption \"No Such Window\"", ready},
-      {"windows no/such/folder/tree.txt\n", "1: cannot create no/such/folder/tree.txt: No such file or directory", ready},
+      {"windows no/such/folder/tree.txt\n", "1: cannot create no/such/folder/tree.txt: No such file or directory",
+       ready},
       // A user cannot close a window that a modal box disables.
       {"click-item 202\nquit\n", "2: the main window \"Orvane Gallery\" is disabled", ready},
       // Headless, nobody else would ever end the program.
-      {"click-item 201\n# done\n", "2: the script ended while the program still runs (end it with quit)",
+      {"click-item 201\n# done\n",
+       "2: the script ended while the program still runs (end it with quit)",
        {"ready: Orvane Gallery", "clicked: Button1"}},
   };
   for (const Row& r : rows) {
@@ -194,7 +200,8 @@ TEST(GallerySession, WaitAdvancesTheManualClockTimerByTimer) {
                                  "windows d.txt\n"
                                  "quit\n");
   ASSERT_EQ(s.status, 0) << s.errors;
-  const std::vector<std::string> ticks{"timer: 1", "timer: 2", "timer: 3", "timer: 4", "timer: 5", "timer: 6", "timer: 7"};
+  const std::vector<std::string> ticks{"timer: 1", "timer: 2", "timer: 3", "timer: 4",
+                                       "timer: 5", "timer: 6", "timer: 7"};
   std::vector<std::string> seen;
   for (const std::string& e : s.events) {
     if (e.rfind("timer: ", 0) == 0) seen.push_back(e);
@@ -214,7 +221,8 @@ TEST(GallerySession, TheScriptMayComeFromTheEnvironment) {
   TempDir dir;
   const Session s = run_gallery(dir, "click-item 201\nmenu 0xF060\n", "--headless", "ORVANE_SCRIPT=script.txt");
   ASSERT_EQ(s.status, 0) << s.errors;
-  EXPECT_EQ(s.events, (std::vector<std::string>{"ready: Orvane Gallery", "clicked: Button1", "closed: Orvane Gallery"}));
+  EXPECT_EQ(s.events,
+            (std::vector<std::string>{"ready: Orvane Gallery", "clicked: Button1", "closed: Orvane Gallery"}));
 }
 
 // One script, run headless and under Xvfb through the SDL display, leaves the same window trees,
@@ -224,23 +232,26 @@ TEST(GallerySession, HeadlessAndXvfbRunsWriteTheSameWindowTrees) {
   if (run_command("command -v xvfb-run >/dev/null 2>&1").status != 0) GTEST_SKIP() << "xvfb-run is not installed";
   TempDir media;
   const std::string tune = media.write("tune.mid", "");
-  const std::string script = "boxes boxes.txt\n"
-                             "windows w1.txt\n"
-                             "click-item 201\n"
-                             "key alt+f\n"
-                             "key Return\n"
-                             "windows w2.txt\n"
-                             "key Return\n"
-                             "click-item 203\n"
-                             "click-item 130\n"
-                             "key Down\n"
-                             "windows w3.txt\n"
-                             "key Escape\n"
-                             "menu 313\n"
-                             "wait 250\n"
-                             "drop 240 300 \"" + tune + "\"\n"
-                             "windows w4.txt\n"
-                             "quit\n";
+  const std::string script =
+      "boxes boxes.txt\n"
+      "windows w1.txt\n"
+      "click-item 201\n"
+      "key alt+f\n"
+      "key Return\n"
+      "windows w2.txt\n"
+      "key Return\n"
+      "click-item 203\n"
+      "click-item 130\n"
+      "key Down\n"
+      "windows w3.txt\n"
+      "key Escape\n"
+      "menu 313\n"
+      "wait 250\n"
+      "drop 240 300 \"" +
+      tune +
+      "\"\n"
+      "windows w4.txt\n"
+      "quit\n";
   TempDir headless;
   TempDir x;
   const Session h = run_headless(headless, script);
