@@ -107,8 +107,9 @@ class Driver {
   // Headless, nobody else can go on once the script is done; under a display the user takes over.
   void finish() {
     ended_ = true;
-    if (user::gui::headless())
+    if (user::gui::headless()) {
       fail(script_.last_line, "the script ended while the program still runs (end it with quit)");
+    }
     user::gui::set_scripted_session(false);
   }
 
@@ -175,10 +176,14 @@ class Driver {
     for (auto it = k.modifiers.rbegin(); it != k.modifiers.rend(); ++it) input::key(*it, false);
   }
 
-  void click(const Command& c, POINT at) {
+  void check_on_screen(const Command& c, POINT at) {
     if (!gdi::screen().bounds().contains(at.x, at.y)) {
       fail(c.line, std::to_string(at.x) + "," + std::to_string(at.y) + " is off the screen");
     }
+  }
+
+  void click(const Command& c, POINT at) {
+    check_on_screen(c, at);
     switch (c.click) {
       case Click::left: input::click(at.x, at.y); break;
       case Click::right: input::click(at.x, at.y, input::Button::right); break;
@@ -206,9 +211,7 @@ class Driver {
   }
 
   void drop(const Command& c) {
-    if (!gdi::screen().bounds().contains(c.point.x, c.point.y)) {
-      fail(c.line, std::to_string(c.point.x) + "," + std::to_string(c.point.y) + " is off the screen");
-    }
+    check_on_screen(c, c.point);
     std::vector<std::string> paths;
     for (const std::string& file : c.files) {
       std::string dos = dos::to_dos_path(file);
@@ -224,13 +227,16 @@ class Driver {
     HWND active = active_window(c);
     const auto id = static_cast<UINT>(c.number);
     MenuPath path;
-    if (HMENU system = GetSystemMenu(active, FALSE); system != nullptr && find_command(system, id, path)) {
-      path.top = system;
-      path.system = true;
-      user::gui::update_system_menu(active, system);
-    } else if (HMENU bar = GetMenu(active); bar != nullptr && ((path = MenuPath{}), find_command(bar, id, path))) {
-      path.top = bar;
-    } else {
+    auto found_in = [&](HMENU top, bool system) {
+      path = MenuPath{};
+      path.top = top;
+      path.system = system;
+      return top != nullptr && find_command(top, id, path);
+    };
+    const bool has_system_menu = (GetWindowLong(active, GWL_STYLE) & WS_SYSMENU) != 0;
+    if (has_system_menu && found_in(GetSystemMenu(active, FALSE), true)) {
+      user::gui::update_system_menu(active, path.top);
+    } else if (!found_in(GetMenu(active), false)) {
       fail(c.line, "the active window " + caption_of(active) + " has no menu item " + std::to_string(c.number));
     }
     SendMessage(active, WM_INITMENU, reinterpret_cast<WPARAM>(path.top), 0);
