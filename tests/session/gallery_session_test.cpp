@@ -5,8 +5,8 @@
 #include <platform/dos_path.h>
 #include <platform/gdi_surface.h>
 
+#include <cstdio>
 #include <optional>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -53,15 +53,28 @@ std::vector<std::string> file_lines(const TempDir& dir, const char* name) {
 
 // The line of the window tree about `what` (a class and control id, "BUTTON 201"), or empty.
 std::string tree_line(const std::vector<std::string>& tree, const std::string& what) {
-  const std::regex pattern("^ *0x[0-9a-f]+ " + what + " .*");
   for (const std::string& l : tree) {
-    if (std::regex_match(l, pattern)) return l;
+    const std::size_t handle = l.find("0x");
+    const std::size_t after = l.find(' ', handle);
+    if (handle != std::string::npos && after != std::string::npos &&
+        l.compare(after + 1, what.size() + 1, what + " ") == 0) {
+      return l;
+    }
   }
   return {};
 }
 
 // The last word of a window tree line: which of visible, enabled, focus, active hold.
 std::string state_of(const std::string& line) { return line.substr(line.rfind(' ') + 1); }
+
+// The screen rectangle of a window tree line, the word before the state.
+gdi::Rect rect_of(const std::string& line) {
+  const std::size_t end = line.rfind(' ');
+  const std::size_t start = line.rfind(' ', end - 1) + 1;
+  gdi::Rect r;
+  std::sscanf(line.substr(start, end - start).c_str(), "%d,%d-%d,%d", &r.left, &r.top, &r.right, &r.bottom);
+  return r;
+}
 
 TEST(GallerySession, ScriptDrivesClicksKeysMenusBoxesTheDialogAndADrop) {
   TempDir dir;
@@ -102,18 +115,17 @@ TEST(GallerySession, ScriptDrivesClicksKeysMenusBoxesTheDialogAndADrop) {
   // owner is disabled; the screenshot shows it where the tree says it is.
   const auto box = file_lines(dir, "box.txt");
   ASSERT_FALSE(box.empty());
-  std::smatch m;
   const std::string first = box.front();
-  ASSERT_TRUE(std::regex_match(
-      first, m, std::regex(R"(0x[0-9a-f]+ #32770 0 "Gallery Message" (\d+),(\d+)-(\d+),(\d+) visible,enabled,active)")))
-      << first;
+  ASSERT_EQ(first, tree_line(box, "#32770 0 \"Gallery Message\"")) << "the box is on top";
+  EXPECT_EQ(state_of(first), "visible,enabled,active");
   EXPECT_EQ(state_of(tree_line(box, "BUTTON 1")), "visible,enabled,focus");
   EXPECT_EQ(state_of(tree_line(box, "GalleryMain 0")), "visible");
-  const int left = std::stoi(m[1]), top = std::stoi(m[2]), right = std::stoi(m[3]);
+  const gdi::Rect r = rect_of(first);
+  ASSERT_GT(r.width(), 40);
   std::optional<gdi::Surface> shot = gdi::read_png(dir.at("box.png"));
   ASSERT_TRUE(shot.has_value());
-  EXPECT_EQ(shot->at(left + 30, top + 10), gdi::xrgb(0, 0, 128)) << "the box's active caption";
-  EXPECT_EQ(shot->at(right + 10, top + 10), gdi::xrgb(0, 128, 128)) << "the desktop beside it";
+  EXPECT_EQ(shot->at(r.left + 30, r.top + 10), gdi::xrgb(0, 0, 128)) << "the box's active caption";
+  EXPECT_EQ(shot->at(r.right + 10, r.top + 10), gdi::xrgb(0, 128, 128)) << "the desktop beside it";
 
   // The dialog: the edit has the focus and the typed text, the check box was cleared.
   const auto dialog = file_lines(dir, "dialog.txt");
