@@ -115,7 +115,7 @@ TEST(GallerySession, ScriptDrivesClicksKeysMenusBoxesTheDialogAndADrop) {
   // owner is disabled; the screenshot shows it where the tree says it is.
   const auto box = file_lines(dir, "box.txt");
   ASSERT_FALSE(box.empty());
-  const std::string first = box.front();
+  const std::string& first = box.front();
   ASSERT_EQ(first, tree_line(box, "#32770 0 \"Gallery Message\"")) << "the box is on top";
   EXPECT_EQ(state_of(first), "visible,enabled,active");
   EXPECT_EQ(state_of(tree_line(box, "BUTTON 1")), "visible,enabled,focus");
