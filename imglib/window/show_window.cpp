@@ -11,9 +11,6 @@ namespace orv::imglib {
 
 namespace {
 
-constexpr WORD kPaletteVersion = 0x300;
-constexpr std::size_t kEntriesOffset = offsetof(LOGPALETTE, palPalEntry);
-
 bool has_palette_picture(const TShowWindow& self) {
   return self.pixel_block != nullptr && self.header != nullptr && self.header->bmiHeader.biBitCount == 8;
 }
@@ -52,20 +49,6 @@ void fit_window(const TShowWindow& self) {
 }
 
 }  // namespace
-
-LogicalPalette::LogicalPalette() : bytes_(kEntriesOffset + kEntries * sizeof(PALETTEENTRY), 0) {
-  const WORD header[2] = {kPaletteVersion, kEntries};
-  std::memcpy(bytes_.data(), header, sizeof header);
-}
-
-const PALETTEENTRY* LogicalPalette::entries() const {
-  return reinterpret_cast<const PALETTEENTRY*>(bytes_.data() + kEntriesOffset);
-}
-
-void LogicalPalette::set(unsigned index, BYTE red, BYTE green, BYTE blue) {
-  const PALETTEENTRY entry{red, green, blue, 0};
-  std::memcpy(bytes_.data() + kEntriesOffset + index * sizeof(PALETTEENTRY), &entry, sizeof entry);
-}
 
 bool create_palette(TShowWindow& self) {
   self.palette_entries = std::make_unique<LogicalPalette>();
