@@ -52,9 +52,8 @@ class TAnimviewer {
   virtual BYTE FilmKind() = 0;
   virtual LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
 
+  // FM_SETOPTIONS of the play window.
   void set_options(DWORD options) { options_ = options; }
-  DWORD options() const { return options_; }
-  bool playing() const { return playing_; }
 
  protected:
   // The frame buffer as the decoders write it; empty before the first SetFrameSize.
@@ -68,7 +67,6 @@ class TAnimviewer {
   void realize_palette();
   // Whole-window repaint is needed instead of a rectangle: scaled, iconic or maximised.
   bool coordinates_differ() const;
-  bool has_file() const { return file_ != nullptr; }
   void close_file();
 
   HWND window_ = nullptr;
