@@ -6,11 +6,13 @@
 namespace pdtool::commands {
 
 extern const Command devices;
-extern const Command film_play;
+extern const Command expand;
 extern const Command film_frames;
 extern const Command film_info;
+extern const Command film_play;
 extern const Command flic_info;
 extern const Command flic_frames;
+extern const Command help;
 extern const Command picture_info;
 extern const Command picture_convert;
 extern const Command picture_show;
