@@ -33,13 +33,14 @@ constexpr int kFfmpegLoops = 100;
 constexpr int kPeerRuns = 5;
 
 void save(const std::string& path, const std::vector<std::uint8_t>& bytes) {
-  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                              static_cast<std::streamsize>(bytes.size()));
+  std::ofstream(path, std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
 const std::string& folder() {
   static const std::string path = [] {
-    const std::string made = std::filesystem::temp_directory_path() / ("orvane_film_bench_" + std::to_string(::getpid()));
+    const std::string made =
+        std::filesystem::temp_directory_path() / ("orvane_film_bench_" + std::to_string(::getpid()));
     std::filesystem::create_directories(made);
     return made;
   }();
@@ -97,7 +98,8 @@ class RateReporter : public benchmark::ConsoleReporter {
 };
 
 std::vector<std::string> ffmpeg(const std::string& file, int loops) {
-  return {"ffmpeg", "-nostdin", "-v", "error", "-stream_loop", std::to_string(loops - 1), "-i", file, "-f", "null", "-"};
+  return {"ffmpeg", "-nostdin", "-v",   "error", "-stream_loop", std::to_string(loops - 1), "-i",
+          file,     "-f",       "null", "-"};
 }
 
 }  // namespace
@@ -106,11 +108,12 @@ int main(int argc, char** argv) {
   ::setenv("ORVANE_DISPLAY", "headless", 1);
   orv::clock::use_manual(orv::clock::AutoAdvance::never);
   orv::gdi::set_screen_size(kWidth, kHeight);
-  benchmark::RegisterBenchmark("film_player/640x480_unscaled", [](benchmark::State& s) { play_film(s, FO_FITWINDOW); })
-      ->Unit(benchmark::kMillisecond);
-  benchmark::RegisterBenchmark("film_player/640x480_stretched",
-                               [](benchmark::State& s) { play_film(s, FO_STRETCH | FO_ASPECT); })
-      ->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark("film_player/640x480_unscaled", [](benchmark::State& s) {
+    play_film(s, FO_FITWINDOW);
+  })->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark("film_player/640x480_stretched", [](benchmark::State& s) {
+    play_film(s, FO_STRETCH | FO_ASPECT);
+  })->Unit(benchmark::kMillisecond);
   benchmark::Initialize(&argc, argv);
   RateReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);

@@ -33,8 +33,8 @@ ANIMLIB_API HWND FLM_INITWINDOW(HINSTANCE instance, HWND parent, HWND notify, st
       return create_play_window(instance, parent, notify, coordinate(x), coordinate(y), coordinate(width),
                                 coordinate(height), style, bits);
     }
-    return create_main_play_window(library, notify, coordinate(x), coordinate(y), coordinate(width),
-                                   coordinate(height), style, bits);
+    return create_main_play_window(library, notify, coordinate(x), coordinate(y), coordinate(width), coordinate(height),
+                                   style, bits);
   } catch (...) {
     return nullptr;  // out of memory
   }

@@ -2,6 +2,7 @@
 
 #include <animlib/flic_limits.h>
 #include <base/aspect_fit.h>
+#include <platform/fit_client.h>
 #include <platform/global_memory.h>
 
 #include <algorithm>
@@ -12,14 +13,13 @@
 #include "exports/platform_glue.h"
 #include "flic/frame_canvas.h"
 #include "resources/animlib/strings.h"
-#include "window/fit_client.h"
 
 namespace orv::animlib {
 
 namespace {
 
 constexpr std::size_t kLargestChunkBuffer = 65535;
-constexpr LONG kRaisedPeriodMs = 10;      // what a period of 0 becomes
+constexpr LONG kRaisedPeriodMs = 10;  // what a period of 0 becomes
 constexpr UINT kTimerResolutionMs = 50;
 constexpr std::size_t kFileNameBytes = 128;
 
@@ -121,7 +121,7 @@ void TAnimviewer::SetFrameSize(std::int16_t width, std::int16_t height, std::int
   const int h = std::max<int>(height, 0);
   if ((options_ & FO_FITWINDOW) != 0 && adapt_window) {
     const int factor = (options_ & FO_ZOOM2) != 0 ? 2 : 1;
-    fit_client_area(window_, w * factor, h * factor);
+    orv::fit_client_area(window_, w * factor, h * factor, TRUE);
   }
   width_ = static_cast<WORD>(w);
   height_ = static_cast<WORD>(h);
@@ -170,8 +170,8 @@ void TAnimviewer::Paint(const PAINTSTRUCT& paint) {
     const int right = std::min<int>(paint.rcPaint.right, stride_);
     const int bottom = std::min<int>(paint.rcPaint.bottom, height_);
     if (left >= right || top >= bottom) return;
-    SetDIBitsToDevice(dc, left, top, right - left, bottom - top, left, height_ - bottom, 0, height_, lock.bytes(),
-                      info, colours);
+    SetDIBitsToDevice(dc, left, top, right - left, bottom - top, left, height_ - bottom, 0, height_, lock.bytes(), info,
+                      colours);
     return;
   }
   int w = client_.right - client_.left;
@@ -296,34 +296,21 @@ LRESULT TAnimviewer::HandleMessage(UINT message, WPARAM, LPARAM lParam) {
       EndPaint(window_, &paint);
       return 0;
     }
-    case WM_PALETTECHANGED:
-      realize_palette();
-      return 0;
+    case WM_PALETTECHANGED: realize_palette(); return 0;
     case FM_GETINFO:
       if (frame_buffer_ == nullptr || lParam == 0) return 0;
       fill_info(*reinterpret_cast<TFilmInfo*>(lParam));
       return 1;
-    case FM_PLAY:
-      play();
-      return 0;
-    case FM_STOP:
-      stop();
-      return 0;
-    case FM_SEEK:
-      seek_frame(static_cast<LONG>(lParam));
-      return 0;
-    case FM_ISPLAYING:
-      return playing_ ? 1 : 0;
-    case FM_GETFRAME:
-      return frames_shown_;
+    case FM_PLAY: play(); return 0;
+    case FM_STOP: stop(); return 0;
+    case FM_SEEK: seek_frame(static_cast<LONG>(lParam)); return 0;
+    case FM_ISPLAYING: return playing_ ? 1 : 0;
+    case FM_GETFRAME: return frames_shown_;
     case FM_GETTIME:
       if (lParam != 0) *reinterpret_cast<LONG*>(lParam) = time_played();
       return 0;
-    case FM_TICK:
-      tick();
-      return 0;
-    default:
-      return 0;
+    case FM_TICK: tick(); return 0;
+    default: return 0;
   }
 }
 

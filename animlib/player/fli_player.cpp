@@ -39,7 +39,8 @@ bool TFliPlayer::Open(bool from_memory, const TFilmSource* source) {
   std::array<std::uint8_t, kFlicHeaderSize> bytes{};
   const bool read = Read(bytes.data(), static_cast<LONG>(bytes.size()));
   const auto header = read ? parse_flic_header(bytes) : std::nullopt;
-  if (header) SetFrameSize(static_cast<std::int16_t>(header->width), static_cast<std::int16_t>(header->height), 8, true);
+  if (header)
+    SetFrameSize(static_cast<std::int16_t>(header->width), static_cast<std::int16_t>(header->height), 8, true);
   // A cut-off header, or frames larger than the library decodes (no frame buffer for them).
   if (!header || frame_bytes() == 0) {
     close_file();
@@ -47,8 +48,9 @@ bool TFliPlayer::Open(bool from_memory, const TFilmSource* source) {
     glue::show_stop_message(strings::kReadError);
     return false;
   }
-  first_frame_ = header->kind == FlicKind::kFli ? static_cast<LONG>(kFlicHeaderSize)
-                                                : static_cast<LONG>(std::min<std::uint32_t>(header->first_frame, 0x7FFFFFFF));
+  first_frame_ = header->kind == FlicKind::kFli
+                     ? static_cast<LONG>(kFlicHeaderSize)
+                     : static_cast<LONG>(std::min<std::uint32_t>(header->first_frame, 0x7FFFFFFF));
   Seek(first_frame_);
   std::fill(chunk_buffer_.begin(), chunk_buffer_.end(), std::uint8_t{0});
   frame_count_ = header->frames;
@@ -75,7 +77,8 @@ bool TFliPlayer::Step(bool) {
 
 void TFliPlayer::invalidate(const FrameChanges& changes) {
   if (changes.palette) {
-    for (unsigned i = 0; i < colours_.size(); ++i) logical_palette_.set(i, colours_[i].red, colours_[i].green, colours_[i].blue);
+    for (unsigned i = 0; i < colours_.size(); ++i)
+      logical_palette_.set(i, colours_[i].red, colours_[i].green, colours_[i].blue);
     palette_changed();  // repaints the whole window
     return;
   }

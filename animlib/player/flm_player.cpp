@@ -62,11 +62,8 @@ LRESULT TFlmPlayer::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       }
       return 0;
     }
-    case WM_KEYDOWN:
-      key_down(wParam);
-      return 0;
-    default:
-      return TAnimviewer::HandleMessage(message, wParam, lParam);
+    case WM_KEYDOWN: key_down(wParam); return 0;
+    default: return TAnimviewer::HandleMessage(message, wParam, lParam);
   }
 }
 

@@ -3,6 +3,7 @@
 
 #include <animlib/animlib.h>
 #include <base/byte_reader.h>
+#include <platform/fit_client.h>
 #include <platform/gdi.h>
 #include <platform/mmio.h>
 
@@ -15,7 +16,6 @@
 #include "player/fli_player.h"
 #include "player/flm_player.h"
 #include "resources/animlib/strings.h"
-#include "window/fit_client.h"
 
 namespace orv::animlib {
 
@@ -71,13 +71,15 @@ LRESULT open_film(TPlayWindow& self, WPARAM wParam, LPARAM lParam) {
     case FilmFormat::flic:
       if (dynamic_cast<TFliPlayer*>(self.player.get()) == nullptr) {
         self.player.reset();
-        self.player = std::make_unique<TFliPlayer>(self.window, self.notify, kDefaultChunkBuffer, self.options, &film_tick);
+        self.player =
+            std::make_unique<TFliPlayer>(self.window, self.notify, kDefaultChunkBuffer, self.options, &film_tick);
       }
       break;
     case FilmFormat::flm:
       if (dynamic_cast<TFlmPlayer*>(self.player.get()) == nullptr) {
         self.player.reset();
-        self.player = std::make_unique<TFlmPlayer>(self.window, self.notify, kDefaultChunkBuffer, self.options, &film_tick);
+        self.player =
+            std::make_unique<TFlmPlayer>(self.window, self.notify, kDefaultChunkBuffer, self.options, &film_tick);
       }
       break;
     case FilmFormat::unknown:
@@ -105,8 +107,7 @@ LRESULT handle_play_window(TPlayWindow& self, HWND hwnd, UINT message, WPARAM wP
         InvalidateRect(hwnd, nullptr, TRUE);
       }
       return 0;
-    case FM_OPEN:
-      return open_film(self, wParam, lParam);
+    case FM_OPEN: return open_film(self, wParam, lParam);
     default:
       // The player may go with its window while it handles this (a late tick lets a message
       // through); nothing of `self` is used after the call.
@@ -139,7 +140,9 @@ LRESULT open_in_main(TMainWindow& self, WPARAM wParam, LPARAM lParam) {
   const int factor = (self.options & FO_ZOOM2) != 0 ? 2 : 1;
   self.display_width = info.Width * factor;
   self.display_height = info.Height * factor;
-  if ((self.options & FO_FITWINDOW) != 0) fit_client_area(self.window, self.display_width, self.display_height);
+  if ((self.options & FO_FITWINDOW) != 0) {
+    orv::fit_client_area(self.window, self.display_width, self.display_height, TRUE);
+  }
   place_in_client(self);
   return opened;
 }
@@ -157,8 +160,7 @@ LRESULT handle_main_window(TMainWindow& self, HWND hwnd, UINT message, WPARAM wP
       // The play window, a child, goes with this window and takes its object and player along.
       TMainWindowCollection::remove(hwnd);
       return DefWindowProc(hwnd, message, wParam, lParam);
-    case FM_OPEN:
-      return open_in_main(self, wParam, lParam);
+    case FM_OPEN: return open_in_main(self, wParam, lParam);
     case FM_SETOPTIONS:
       self.options = static_cast<DWORD>(lParam);
       SendMessage(self.play_window, FM_SETOPTIONS, 0, static_cast<LPARAM>(self.options & ~FO_FITWINDOW));
@@ -189,10 +191,10 @@ bool register_play_window_classes(HINSTANCE library) {
          register_class(library, kMainPlayWindowClass, kMainPlayWindowStyle, &main_play_window_proc);
 }
 
-HWND create_play_window(HINSTANCE instance, HWND parent, HWND notify, int x, int y, int width, int height,
-                        DWORD style, DWORD options) {
-  HWND hwnd = CreateWindow(kPlayWindowClass, "", style | WS_VISIBLE, x, y, width, height, parent, nullptr, instance,
-                           nullptr);
+HWND create_play_window(HINSTANCE instance, HWND parent, HWND notify, int x, int y, int width, int height, DWORD style,
+                        DWORD options) {
+  HWND hwnd =
+      CreateWindow(kPlayWindowClass, "", style | WS_VISIBLE, x, y, width, height, parent, nullptr, instance, nullptr);
   if (hwnd == nullptr) return nullptr;
   auto self = std::make_unique<TPlayWindow>();
   self->parent = parent;

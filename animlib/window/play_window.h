@@ -40,8 +40,8 @@ using TMainWindowCollection = WindowList<TMainWindow>;
 bool register_play_window_classes(HINSTANCE library);
 
 // Creates a play window and its object; null on failure.
-HWND create_play_window(HINSTANCE instance, HWND parent, HWND notify, int x, int y, int width, int height,
-                        DWORD style, DWORD options);
+HWND create_play_window(HINSTANCE instance, HWND parent, HWND notify, int x, int y, int width, int height, DWORD style,
+                        DWORD options);
 // Creates a main play window with its play window inside; null on failure.
 HWND create_main_play_window(HINSTANCE library, HWND notify, int x, int y, int width, int height, DWORD style,
                              DWORD options);

@@ -20,7 +20,8 @@ inline std::vector<std::uint8_t> delta_film(int width, int height, int frames, s
   for (int i = 0; i < 256; ++i) colors[i] = flic::Rgb{std::uint8_t(i), std::uint8_t(255 - i), std::uint8_t(i * 3)};
   flic::Picture background = flic::blank(width, height);
   for (int y = 0; y < height; ++y) {
-    for (int x = 0; x < width; ++x) background.at(x, y) = static_cast<std::uint8_t>((x / 8 + y / 8) % 16 + 16 * ((x ^ y) & 3));
+    for (int x = 0; x < width; ++x)
+      background.at(x, y) = static_cast<std::uint8_t>((x / 8 + y / 8) % 16 + 16 * ((x ^ y) & 3));
   }
   flic::Picture previous = background;
   file.frames.push_back(flic::Frame{{flic::color256(colors), flic::byte_run(background)}});

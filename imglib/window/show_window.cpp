@@ -2,6 +2,7 @@
 #include "window/show_window.h"
 
 #include <imglib/imglib.h>
+#include <platform/fit_client.h>
 #include <platform/user.h>
 
 #include <cstddef>
@@ -34,18 +35,8 @@ void take_over_colours(TShowWindow& self) {
 // The window's frame stays as it is around a client area of the picture's size (twice that when
 // zoomed), at the same corner.
 void fit_window(const TShowWindow& self) {
-  if (IsZoomed(self.window) || IsIconic(self.window)) return;
-  RECT outer{};
-  RECT client{};
-  GetWindowRect(self.window, &outer);
-  GetClientRect(self.window, &client);
-  POINT corner{outer.left, outer.top};
-  // A child's corner is in its parent's client coordinates; a top-level window keeps the screen's.
-  if ((GetWindowLong(self.window, GWL_STYLE) & WS_CHILD) != 0) ScreenToClient(GetParent(self.window), &corner);
-  const int frame_w = (outer.right - outer.left) - (client.right - client.left);
-  const int frame_h = (outer.bottom - outer.top) - (client.bottom - client.top);
   const int factor = (self.options & PO_ZOOM2) != 0 ? 2 : 1;
-  MoveWindow(self.window, corner.x, corner.y, self.width * factor + frame_w, self.height * factor + frame_h, FALSE);
+  orv::fit_client_area(self.window, self.width * factor, self.height * factor, FALSE);
 }
 
 }  // namespace

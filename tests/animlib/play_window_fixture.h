@@ -59,7 +59,8 @@ inline flic::File film_file(int width, int height, int frames, int new_palette =
       frame.chunks.push_back(flic::byte_run(after));
     } else {
       if (k == new_palette) frame.chunks.push_back(flic::color256(film_palette(90)));
-      frame.chunks.push_back(kind == flic::Kind::kFlc ? flic::delta_flc(before, after) : flic::delta_fli(before, after));
+      frame.chunks.push_back(kind == flic::Kind::kFlc ? flic::delta_flc(before, after)
+                                                      : flic::delta_fli(before, after));
     }
     file.frames.push_back(frame);
     before = after;
@@ -75,8 +76,8 @@ class NotifyWindow {
   NotifyWindow(const NotifyWindow&) = delete;
   NotifyWindow& operator=(const NotifyWindow&) = delete;
   HWND hwnd() const { return hwnd_; }
-  int done() const;        // FN_DONE received
-  int other() const;       // WM_USER + 1 received (a message the tests post beside ticks)
+  int done() const;   // FN_DONE received
+  int other() const;  // WM_USER + 1 received (a message the tests post beside ticks)
 
  private:
   HWND hwnd_ = nullptr;

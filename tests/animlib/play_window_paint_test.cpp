@@ -56,8 +56,8 @@ TEST_F(PlayWindowPaint, EachOptionPlacesTheFilmWhereItsRuleSays) {
 
 TEST_F(PlayWindowPaint, FittingGivesTheMainWindowTheFilmsSizeInsideItsFrame) {
   const std::string path = write("fit.flc", flic::write(film_file(8, 4, 1)));
-  HWND main = FLM_INITWINDOW(nullptr, nullptr, notify_->hwnd(), 30, 40, 200, 150, WS_OVERLAPPEDWINDOW,
-                             FO_FITWINDOW | FO_ZOOM2);
+  HWND main =
+      FLM_INITWINDOW(nullptr, nullptr, notify_->hwnd(), 30, 40, 200, 150, WS_OVERLAPPEDWINDOW, FO_FITWINDOW | FO_ZOOM2);
   HWND play = play_window_of(main);
   ASSERT_EQ(open_file(main, path), 1);
   RECT client{};

@@ -258,8 +258,8 @@ TEST_F(PlayWindow, TheLibraryNamesItsPatternsAndMakesTheWindowKindItIsAskedFor) 
   EXPECT_EQ(FLM_GETFILEFORMATS(formats), 3);
   EXPECT_STREQ(formats, "*.FLM|*.FLI|*.FLC");
 
-  HWND host = CreateWindow("FilmTestNotify", "", WS_POPUP | WS_VISIBLE, 0, 0, 100, 100, nullptr, nullptr, nullptr,
-                           nullptr);
+  HWND host =
+      CreateWindow("FilmTestNotify", "", WS_POPUP | WS_VISIBLE, 0, 0, 100, 100, nullptr, nullptr, nullptr, nullptr);
   HINSTANCE instance = reinterpret_cast<HINSTANCE>(static_cast<std::uintptr_t>(0x1234));
   auto class_of = [](HWND hwnd) {
     char name[64] = {};

@@ -78,7 +78,7 @@ TEST_F(PlayerSource, RefillsMoveTheUnreadTailAndNeverReadMoreThanRemains) {
   EXPECT_EQ(cursor, player.buffer());
   EXPECT_EQ(player.buffer()[15], 15);
 
-  cursor = player.buffer() + 10;  // 6 unread bytes
+  cursor = player.buffer() + 10;                         // 6 unread bytes
   ASSERT_TRUE(player.FillBuffer(remaining, cursor, 6));  // enough already: no read
   EXPECT_EQ(remaining, 14);
   EXPECT_EQ(cursor, player.buffer() + 10);

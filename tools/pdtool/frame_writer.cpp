@@ -55,7 +55,8 @@ std::string frame_path(const std::string& pattern, long frame) {
 }
 
 void RgbConverter::set_palette(const RGBQUAD* colors) {
-  for (std::size_t i = 0; i < table_.size(); ++i) table_[i] = {colors[i].rgbRed, colors[i].rgbGreen, colors[i].rgbBlue, 0};
+  for (std::size_t i = 0; i < table_.size(); ++i)
+    table_[i] = {colors[i].rgbRed, colors[i].rgbGreen, colors[i].rgbBlue, 0};
 }
 
 FrameWriter::FrameWriter(std::size_t width, std::size_t height, FrameFormat format)
@@ -76,8 +77,8 @@ bool FrameWriter::open_stream(const std::string& path) {
 bool FrameWriter::write(const std::string& path, const RowSource& row) {
   if (format_ == FrameFormat::stream) return write_rows(*stream_, row);
   if (format_ == FrameFormat::png) {
-    const auto written = orv::base::write_png(path, static_cast<std::uint32_t>(width_), static_cast<std::uint32_t>(height_),
-                                              3, [&](std::uint32_t y) {
+    const auto written = orv::base::write_png(path, static_cast<std::uint32_t>(width_),
+                                              static_cast<std::uint32_t>(height_), 3, [&](std::uint32_t y) {
                                                 row(y, block_.data());
                                                 return block_.data();
                                               });

@@ -22,9 +22,7 @@ class LogicalPalette {
     std::memcpy(bytes_.data(), header, sizeof header);
   }
   const LOGPALETTE* get() const { return reinterpret_cast<const LOGPALETTE*>(bytes_.data()); }
-  const PALETTEENTRY* entries() const {
-    return reinterpret_cast<const PALETTEENTRY*>(bytes_.data() + kEntriesOffset);
-  }
+  const PALETTEENTRY* entries() const { return reinterpret_cast<const PALETTEENTRY*>(bytes_.data() + kEntriesOffset); }
   void set(unsigned index, BYTE red, BYTE green, BYTE blue) {
     const PALETTEENTRY entry{red, green, blue, 0};
     std::memcpy(bytes_.data() + kEntriesOffset + index * sizeof(PALETTEENTRY), &entry, sizeof entry);

@@ -138,7 +138,8 @@ int run_play(Args& args) {
                                static_cast<LONG>(common->options));
   if (window == nullptr) return fail("cannot create the play window");
   if (const auto failed = open_film(window, file, common->offset)) return *failed;
-  g_library_proc = reinterpret_cast<WNDPROC>(SetWindowLong(window, GWL_WNDPROC, reinterpret_cast<LONG_PTR>(&closing_proc)));
+  g_library_proc =
+      reinterpret_cast<WNDPROC>(SetWindowLong(window, GWL_WNDPROC, reinterpret_cast<LONG_PTR>(&closing_proc)));
   InterruptScope interrupt_scope;
   SetTimer(notify, kPollTimer, kPollMs, nullptr);
   SetFocus(window);
@@ -207,7 +208,8 @@ int run_frames(Args& args) {
   const std::string& pattern = args.positional()[1];
   const auto format = frame_format_of(pattern);
   if (!format || *format == FrameFormat::stream) return usage_error(args, "PATTERN must end in .png or .ppm");
-  if (!valid_frame_pattern(pattern)) return usage_error(args, "PATTERN needs exactly one integer conversion such as %03d");
+  if (!valid_frame_pattern(pattern))
+    return usage_error(args, "PATTERN needs exactly one integer conversion such as %03d");
   if (const auto refused = check_input(file)) return *refused;
   const auto head = read_head(file, common->offset);
 
@@ -215,7 +217,8 @@ int run_frames(Args& args) {
   // corner of a pop-up fitted to it, so the screen holds the frame buffer through the palette.
   ::setenv("ORVANE_DISPLAY", "headless", 1);
   orv::clock::use_manual(orv::clock::AutoAdvance::never);
-  const DWORD shown = (common->options & ~(FO_STRETCH | FO_ZOOM2 | FO_ASPECT | FO_MAXIMIZE)) | FO_FITWINDOW | FO_NOCAPTION;
+  const DWORD shown =
+      (common->options & ~(FO_STRETCH | FO_ZOOM2 | FO_ASPECT | FO_MAXIMIZE)) | FO_FITWINDOW | FO_NOCAPTION;
   HWND notify = create_notify_window();
   HWND window = FLM_INITWINDOW(nullptr, nullptr, notify, 0, 0, 64, 64, WS_OVERLAPPEDWINDOW, static_cast<LONG>(shown));
   if (window == nullptr) return fail("cannot create the play window");
@@ -296,15 +299,21 @@ int run_info(Args& args) {
 }  // namespace
 
 const Command commands::film_play{
-    "film", "play", "FILE",
+    "film",
+    "play",
+    "FILE",
     "play a film in ANIMLIB's main play window until it ends or the window closes (Space pauses, Escape closes)",
-    {kPlayOptions}, &run_play};
+    {kPlayOptions},
+    &run_play};
 
 const Command commands::film_frames{
-    "film", "frames", "FILE PATTERN",
+    "film",
+    "frames",
+    "FILE PATTERN",
     "play a film headless on the manual clock and write its frame every --step ms of film time up to --until, to "
     "PATTERN: a .png or .ppm name with one %d for the number",
-    {kFramesOptions}, &run_frames};
+    {kFramesOptions},
+    &run_frames};
 
 const Command commands::film_info{
     "film", "info", "FILE", "show a film's kind, size, frame period and frame count", {kInfoOptions}, &run_info};
