@@ -172,13 +172,14 @@ TEST_F(PlayWindow, InfoDescribesTheOpenFilm) {
   EXPECT_EQ(std::string(title), lower);
   GetWindowText(play, title, sizeof title);
   EXPECT_EQ(std::string(title), lower);
-  EXPECT_EQ(info.Kind, 1);
-  EXPECT_EQ(info.FileSize, std::filesystem::file_size(path));
-  EXPECT_EQ(info.Width, 8);  // 5 rounded up to a multiple of 4
-  EXPECT_EQ(info.Height, 3);
-  EXPECT_EQ(info.BitsPerPixel, 8);
-  EXPECT_EQ(info.Frames, 9);
-  EXPECT_EQ(info.Length, 9 * kPeriodMs);
+  // The fields are copied out of the packed record (+x), since they are not aligned.
+  EXPECT_EQ(+info.Kind, 1);
+  EXPECT_EQ(+info.FileSize, std::filesystem::file_size(path));
+  EXPECT_EQ(+info.Width, 8);  // 5 rounded up to a multiple of 4
+  EXPECT_EQ(+info.Height, 3);
+  EXPECT_EQ(+info.BitsPerPixel, 8);
+  EXPECT_EQ(+info.Frames, 9);
+  EXPECT_EQ(+info.Length, 9 * kPeriodMs);
 }
 
 TEST_F(PlayWindow, AFilmInMemoryAndOneInsideALargerFilePlayLikeTheFile) {
@@ -197,7 +198,7 @@ TEST_F(PlayWindow, AFilmInMemoryAndOneInsideALargerFilePlayLikeTheFile) {
   ASSERT_EQ(open_file(at_offset, container, 1234), 1);
   TFilmInfo info{};
   SendMessage(from_memory, FM_GETINFO, 0, reinterpret_cast<LPARAM>(&info));
-  EXPECT_EQ(info.Frames, 5);
+  EXPECT_EQ(+info.Frames, 5);
   for (HWND main : {from_file, from_memory, at_offset}) SendMessage(main, FM_PLAY, 0, 0);
   for (int k = 0; k < 5; ++k) {
     input::run_until_idle();
