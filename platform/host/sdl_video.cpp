@@ -248,7 +248,7 @@ class SdlDisplay final : public user::DisplayHost, public user::HostEventSource 
               if (SDL_GetWindowFromID(e.window.windowID) != nullptr) focus_lost = true;
               break;
             case SDL_WINDOWEVENT_CLOSE:
-              if (HWND hwnd = hwnd_of(e.window.windowID)) PostMessage(hwnd, WM_SYSCOMMAND, SC_CLOSE, 0);
+              if (HWND hwnd = hwnd_of(e.window.windowID)) input::close_request(hwnd);
               break;
             case SDL_WINDOWEVENT_EXPOSED: present(gdi::screen()); break;
             default: break;

@@ -113,6 +113,16 @@ HWND enabled_popup_of(HWND owner) {
   return nullptr;
 }
 
+// A window takes no input while it or its top-level window is disabled: the controls of a
+// window under a modal box are not themselves disabled.
+bool disabled_for_input(HWND hwnd) {
+  for (WindowRecord* w = find_window(hwnd); w != nullptr; w = find_window(w->parent)) {
+    if (w->style & WS_DISABLED) return true;
+    if (!(w->style & WS_CHILD)) break;
+  }
+  return false;
+}
+
 void cook_mouse(const RawEvent& e) {
   State& s = state();
   UINT message = WM_MOUSEMOVE;
@@ -131,8 +141,7 @@ void cook_mouse(const RawEvent& e) {
   if (capture == nullptr) {
     hit = SendMessage(target, WM_NCHITTEST, 0, point_param(e.pt));
     if (!window_exists(target)) return;
-    WindowRecord* w = find_window(target);
-    if (w != nullptr && (w->style & WS_DISABLED)) hit = HTERROR;
+    if (disabled_for_input(target)) hit = HTERROR;
   }
   const bool is_down = e.kind == EventKind::button && e.down;
 
@@ -558,6 +567,15 @@ void application_focus(bool focused, HWND window) {
     }
   }
   if (window != nullptr) SetActiveWindow(window);
+}
+
+void close_request(HWND window) {
+  if (!IsWindow(window)) return;
+  if (!IsWindowEnabled(window)) {
+    if (HWND popup = gui::enabled_popup_of(window)) SetActiveWindow(popup);
+    return;
+  }
+  PostMessage(window, WM_SYSCOMMAND, SC_CLOSE, 0);
 }
 
 int run_until_idle(int limit) {

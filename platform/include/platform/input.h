@@ -60,6 +60,12 @@ void drop_files(POINT point, std::vector<std::string> dos_paths);
 // ---- The application gained or lost the host's keyboard focus.
 void application_focus(bool focused, HWND window = nullptr);
 
+// ---- Requests from the host's window manager
+// The window manager's close on a top-level window: SC_CLOSE, as the platform's own close box
+// sends it; refused while the window is disabled (under a modal box or dialog), whose enabled
+// popup is activated instead.
+void close_request(HWND window);
+
 // ---- Running
 // Reads and dispatches (with TranslateMessage) every message that is ready — posted, input and
 // paint — until none is left; never waits and never advances the clock. Returns the number of
