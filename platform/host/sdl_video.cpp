@@ -1,7 +1,7 @@
 // The SDL2 display: every visible top-level platform window is a borderless SDL window at the
 // platform's place showing that window's part of the screen surface (the platform draws its
-// captions and frames itself). SDL's mouse, keys, focus, close requests and dropped files become
-// platform input; the SDL event wait is the UI thread's message-loop wait.
+// captions and frames itself). SDL's mouse, keys, focus, close requests, quit signals and dropped files
+// become platform input; the SDL event wait is the UI thread's message-loop wait.
 #include <SDL.h>
 
 #include <platform/dos_path.h>
@@ -116,6 +116,8 @@ class SdlDisplay final : public user::DisplayHost, public user::HostEventSource 
     // backs them with a GL renderer, which on a host without a GPU is Mesa's software GL, many
     // times the memory and start-up time for nothing we use.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    // SDL_QUIT then comes only from SIGTERM and SIGINT; closing a window is the window's own affair.
+    SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
       *why = SDL_GetError();
       return false;
@@ -262,6 +264,7 @@ class SdlDisplay final : public user::DisplayHost, public user::HostEventSource 
           }
           if (!in_drop_) deliver_drop();  // an SDL without drop begin/complete events
           break;
+        case SDL_QUIT: input::quit_request(); break;  // SIGTERM or SIGINT
         case SDL_DROPBEGIN: in_drop_ = true; break;
         case SDL_DROPCOMPLETE:
           in_drop_ = false;

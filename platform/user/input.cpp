@@ -578,6 +578,24 @@ void close_request(HWND window) {
   PostMessage(window, WM_SYSCOMMAND, SC_CLOSE, 0);
 }
 
+void quit_request() {
+  // The lowest slot: slots are handed out in order, and a program makes its main window first.
+  HWND main = nullptr;
+  for (HWND top : orv::user::top_level_windows()) {
+    const orv::user::WindowRecord* w = orv::user::find_window(top);
+    if (w == nullptr || w->parent != nullptr || (w->ex_style & WS_EX_TOPMOST)) continue;
+    if (main == nullptr || (reinterpret_cast<std::uintptr_t>(top) & 0xFFFF) <
+                               (reinterpret_cast<std::uintptr_t>(main) & 0xFFFF)) {
+      main = top;
+    }
+  }
+  if (main != nullptr) {
+    PostMessage(main, WM_CLOSE, 0, 0);
+  } else {
+    PostQuitMessage(0);
+  }
+}
+
 int run_until_idle(int limit) {
   int dispatched = 0;
   MSG msg;

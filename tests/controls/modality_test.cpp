@@ -58,5 +58,16 @@ TEST_F(ModalityTest, TheOwnerUnderAMessageBoxTakesNoClickNoCloseAndStaysInactive
   EXPECT_FALSE(IsWindow(owner));
 }
 
+TEST_F(ModalityTest, AQuitRequestClosesTheFirstUnownedWindowEvenWhenItIsDisabled) {
+  HWND main = make_parent();
+  HWND later = make_parent({420, 0, 500, 80});
+  EnableWindow(main, FALSE);  // as under a modal box
+  orv::input::quit_request();
+  orv::input::run_until_idle();
+  EXPECT_FALSE(IsWindow(main));
+  EXPECT_TRUE(IsWindow(later));
+  DestroyWindow(later);
+}
+
 }  // namespace
 }  // namespace orv::testing
