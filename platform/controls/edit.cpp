@@ -332,7 +332,7 @@ LRESULT Edit::handle(UINT message, WPARAM wParam, LPARAM lParam) {
         case VK_DELETE: change = model_.press(EditModel::Key::del, shift, false); break;
         case VK_TAB:
           if (!multiline() || !ctrl) return 0;
-          change = model_.type_char('\t');
+          change = model_.replace_selection("\t", true);
           break;
         default: return 0;
       }

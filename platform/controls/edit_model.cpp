@@ -106,7 +106,7 @@ EditModel::Change EditModel::type_char(unsigned char c) {
     if (!options_.multiline) return Change{};
     return replace_selection("\r\n", true);
   }
-  if (c < 0x20 && c != '\t') return Change{};
+  if (c < 0x20) return Change{};
   char ch = static_cast<char>(c);
   return replace_selection(std::string_view(&ch, 1), true);
 }
