@@ -9,6 +9,7 @@
 #include <platform/user.h>
 
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -217,6 +218,9 @@ class SdlDisplay final : public user::DisplayHost, public user::HostEventSource 
     bool focus_lost = false;
     bool focus_gained = false;
     while (SDL_PollEvent(&e)) {
+      if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
+        focus_gained_at_ = e.window.timestamp;
+      }
       switch (e.type) {
         case SDL_MOUSEMOTION: {
           POINT p = to_screen(e.motion.windowID, e.motion.x, e.motion.y);
@@ -232,7 +236,7 @@ class SdlDisplay final : public user::DisplayHost, public user::HostEventSource 
         case SDL_KEYDOWN:
         case SDL_KEYUP: {
           KeyMap k = key_of(e.key.keysym);
-          if (k.vk == 0) break;
+          if (k.vk == 0 || made_up_by_focus_change(e.key)) break;
           input::key(k.vk, e.type == SDL_KEYDOWN, input::scan_code_of(k.vk), 1,
                      k.extended || input::is_extended_key(k.vk));
           break;
@@ -304,6 +308,17 @@ class SdlDisplay final : public user::DisplayHost, public user::HostEventSource 
     return POINT{gx - origin_x_, gy - origin_y_};
   }
 
+  // On gaining the focus SDL presses, in the same instant, the keys it reckons held (a modifier
+  // still down from the window that had the focus), and releases them when the focus goes: keys
+  // the user never pressed, which would open and close menus (Alt alone). They are left out.
+  bool made_up_by_focus_change(const SDL_KeyboardEvent& key) {
+    if (key.type == SDL_KEYDOWN && key.repeat == 0 && focus_gained_at_ != 0 && key.timestamp - focus_gained_at_ <= 1) {
+      made_up_.insert(key.keysym.scancode);
+      return true;
+    }
+    return key.type == SDL_KEYUP && made_up_.erase(key.keysym.scancode) != 0;
+  }
+
   void deliver_drop() {
     if (drops_.empty()) return;
     int gx = 0;
@@ -320,6 +335,8 @@ class SdlDisplay final : public user::DisplayHost, public user::HostEventSource 
   int origin_x_ = 0;
   int origin_y_ = 0;
   bool in_drop_ = false;
+  Uint32 focus_gained_at_ = 0;  // SDL ticks
+  std::set<SDL_Scancode> made_up_;
   std::vector<std::string> drops_;
 };
 
