@@ -6,6 +6,7 @@
 namespace pdtool::commands {
 
 extern const Command devices;
+extern const Command expand;
 extern const Command flic_info;
 extern const Command flic_frames;
 extern const Command help;
