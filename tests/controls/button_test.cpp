@@ -160,6 +160,9 @@ TEST_F(ButtonTest, OwnerDrawnButtonAsksItsParentToDrawEachChange) {
                                               {ODA_SELECT, ODS_FOCUS}};
   EXPECT_EQ(changes, expected);
   EXPECT_EQ(parent_log().codes_from(105), (std::vector<WORD>{BN_CLICKED}));
+  // Every drawing, the first and the changes, comes with the button's own font.
+  const auto font = reinterpret_cast<HGDIOBJ>(SendMessage(b, WM_GETFONT, 0, 0));
+  EXPECT_EQ(parent_log().drawn_fonts, std::vector<HGDIOBJ>(drawn.size(), font));
 }
 
 TEST_F(ButtonTest, GroupBoxLetsTheMouseThroughAndTakesNoClicks) {
