@@ -109,6 +109,11 @@ void track_move_size(HWND hwnd, LRESULT hit, POINT start) {
   w = find_window(hwnd);
   if (w == nullptr) return;
   if (w->iconic && is_top_level(*w)) {
+    if (!keyboard && dx == 0 && dy == 0) {
+      // A click on an icon, not a drag: its system menu.
+      if (w->style & WS_SYSMENU) track_system_menu(hwnd, false);
+      return;
+    }
     expose(gdi::Region(placed));
     w->icon_pos = POINT{outline.left, outline.top};
     w->icon_pos_set = true;

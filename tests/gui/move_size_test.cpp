@@ -79,4 +79,33 @@ TEST_F(MoveSizeTest, EscapeLeavesTheWindowAndTheSizingFrameResizes) {
   EXPECT_EQ(r.bottom, 280);
 }
 
+TEST_F(MoveSizeTest, AClickOnAnIconOpensItsSystemMenuWhereADragMovesIt) {
+  HWND w = make(WS_OVERLAPPEDWINDOW | WS_VISIBLE, {100, 100, 300, 250}, nullptr, 0, "Icon");
+  ShowWindow(w, SW_MINIMIZE);
+  run();
+  WINDOWPLACEMENT p{};
+  GetWindowPlacement(w, &p);
+  const POINT icon{p.ptMinPosition.x + 16, p.ptMinPosition.y + 16};
+  auto system_menus = [&] {
+    int n = 0;
+    for (const Logged& l : log().all) n += l.hwnd == w && l.message == WM_INITMENUPOPUP && HIWORD(l.lParam) == 1;
+    return n;
+  };
+  log().clear();
+  input::click(icon.x, icon.y);
+  input::key_press(VK_ESCAPE);
+  run();
+  EXPECT_EQ(system_menus(), 1);
+  EXPECT_TRUE(IsIconic(w));
+
+  log().clear();
+  advance_ms(1000);  // not a double click
+  input::drag(icon, POINT{icon.x + 40, icon.y - 40});
+  run();
+  EXPECT_EQ(system_menus(), 0);
+  GetWindowPlacement(w, &p);
+  EXPECT_EQ(p.ptMinPosition.x + 16, icon.x + 40);
+  DestroyWindow(w);
+}
+
 }  // namespace
