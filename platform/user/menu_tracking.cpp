@@ -327,7 +327,7 @@ void select_bar_item(Tracker& t, int index) {
   redraw_bar(t);
 }
 
-// The bar item is the selected one, with its popup down.
+// Selects a bar item and drops its popup, or chooses it when it is a command.
 void open_or_choose_bar_item(Tracker& t, int index) {
   MenuItem* item = item_of(ItemRef{t.top, index});
   if (item == nullptr) return;
@@ -567,11 +567,7 @@ void track_menu_bar(HWND hwnd, POINT screen_point, int key) {
   t.bar_window = hwnd;
   int index = 0;
   if (key != 0) {
-    index = -1;
-    MenuRecord* m = find_menu(bar);
-    for (std::size_t i = 0; i < m->items.size(); ++i) {
-      if (mnemonic_of(m->items[i].text) == std::tolower(key)) index = static_cast<int>(i);
-    }
+    index = bar_item_of_mnemonic(t, std::tolower(key));
     if (index < 0) {
       MessageBeep(0);
       return;
