@@ -312,7 +312,8 @@ class SdlDisplay final : public user::DisplayHost, public user::HostEventSource 
   // still down from the window that had the focus), and releases them when the focus goes: keys
   // the user never pressed, which would open and close menus (Alt alone). They are left out.
   bool made_up_by_focus_change(const SDL_KeyboardEvent& key) {
-    if (key.type == SDL_KEYDOWN && key.repeat == 0 && focus_gained_at_ != 0 && key.timestamp - focus_gained_at_ <= 1) {
+    const bool with_focus_gain = focus_gained_at_ != 0 && key.timestamp - focus_gained_at_ <= 1;
+    if (key.type == SDL_KEYDOWN && key.repeat == 0 && with_focus_gain) {
       made_up_.insert(key.keysym.scancode);
       return true;
     }
