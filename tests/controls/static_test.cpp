@@ -10,9 +10,12 @@ TEST_F(StaticTest, FramesPaintTheirInsideInTheParentsStaticColour) {
     DWORD type;
     int frame_colour;
   };
-  const Row rows[] = {{SS_BLACKFRAME, COLOR_WINDOWFRAME}, {SS_GRAYFRAME, COLOR_BACKGROUND}, {SS_WHITEFRAME, COLOR_WINDOW}};
+  const Row rows[] = {
+      {SS_BLACKFRAME, COLOR_WINDOWFRAME}, {SS_GRAYFRAME, COLOR_BACKGROUND}, {SS_WHITEFRAME, COLOR_WINDOW}};
   static const HBRUSH green = CreateSolidBrush(RGB(0, 160, 0));
-  parent_log().colour = [](HDC, WORD type) { return type == CTLCOLOR_STATIC ? reinterpret_cast<LRESULT>(green) : 0; };
+  parent_log().colour = [](HDC, WORD type) {
+    return type == CTLCOLOR_STATIC ? reinterpret_cast<LRESULT>(green) : LRESULT{0};
+  };
   HWND parent = make_parent();
   for (const Row& row : rows) {
     SCOPED_TRACE(row.type);

@@ -149,8 +149,8 @@ TEST(GalleryOnX, DrivenByXdotoolAndSeenInTheXServersPicture) {
   // Each X test looks for a free display from a number of its own: two "xvfb-run -a" started at
   // the same moment can otherwise take the same one.
   Outcome r = run("ASAN_OPTIONS=detect_leaks=0 timeout 240 xvfb-run -a -n 110 -s '-screen 0 1024x768x24' sh '" +
-                  std::string(ORVANE_GALLERY_DRIVER) + "' '" + kGallery + "' '" + ORVANE_WM_CLOSE + "' '" + out +
-                  "' 2>&1");
+                  std::string(ORVANE_GALLERY_DRIVER) + "' '" + kGallery + "' '" + ORVANE_WM_CLOSE + "' '" +
+                  out + "' 2>&1");
   const std::vector<std::string> lines = read_lines(out + "/events.txt");
   std::string transcript;
   for (const auto& l : r.lines) transcript += l + "\n";

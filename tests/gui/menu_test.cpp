@@ -244,7 +244,8 @@ TEST_F(MenuTest, TheBarShowsItsTitleSelectedAndEscapeStepsBackToIt) {
   run_steps_in_menu_loop({look, press('H'), look, press(VK_RETURN)});
   run();
   EXPECT_EQ(seen, (std::vector<Seen>{{true, false}, {false, true}}));
-  EXPECT_EQ(commands(w), (std::vector<std::pair<UINT, WPARAM>>{{WM_SYSCOMMAND, SC_KEYMENU}, {WM_COMMAND, 905}}));
+  const std::vector<std::pair<UINT, WPARAM>> chosen{{WM_SYSCOMMAND, SC_KEYMENU}, {WM_COMMAND, 905}};
+  EXPECT_EQ(commands(w), chosen);
   DestroyWindow(w);
 }
 

@@ -83,7 +83,9 @@ TEST_F(MoveSizeTest, AClickOnAnIconOpensItsSystemMenuWhereADragMovesIt) {
   const POINT icon{p.ptMinPosition.x + 16, p.ptMinPosition.y + 16};
   auto system_menus = [&] {
     int n = 0;
-    for (const Logged& l : log().all) n += l.hwnd == w && l.message == WM_INITMENUPOPUP && HIWORD(l.lParam) == 1;
+    for (const Logged& l : log().all) {
+      n += l.hwnd == w && l.message == WM_INITMENUPOPUP && HIWORD(static_cast<DWORD>(l.lParam)) == 1;
+    }
     return n;
   };
   log().clear();
