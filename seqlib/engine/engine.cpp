@@ -33,6 +33,8 @@ void CALLBACK timer_procedure(UINT id, UINT, DWORD_PTR, DWORD, DWORD) {
 
 // The platform's input thread (or the clock's, under the manual clock) is outside the library too.
 void CALLBACK input_procedure(HMIDIIN, UINT message, DWORD_PTR, DWORD_PTR param, DWORD_PTR) {
+  // MIM_OPEN and MIM_CLOSE come while MIDI_INIT and MIDI_DONE hold the lock.
+  if (message != MIM_DATA && message != MIM_LONGDATA) return;
   try {
     Engine::Access engine(Engine::instance());
     engine->input(message, param);
