@@ -4,6 +4,7 @@
 #   make fuzz   build the fuzz targets with clang/libFuzzer and run each for FUZZ_SECONDS
 #   make bench  build and run the benchmarks
 #   make test-tsan  the ThreadSanitizer build's tests (not part of make test)
+#   make lint   clang-tidy over the tree (.clang-tidy); lists the findings, fails when there are any
 
 JOBS ?= $(shell nproc)
 FUZZ_SECONDS ?= 30
@@ -12,10 +13,11 @@ ASAN_BUILD ?= build/asan
 TSAN_BUILD ?= build/tsan
 FUZZ_BUILD ?= build/fuzz
 BENCH_BUILD ?= build/bench
+LINT_BUILD ?= build/lint
 LAUNCHER := $(if $(shell command -v ccache),-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
 CONFIGURE = cmake -G Ninja -S . $(LAUNCHER) -Wno-dev
 
-.PHONY: all deps build test test-release test-asan test-tsan demo fuzz bench bench-deps clean
+.PHONY: all deps build test test-release test-asan test-tsan demo fuzz bench bench-deps lint clean
 
 all: build
 
@@ -70,13 +72,14 @@ $(BENCH_BUILD)/build.ninja:
 # The synthesis benchmark renders beside FluidSynth with Debian's General MIDI SoundFont: a big
 # package, installed here and not by make test.
 bench-deps: deps
-	@[ -f /usr/share/sounds/sf2/FluidR3_GM.sf2 ] || { sudo=""; [ "$$(id -u)" -eq 0 ] || sudo=sudo; \
-	  $$sudo apt-get update -qq && DEBIAN_FRONTEND=noninteractive $$sudo apt-get install -y -qq \
-	  --no-install-recommends fluid-soundfont-gm; }
+	@scripts/install-deps.sh fluid-soundfont-gm
 
 bench: bench-deps $(BENCH_BUILD)/build.ninja
 	cmake --build $(BENCH_BUILD) -j $(JOBS)
 	@set -e; for b in $(BENCH_BUILD)/bench/*_bench; do echo "== $$(basename $$b)"; $$b; done
+
+lint: deps
+	@scripts/lint.sh $(LINT_BUILD) $(JOBS)
 
 clean:
 	rm -rf build

@@ -1,11 +1,13 @@
-// Throughput of the DIB drawing calls the picture and play windows use, in pixels per second
-// (items/s in the report): a 320 x 200 film frame with palette indices, a photo-sized 24-bit
-// picture, and the doubled and window-fitted stretches.
-#include <benchmark/benchmark.h>
+// Cost of the DIB drawing calls the picture and play windows use, in nanoseconds per destination
+// pixel: a 320 x 200 film frame with palette indices, a photo-sized 24-bit picture, and the
+// doubled and window-fitted stretches.
 #include <platform/gdi.h>
 #include <platform/gdi_surface.h>
 
+#include <optional>
 #include <vector>
+
+#include "support/compare.h"
 
 namespace {
 
@@ -61,50 +63,60 @@ struct Target {
   }
 };
 
-void SetDIBitsToDevice_Frame8PalColors(benchmark::State& state) {
-  Picture picture(320, 200, 8, DIB_PAL_COLORS);
-  Target target(320, 200);
-  for (auto _ : state) {
-    SetDIBitsToDevice(target.dc, 0, 0, 320, 200, 0, 0, 0, 200, picture.rows.data(), picture.info(), DIB_PAL_COLORS);
-    benchmark::ClobberMemory();
-  }
-  state.SetItemsProcessed(state.iterations() * 320 * 200);
-}
-BENCHMARK(SetDIBitsToDevice_Frame8PalColors);
+constexpr int kDrawsPerRun = 200;
 
-void SetDIBitsToDevice_Picture24(benchmark::State& state) {
-  Picture picture(640, 480, 24, DIB_RGB_COLORS);
-  Target target(640, 480);
-  for (auto _ : state) {
-    SetDIBitsToDevice(target.dc, 0, 0, 640, 480, 0, 0, 0, 480, picture.rows.data(), picture.info(), DIB_RGB_COLORS);
-    benchmark::ClobberMemory();
-  }
-  state.SetItemsProcessed(state.iterations() * 640 * 480);
+// kDrawsPerRun calls of `draw`, each drawing `pixels` destination pixels: nanoseconds per pixel.
+template <class Draw>
+std::optional<orv::bench::Figures> run_draws(long pixels, Draw draw) {
+  bool ok = true;
+  const orv::bench::Timing timing = orv::bench::time_call([&] {
+    for (int i = 0; i < kDrawsPerRun; ++i) ok = draw() != 0 && ok;
+  });
+  if (!ok) return std::nullopt;
+  return orv::bench::time_figures(timing, 1e9 / (static_cast<double>(pixels) * kDrawsPerRun), "ns/pixel");
 }
-BENCHMARK(SetDIBitsToDevice_Picture24);
 
-void StretchDIBits_Frame8Doubled(benchmark::State& state) {
-  Picture picture(320, 200, 8, DIB_PAL_COLORS);
-  Target target(640, 400);
-  for (auto _ : state) {
-    StretchDIBits(target.dc, 0, 0, 640, 400, 0, 0, 320, 200, picture.rows.data(), picture.info(), DIB_PAL_COLORS, SRCCOPY);
-    benchmark::ClobberMemory();
-  }
-  state.SetItemsProcessed(state.iterations() * 640 * 400);  // destination pixels
-}
-BENCHMARK(StretchDIBits_Frame8Doubled);
+// Source and destination of one case, drawn by SetDIBitsToDevice at the source's size or by
+// StretchDIBits to the destination's.
+struct DrawCase {
+  const char* title;
+  int width, height, bits;
+  UINT color_use;
+  int target_width, target_height;
+  bool stretch;
+};
 
-void StretchDIBits_Picture24FitWindow(benchmark::State& state) {
-  Picture picture(640, 480, 24, DIB_RGB_COLORS);
-  Target target(500, 375);
-  for (auto _ : state) {
-    StretchDIBits(target.dc, 0, 0, 500, 375, 0, 0, 640, 480, picture.rows.data(), picture.info(), DIB_RGB_COLORS, SRCCOPY);
-    benchmark::ClobberMemory();
+std::optional<orv::bench::Figures> run_case(const DrawCase& c, const Picture& picture, const Target& target) {
+  const long pixels = static_cast<long>(c.target_width) * c.target_height;
+  if (!c.stretch) {
+    return run_draws(pixels, [&] {
+      return SetDIBitsToDevice(target.dc, 0, 0, c.width, c.height, 0, 0, 0, static_cast<UINT>(c.height),
+                               picture.rows.data(), picture.info(), c.color_use);
+    });
   }
-  state.SetItemsProcessed(state.iterations() * 500 * 375);
+  return run_draws(pixels, [&] {
+    return StretchDIBits(target.dc, 0, 0, c.target_width, c.target_height, 0, 0, c.width, c.height, picture.rows.data(),
+                         picture.info(), c.color_use, SRCCOPY);
+  });
 }
-BENCHMARK(StretchDIBits_Picture24FitWindow);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main() {
+  const DrawCase cases[] = {
+      {"SetDIBitsToDevice, 320 x 200 frame, 8 bits, DIB_PAL_COLORS", 320, 200, 8, DIB_PAL_COLORS, 320, 200, false},
+      {"SetDIBitsToDevice, 640 x 480 picture, 24 bits", 640, 480, 24, DIB_RGB_COLORS, 640, 480, false},
+      {"StretchDIBits, 320 x 200 frame doubled", 320, 200, 8, DIB_PAL_COLORS, 640, 400, true},
+      {"StretchDIBits, 640 x 480 picture fitted to 500 x 375", 640, 480, 24, DIB_RGB_COLORS, 500, 375, true},
+  };
+  bool ok = true;
+  for (const DrawCase& c : cases) {
+    const Picture picture(c.width, c.height, c.bits, c.color_use);
+    const Target target(c.target_width, c.target_height);
+    const orv::bench::Side side{"ours", [&] { return run_case(c, picture, target); }};
+    const orv::bench::Comparison result = orv::bench::compare(c.title, side, nullptr, {.repetitions = 9});
+    orv::bench::print(result);
+    ok = ok && result.ours.ok();
+  }
+  return ok ? 0 : 1;
+}

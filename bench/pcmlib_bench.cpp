@@ -3,10 +3,10 @@
 //
 // Ours runs the VOICE_* exports on the manual clock, so the null device takes each buffer as soon
 // as the clock is moved on: the figure is the library's own work (reading, mixing, servicing).
-// Memory is the growth of the resident set while playing, sampled as it plays; it must stay at two
-// buffers plus the mixing block, whatever the file's length. The peer is one spawned command,
-// timed from spawn to exit, its peak resident set from wait4. Medians of several runs.
-#include <benchmark/benchmark.h>
+// Memory is the growth of the heap (and of the resident set) while playing, sampled as it plays;
+// the heap's must stay at two buffers plus the mixing block, whatever the file's length. The peer
+// is one spawned command, timed from spawn to exit, its peak resident set from wait4. Five runs of
+// each side, alternating; the table has the best, the median and the worst of each.
 #include <malloc.h>
 #include <pcmlib/pcmlib.h>
 #include <platform/clock.h>
@@ -14,21 +14,18 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <map>
 #include <string>
 #include <vector>
 
-#include "support/peer_process.h"
+#include "support/compare.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
 
 constexpr std::uint32_t kDataBytes = 1u << 30;
 constexpr DWORD kBufferSize = 64 * 1024;
@@ -41,10 +38,6 @@ struct Case {
 };
 
 fs::path g_dir;
-std::map<std::string, double> g_seconds;
-std::map<std::string, double> g_memory_kib;
-
-using orv::bench::median;
 
 // A 16-bit 44100 Hz file whose sound data is 1 GiB of silence, sparse on disk.
 std::string make_file(const Case& c) {
@@ -113,74 +106,35 @@ void play_to_end(Peaks* peak) {
   if (peak) peak->sample();
 }
 
-void bench_ours(benchmark::State& state, const Case& c, const std::string& file) {
-  static const ATOM atom = [] {
-    WNDCLASS wc{};
-    wc.lpfnWndProc = &host_proc;
-    wc.lpszClassName = "Orv_BenchVoiceHost";
-    return RegisterClass(&wc);
-  }();
-  (void)atom;
-  HWND window = CreateWindow("Orv_BenchVoiceHost", "", WS_OVERLAPPED, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
-  // A first short play sets up what every play shares (device driver, queues), so that the
-  // measured growth is the stream's own.
-  if (VOICE_DOUTPUT(window, kBufferSize, VOICE_DEVICE_MAPPER, 0, 1u << 20, nullptr, file.c_str(), 0, FALSE)) {
-    play_to_end(nullptr);
-  }
-  std::vector<double> times;
-  double peak_growth = 0;
-  double peak_heap = 0;
-  for (auto _ : state) {
-    const std::uint64_t before = resident_bytes();
-    const std::uint64_t heap_before = heap_in_use();
-    Peaks peak{before, heap_before};
-    const auto start = Clock::now();
-    if (!VOICE_DOUTPUT(window, kBufferSize, VOICE_DEVICE_MAPPER, 0, VOICE_TO_END, nullptr, file.c_str(), 0, FALSE)) {
-      state.SkipWithError("VOICE_DOUTPUT failed");
-      return;
-    }
-    play_to_end(&peak);
-    times.push_back(std::chrono::duration<double>(Clock::now() - start).count());
-    peak_growth = std::max(peak_growth, static_cast<double>(peak.resident - before));
-    peak_heap = std::max(peak_heap, static_cast<double>(peak.heap - heap_before));
-  }
-  DestroyWindow(window);
-  g_seconds["ours/" + c.name] = median(times);
-  g_memory_kib["ours/" + c.name] = peak_heap / 1024;
-  g_memory_kib["ours-rss/" + c.name] = peak_growth / 1024;
-  state.counters["GiB/s"] = benchmark::Counter(static_cast<double>(kDataBytes) * static_cast<double>(state.iterations()) / (1u << 30),
-                                               benchmark::Counter::kIsRate);
-  state.counters["heap_KiB"] = peak_heap / 1024;
-  state.counters["rss_growth_KiB"] = peak_growth / 1024;
-  state.counters["bound_KiB"] = static_cast<double>(c.bound_bytes) / 1024;
+// One play of the whole file: time, and the growth of the heap and of the resident set over the
+// state before the play.
+std::optional<orv::bench::Figures> play_once(HWND window, const std::string& file) {
+  const std::uint64_t before = resident_bytes();
+  const std::uint64_t heap_before = heap_in_use();
+  Peaks peak{before, heap_before};
+  bool started = false;
+  const orv::bench::Timing timing = orv::bench::time_call([&] {
+    started = VOICE_DOUTPUT(window, kBufferSize, VOICE_DEVICE_MAPPER, 0, VOICE_TO_END, nullptr, file.c_str(), 0, FALSE);
+    if (started) play_to_end(&peak);
+  });
+  if (!started) return std::nullopt;
+  orv::bench::Figures figures = orv::bench::time_figures(timing, 1, "s");
+  figures.emplace_back("heap growth KiB", static_cast<double>(peak.heap - heap_before) / 1024);
+  figures.emplace_back("RSS growth KiB", static_cast<double>(peak.resident - before) / 1024);
+  return figures;
 }
 
-void bench_sox(benchmark::State& state, const Case& c, const std::string& file) {
-  std::vector<std::string> argv{"sox", "-D", file, "-n"};
-  argv.insert(argv.end(), c.peer_effects.begin(), c.peer_effects.end());
-  std::vector<double> times;
-  long rss = 0;
-  for (auto _ : state) {
-    const orv::bench::PeerRun run = orv::bench::run_peer(argv);
-    rss = run.max_rss_kib;
-    state.SetIterationTime(run.wall_seconds);
-    times.push_back(run.wall_seconds);
-    if (!run.ok()) {
-      state.SkipWithError("sox failed");
-      return;
-    }
-  }
-  g_seconds["sox/" + c.name] = median(times);
-  g_memory_kib["sox/" + c.name] = static_cast<double>(rss);
-  state.counters["GiB/s"] = benchmark::Counter(static_cast<double>(kDataBytes) * static_cast<double>(state.iterations()) / (1u << 30),
-                                               benchmark::Counter::kIsRate);
-  state.counters["peak_rss_KiB"] = static_cast<double>(rss);
+HWND make_host_window() {
+  WNDCLASS wc{};
+  wc.lpfnWndProc = &host_proc;
+  wc.lpszClassName = "Orv_BenchVoiceHost";
+  RegisterClass(&wc);
+  return CreateWindow("Orv_BenchVoiceHost", "", WS_OVERLAPPED, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
 }
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
+int main() {
   if (std::system("command -v sox >/dev/null 2>&1") != 0) {
     std::fprintf(stderr, "pcmlib_bench: sox is needed as the peer (scripts/install-deps.sh installs it)\n");
     return 1;
@@ -196,33 +150,34 @@ int main(int argc, char** argv) {
       {"stereo-unchanged", 2, {}, 2ull * kBufferSize},
       {"4ch-mixed", 4, {"remix", "1v0.5,3v0.5", "2v0.5,3v0.5"}, 2ull * kBufferSize + 2ull * kBufferSize + 4},
   };
-  std::vector<std::string> files;
-  for (const Case& c : cases) files.push_back(make_file(c));
-  for (std::size_t i = 0; i < cases.size(); ++i) {
-    const Case c = cases[i];
-    const std::string file = files[i];
-    benchmark::RegisterBenchmark(("ours/" + c.name).c_str(), [c, file](benchmark::State& s) { bench_ours(s, c, file); })
-        ->Iterations(3)->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark(("sox/" + c.name).c_str(), [c, file](benchmark::State& s) { bench_sox(s, c, file); })
-        ->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
-  }
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-
+  const HWND window = make_host_window();
   bool within = true;
-  std::printf("\n%-18s %10s %10s %8s %14s %12s %12s %12s\n", "1 GiB file", "ours s", "sox s", "ratio", "ours heap KiB",
-              "bound KiB", "ours RSS+", "sox RSS KiB");
   for (const Case& c : cases) {
-    const double ours = g_seconds["ours/" + c.name];
-    const double sox = g_seconds["sox/" + c.name];
-    const double growth = g_memory_kib["ours/" + c.name];
-    const double bound = static_cast<double>(c.bound_bytes) / 1024;
-    // The headers and the devices' bookkeeping for two queued buffers: 16 KiB of slack.
-    if (growth > bound + 16) within = false;
-    std::printf("%-18s %10.3f %10.3f %8.2f %14.1f %12.1f %12.0f %12.0f\n", c.name.c_str(), ours, sox, sox > 0 ? ours / sox : 0.0,
-                growth, bound, g_memory_kib["ours-rss/" + c.name], g_memory_kib["sox/" + c.name]);
+    const std::string file = make_file(c);
+    // A first short play sets up what every play shares (device driver, queues), so that the
+    // measured growth is the stream's own.
+    if (VOICE_DOUTPUT(window, kBufferSize, VOICE_DEVICE_MAPPER, 0, 1u << 20, nullptr, file.c_str(), 0, FALSE)) {
+      play_to_end(nullptr);
+    }
+    std::vector<std::string> argv{"sox", "-D", file, "-n"};
+    argv.insert(argv.end(), c.peer_effects.begin(), c.peer_effects.end());
+    const orv::bench::Side ours{"ours", [&] { return play_once(window, file); }};
+    const orv::bench::Side sox{"sox", [&] { return orv::bench::peer_figures(argv); }};
+    const orv::bench::Comparison result =
+        orv::bench::compare("1 GiB file, " + c.name, ours, &sox, {.repetitions = 5, .warmups = 0});
+    orv::bench::print(result);
+    // The heap may grow by two buffers plus the mixing block, with 16 KiB of slack for the
+    // headers and the devices' bookkeeping of two queued buffers, in its worst run.
+    const double bound_kib = static_cast<double>(c.bound_bytes) / 1024;
+    const orv::bench::Spread* growth = result.ours.figure("heap growth KiB");
+    const bool ok = result.ours.ok() && growth && growth->worst <= bound_kib + 16;
+    std::printf("  heap growth %s the bound of %.1f KiB (two buffers plus the mixing block)\n",
+                ok ? "stays within" : "EXCEEDS", bound_kib);
+    within = within && ok;
+    std::error_code ignored;
+    fs::remove(file, ignored);
   }
-  std::printf("memory %s two buffers plus the mixing block\n", within ? "stays within" : "EXCEEDS");
+  DestroyWindow(window);
   std::error_code ignored;
   fs::remove_all(g_dir, ignored);
   return within ? 0 : 1;

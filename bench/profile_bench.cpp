@@ -2,7 +2,7 @@
 //
 // The reads run twice: on a file last changed long ago (the parsed file is reused) and on a file
 // changed just now (every read parses the file again, as a reader cannot yet trust its time).
-#include <benchmark/benchmark.h>
+// Each run makes a batch of calls; the figures are microseconds per call.
 #include <platform/kernel.h>
 
 #include <sys/stat.h>
@@ -14,6 +14,10 @@
 #include <fstream>
 #include <random>
 #include <string>
+#include <utility>
+#include <vector>
+
+#include "support/compare.h"
 
 namespace {
 
@@ -50,44 +54,63 @@ Fixture& fixture() {
   return instance;
 }
 
-void read_keys(benchmark::State& state, bool settled) {
+// `calls` calls of `call`, which returns whether it succeeded: microseconds per call.
+template <class Call>
+std::optional<orv::bench::Figures> run_calls(int calls, Call call) {
+  bool ok = true;
+  const orv::bench::Timing timing = orv::bench::time_call([&] {
+    for (int i = 0; i < calls; ++i) ok = call(i) && ok;
+  });
+  if (!ok) return std::nullopt;
+  return orv::bench::time_figures(timing, 1e6 / calls, "us/call");
+}
+
+std::optional<orv::bench::Figures> read_keys(bool settled) {
   fixture().age(settled);
   std::mt19937 random(42);
   char section[32];
   char key[32];
   char buffer[256];
-  for (auto _ : state) {
+  // A changed file is parsed at every read: fewer of those keep a run short.
+  return run_calls(settled ? 20000 : 500, [&](int) {
     std::snprintf(section, sizeof section, "SECTION%d", static_cast<int>(random() % kSections));
     std::snprintf(key, sizeof key, "key%d", static_cast<int>(random() % kKeysPerSection));
-    benchmark::DoNotOptimize(GetPrivateProfileString(section, key, "", buffer, sizeof buffer, "BENCH.INI"));
-  }
-  state.SetItemsProcessed(state.iterations());
+    return GetPrivateProfileString(section, key, "", buffer, sizeof buffer, "BENCH.INI") > 0;
+  });
 }
 
-void BM_ReadKeySettledFile(benchmark::State& state) { read_keys(state, true); }
-void BM_ReadKeyFreshFile(benchmark::State& state) { read_keys(state, false); }
-
-void BM_ReadKeyList(benchmark::State& state) {
+std::optional<orv::bench::Figures> read_key_list() {
   fixture().age(true);
   std::vector<char> buffer(32767);
-  for (auto _ : state) {
-    benchmark::DoNotOptimize(GetPrivateProfileString("Section50", nullptr, "", buffer.data(), static_cast<int>(buffer.size()), "BENCH.INI"));
-  }
+  return run_calls(20000, [&](int) {
+    return GetPrivateProfileString("Section50", nullptr, "", buffer.data(), static_cast<int>(buffer.size()),
+                                   "BENCH.INI") > 0;
+  });
 }
 
-void BM_WriteKey(benchmark::State& state) {
-  int value = 0;
+std::optional<orv::bench::Figures> write_key() {
   char text[16];
-  for (auto _ : state) {
-    std::snprintf(text, sizeof text, "%d", value++);
-    benchmark::DoNotOptimize(WritePrivateProfileString("Section50", "Key15", text, "BENCH.INI"));
-  }
+  return run_calls(2000, [&](int i) {
+    std::snprintf(text, sizeof text, "%d", i);
+    return WritePrivateProfileString("Section50", "Key15", text, "BENCH.INI") != FALSE;
+  });
 }
 
 }  // namespace
 
-BENCHMARK(BM_ReadKeySettledFile);
-BENCHMARK(BM_ReadKeyFreshFile);
-BENCHMARK(BM_ReadKeyList);
-BENCHMARK(BM_WriteKey);
-BENCHMARK_MAIN();
+int main() {
+  const std::pair<const char*, orv::bench::Side> cases[] = {
+      {"a key of a file last changed long ago", {"ours", [] { return read_keys(true); }}},
+      {"a key of a file changed just now", {"ours", [] { return read_keys(false); }}},
+      {"the key list of a section", {"ours", [] { return read_key_list(); }}},
+      {"rewriting one key", {"ours", [] { return write_key(); }}},
+  };
+  bool ok = true;
+  for (const auto& [title, side] : cases) {
+    const orv::bench::Comparison result =
+        orv::bench::compare(std::string("profile of 3100 lines: ") + title, side, nullptr);
+    orv::bench::print(result);
+    ok = ok && result.ours.ok();
+  }
+  return ok ? 0 : 1;
+}

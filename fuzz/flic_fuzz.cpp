@@ -2,6 +2,7 @@
 // forward and backward seeks), and frame by frame with chunks streamed as the film player
 // reads them.
 #include <animlib/animlib.h>
+#include <animlib/flic_limits.h>
 
 #include "flic/byte_source.h"
 #include "flic/chunk_reader.h"
@@ -17,9 +18,6 @@
 
 namespace {
 
-// Frames larger than this are skipped, so that time goes into the chunk decoders rather than
-// into clearing huge frame buffers.
-constexpr std::size_t kMaxPixels = 1 << 20;
 constexpr int kMaxFrames = 40;
 
 const std::string& input_path() {
@@ -42,28 +40,29 @@ void through_exports(const std::uint8_t* data, std::size_t size, int frames) {
   FLM_CLOSEFLIC(&record);
 }
 
-void streamed(const std::uint8_t* data, std::size_t size, const orv::anim::FlicHeader& header, int frames) {
-  namespace anim = orv::anim;
-  std::vector<std::uint8_t> pixels(static_cast<std::size_t>(anim::stride_for_width(header.width)) * header.height);
-  anim::Palette palette{};
-  std::vector<std::uint8_t> buffer(anim::kChunkBufferSize);
-  anim::ChunkMemory memory(buffer);
-  anim::MemorySource source(std::span(data, size));
+void streamed(const std::uint8_t* data, std::size_t size, const orv::animlib::FlicHeader& header, int frames) {
+  namespace animlib = orv::animlib;
+  std::vector<std::uint8_t> pixels(static_cast<std::size_t>(animlib::stride_for_width(header.width)) * header.height);
+  animlib::Palette palette{};
+  std::vector<std::uint8_t> buffer(animlib::kChunkBufferSize);
+  animlib::ChunkMemory memory(buffer);
+  animlib::MemorySource source(std::span(data, size));
   if (!source.seek(header.first_frame)) return;
-  const anim::FrameCanvas canvas(pixels, header.width, header.height);
+  const animlib::FrameCanvas canvas(pixels, header.width, header.height);
   for (int i = 0; i < frames; ++i) {
-    if (!anim::decode_frame(source, canvas, palette, memory)) break;
+    if (!animlib::decode_frame(source, canvas, palette, memory)) break;
   }
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  const auto header = orv::anim::parse_flic_header(std::span(data, size));
+  const auto header = orv::animlib::parse_flic_header(std::span(data, size));
   if (!header) return 0;
-  if (static_cast<std::size_t>(header->width) * header->height > kMaxPixels) return 0;
   const int frames = header->frames < kMaxFrames ? header->frames : kMaxFrames;
+  // Every size reaches the exports, which refuse frames no animation has as memory they cannot have.
   through_exports(data, size, frames);
-  streamed(data, size, *header, frames);
+  // The player refuses those sizes the same way before it allocates its frame buffer.
+  if (orv::animlib::frame_size_supported(header->width, header->height)) streamed(data, size, *header, frames);
   return 0;
 }

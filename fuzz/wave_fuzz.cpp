@@ -11,7 +11,7 @@
 #include "core/wave_layout.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  using namespace orv::pcm;
+  using namespace orv::pcmlib;
   const std::span<const std::uint8_t> file(data, size);
   MemorySource source(file);
   WaveLayout layout;

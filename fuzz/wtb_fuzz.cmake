@@ -1,2 +1,2 @@
-# The loader beneath the exports, and the builder's reader.
-target_link_libraries(${name} PRIVATE seqlib_testing wtbuild_core)
+# The loader beneath the exports, and the listing.
+target_link_libraries(${name} PRIVATE seqlib_testing)

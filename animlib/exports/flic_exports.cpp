@@ -1,9 +1,13 @@
 // FLM_OPENFLIC, FLM_SEEKFLIC and FLM_CLOSEFLIC: any frame of a FLIC file as a bitmap of the
 // caller's, decoded with each chunk read whole.
 #include <animlib/animlib.h>
+#include <animlib/flic_limits.h>
 #include <platform/gdi_types.h>
 #include <platform/global_memory.h>
 #include <platform/mmio.h>
+
+#include <base/byte_reader.h>
+#include <base/byte_writer.h>
 
 #include "exports/platform_glue.h"
 #include "flic/byte_source.h"
@@ -18,7 +22,7 @@
 #include <new>
 #include <string>
 
-namespace orv::anim {
+namespace orv::animlib {
 
 namespace {
 
@@ -55,17 +59,17 @@ class MmioSource final : public ByteSource {
 };
 
 std::uint32_t first_frame_of(const TFlicRecord& record) {
-  const BYTE* field = record.Header + kFirstFrameField;
-  return static_cast<std::uint32_t>(field[0]) | (static_cast<std::uint32_t>(field[1]) << 8) |
-         (static_cast<std::uint32_t>(field[2]) << 16) | (static_cast<std::uint32_t>(field[3]) << 24);
+  return base::le32_at(record.Header, kFirstFrameField).value_or(0);
 }
 
 void store_first_frame(TFlicRecord& record, std::uint32_t offset) {
-  for (int i = 0; i < 4; ++i) record.Header[kFirstFrameField + i] = static_cast<BYTE>(offset >> (8 * i));
+  (void)base::put_le32(record.Header, kFirstFrameField, offset);  // the field lies inside the header
 }
 
-// The BITMAPINFO and the zero-filled pixel block of a record whose first frame is to come.
+// The BITMAPINFO and the zero-filled pixel block of a record whose first frame is to come. A
+// frame no real animation has is refused like a block the system cannot give.
 bool allocate_bitmap(TFlicRecord& record, const FlicHeader& header) {
+  if (!frame_size_supported(header.width, header.height)) return false;
   const std::size_t stride = static_cast<std::size_t>(stride_for_width(header.width));
   const std::size_t size = stride * header.height;
   HGLOBAL info_block = orv::global_alloc_bytes(sizeof(BITMAPINFO));
@@ -96,11 +100,51 @@ bool allocate_bitmap(TFlicRecord& record, const FlicHeader& header) {
 
 }  // namespace
 
-}  // namespace orv::anim
+}  // namespace orv::animlib
 
-using namespace orv::anim;
+using namespace orv::animlib;
+
+namespace {
+
+BYTE open_flic(LPCSTR file_name, TFlicRecord* record);
+BYTE seek_flic(TFlicRecord* record, LONG frame);
+void close_flic(TFlicRecord* record) noexcept;
+
+// No exception leaves an export. Memory that runs out ends the call as a block that cannot be
+// allocated does (the message, the record closed, result 0); anything else closes it quietly.
+template <typename Work>
+BYTE guarded(TFlicRecord* record, Work&& work) noexcept {
+  try {
+    return work();
+  } catch (const std::bad_alloc&) {
+    try {
+      glue::show_stop_message(strings::kReadError);
+    } catch (...) {
+    }
+  } catch (...) {
+  }
+  close_flic(record);
+  return 0;
+}
+
+}  // namespace
 
 ANIMLIB_API BYTE FLM_OPENFLIC(LPCSTR file_name, TFlicRecord* record) {
+  return guarded(record, [&] { return open_flic(file_name, record); });
+}
+
+ANIMLIB_API BYTE FLM_SEEKFLIC(TFlicRecord* record, LONG frame) {
+  return guarded(record, [&] { return seek_flic(record, frame); });
+}
+
+ANIMLIB_API void FLM_CLOSEFLIC(TFlicRecord* record) { close_flic(record); }
+
+// Nothing is held between calls but what the callers' records hold, and they close those.
+ANIMLIB_API int WEP(int) { return 1; }
+
+namespace {
+
+BYTE open_flic(LPCSTR file_name, TFlicRecord* record) {
   if (record == nullptr) return 0;
   record->File = nullptr;
   record->PaletteChanged = 0;
@@ -125,10 +169,10 @@ ANIMLIB_API BYTE FLM_OPENFLIC(LPCSTR file_name, TFlicRecord* record) {
   record->File = file;
   if (header->kind == FlicKind::kFli) store_first_frame(*record, kFlicHeaderSize);
   record->Frame = -1;
-  return FLM_SEEKFLIC(record, 0);
+  return seek_flic(record, 0);
 }
 
-ANIMLIB_API BYTE FLM_SEEKFLIC(TFlicRecord* record, LONG frame) {
+BYTE seek_flic(TFlicRecord* record, LONG frame) {
   if (record == nullptr || record->File == nullptr) return 0;
   auto header = parse_flic_header(record->Header);
   if (!header) return 0;
@@ -157,14 +201,14 @@ ANIMLIB_API BYTE FLM_SEEKFLIC(TFlicRecord* record, LONG frame) {
   }
   if (!ok) {
     glue::show_stop_message(strings::kReadError);
-    FLM_CLOSEFLIC(record);
+    close_flic(record);
     return 0;
   }
   record->Frame = frame;
   return 1;
 }
 
-ANIMLIB_API void FLM_CLOSEFLIC(TFlicRecord* record) {
+void close_flic(TFlicRecord* record) noexcept {
   if (record == nullptr || record->File == nullptr) return;
   mmioClose(record->File, 0);
   record->File = nullptr;
@@ -180,3 +224,5 @@ ANIMLIB_API void FLM_CLOSEFLIC(TFlicRecord* record) {
     record->Info = nullptr;
   }
 }
+
+}  // namespace

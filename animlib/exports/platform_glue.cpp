@@ -4,7 +4,7 @@
 
 #include <platform/resources.h>
 
-namespace orv::anim::glue {
+namespace orv::animlib::glue {
 
 namespace {
 
@@ -22,4 +22,4 @@ std::string load_text(UINT id) { return orv::resources::load_string(library_inst
 
 void show_stop_message(UINT text_id) { orv::resources::report_failure(library_instance(), text_id, text_id + 1); }
 
-}  // namespace orv::anim::glue
+}  // namespace orv::animlib::glue

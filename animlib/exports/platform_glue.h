@@ -6,7 +6,7 @@
 
 #include <string>
 
-namespace orv::anim::glue {
+namespace orv::animlib::glue {
 
 // Text `id` of the library's string table.
 std::string load_text(UINT id);
@@ -14,4 +14,4 @@ std::string load_text(UINT id);
 // `text_id` + 1, owned by the window that has the focus.
 void show_stop_message(UINT text_id);
 
-}  // namespace orv::anim::glue
+}  // namespace orv::animlib::glue

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-namespace orv::anim {
+namespace orv::animlib {
 
 bool MemorySource::read(std::span<std::uint8_t> out) {
   if (position_ < 0 || position_ > static_cast<std::int64_t>(data_.size())) return false;
@@ -28,4 +28,4 @@ std::int64_t MemorySource::remaining() const {
   return position_ >= size ? 0 : size - position_;
 }
 
-}  // namespace orv::anim
+}  // namespace orv::animlib

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <span>
 
-namespace orv::anim {
+namespace orv::animlib {
 
 // Positions count from the start of the film.
 class ByteSource {
@@ -34,4 +34,4 @@ class MemorySource final : public ByteSource {
   std::int64_t position_ = 0;
 };
 
-}  // namespace orv::anim
+}  // namespace orv::animlib

@@ -1,6 +1,6 @@
 #include "flic/chunk_decoders.h"
 
-namespace orv::anim {
+namespace orv::animlib {
 
 namespace {
 
@@ -163,4 +163,4 @@ void decode_fli_copy(ChunkReader& in, const FrameCanvas& frame) {
   }
 }
 
-}  // namespace orv::anim
+}  // namespace orv::animlib

@@ -9,7 +9,7 @@
 #include "flic/chunk_reader.h"
 #include "flic/frame_canvas.h"
 
-namespace orv::anim {
+namespace orv::animlib {
 
 // Chunk type numbers as the published format names them.
 enum class ChunkType : std::uint16_t {
@@ -30,4 +30,4 @@ void decode_delta_fli(ChunkReader& in, const FrameCanvas& frame, Rect& touched);
 void decode_byte_run(ChunkReader& in, const FrameCanvas& frame);
 void decode_fli_copy(ChunkReader& in, const FrameCanvas& frame);
 
-}  // namespace orv::anim
+}  // namespace orv::animlib

@@ -3,22 +3,23 @@
 #include <algorithm>
 #include <cstring>
 
-namespace orv::anim {
+namespace orv::animlib {
 
 bool ChunkReader::refill(std::size_t need) {
   if (source_ == nullptr || pending_ == 0 || fault_) return false;
-  const std::size_t tail = available();
-  if (tail > 0 && cur_ != buffer_.data()) std::memmove(buffer_.data(), cur_, tail);
+  const base::Bytes unread = in_.rest();
+  const std::size_t tail = unread.size();
+  if (tail > 0 && unread.data() != buffer_.data()) std::memmove(buffer_.data(), unread.data(), tail);
   const std::size_t room = buffer_.size() - tail;
   const std::size_t count = std::min<std::size_t>(room, pending_);
   if (!source_->read(buffer_.subspan(tail, count))) {
     fault_ = true;
+    in_ = base::ByteReader();  // the unread bytes have moved: nothing stale is read after a fault
     return false;
   }
   pending_ -= static_cast<std::uint32_t>(count);
-  cur_ = buffer_.data();
-  end_ = buffer_.data() + tail + count;
-  return available() >= need;
+  in_ = base::ByteReader(buffer_.first(tail + count));
+  return in_.remaining() >= need;
 }
 
-}  // namespace orv::anim
+}  // namespace orv::animlib

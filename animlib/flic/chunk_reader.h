@@ -8,20 +8,21 @@
 // read correctly instead of running into stale buffer bytes.
 #pragma once
 
-#include "flic/byte_source.h"
+#include <base/byte_reader.h>
 
 #include <cstddef>
 #include <cstdint>
 #include <span>
 
-namespace orv::anim {
+#include "flic/byte_source.h"
+
+namespace orv::animlib {
 
 inline constexpr std::size_t kChunkBufferSize = 65535;
 
 class ChunkReader {
  public:
-  explicit ChunkReader(std::span<const std::uint8_t> data)
-      : cur_(data.data()), end_(data.data() + data.size()) {}
+  explicit ChunkReader(base::Bytes data) : in_(data) {}
   // Streams `length` chunk bytes that follow the source's position through `buffer`.
   ChunkReader(std::span<std::uint8_t> buffer, ByteSource& source, std::uint32_t length)
       : buffer_(buffer), source_(&source), pending_(length) {}
@@ -31,50 +32,47 @@ class ChunkReader {
 
   // Before a line: at least `count` unread bytes, unless the chunk has no more.
   bool look_ahead(std::size_t count) {
-    if (available() >= count || pending_ == 0) return true;
+    if (in_.remaining() >= count || pending_ == 0) return true;
     return refill(count) || !fault_;
   }
 
-  bool u8(std::uint8_t& value) {
-    if (cur_ == end_ && !refill(1)) return false;
-    value = *cur_++;
-    return true;
-  }
+  // Each read brings more of a streamed chunk in when the buffered part is too short for it.
+  bool u8(std::uint8_t& value) { return read(1, value, [](base::ByteReader& in) { return in.u8(); }); }
   bool s8(int& value) {
     std::uint8_t byte = 0;
     if (!u8(byte)) return false;
     value = static_cast<std::int8_t>(byte);
     return true;
   }
-  bool u16le(std::uint16_t& value) {
-    if (available() < 2 && !refill(2)) return false;
-    value = static_cast<std::uint16_t>(cur_[0] | (cur_[1] << 8));
-    cur_ += 2;
-    return true;
-  }
+  bool u16le(std::uint16_t& value) { return read(2, value, [](base::ByteReader& in) { return in.u16le(); }); }
   // The next `count` bytes, contiguous; null when the chunk has fewer left. `count` must not
   // exceed kChunkBufferSize.
   const std::uint8_t* take(std::size_t count) {
-    if (available() < count && !refill(count)) return nullptr;
-    const std::uint8_t* bytes = cur_;
-    cur_ += count;
-    return bytes;
+    if (in_.remaining() < count && !refill(count)) return nullptr;
+    const auto bytes = in_.take(count);
+    return bytes ? bytes->data() : nullptr;
   }
 
   // True once the source failed; running out of chunk data is not a fault.
   bool fault() const { return fault_; }
 
  private:
-  std::size_t available() const { return static_cast<std::size_t>(end_ - cur_); }
+  template <typename T, typename Read>
+  bool read(std::size_t size, T& value, Read read_value) {
+    if (in_.remaining() < size && !refill(size)) return false;
+    const auto got = read_value(in_);
+    if (!got) return false;
+    value = *got;
+    return true;
+  }
   // Brings more chunk bytes in; true when at least `need` are then unread.
   bool refill(std::size_t need);
 
-  const std::uint8_t* cur_ = nullptr;
-  const std::uint8_t* end_ = nullptr;
+  base::ByteReader in_;  // the chunk bytes in memory (all of them, or the buffered part)
   std::span<std::uint8_t> buffer_;
   ByteSource* source_ = nullptr;
   std::uint32_t pending_ = 0;  // chunk bytes not yet brought into the buffer
   bool fault_ = false;
 };
 
-}  // namespace orv::anim
+}  // namespace orv::animlib

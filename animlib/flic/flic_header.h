@@ -5,7 +5,7 @@
 #include <optional>
 #include <span>
 
-namespace orv::anim {
+namespace orv::animlib {
 
 inline constexpr std::size_t kFlicHeaderSize = 128;
 inline constexpr std::uint16_t kFliMagic = 0xAF11;
@@ -29,4 +29,4 @@ std::optional<FlicHeader> parse_flic_header(std::span<const std::uint8_t> bytes)
 // Milliseconds between frames as the player times them (before 0 is raised to 10 ms).
 std::uint32_t frame_period_ms(const FlicHeader& header);
 
-}  // namespace orv::anim
+}  // namespace orv::animlib

@@ -1,6 +1,6 @@
 #include "flic/flic_seek.h"
 
-namespace orv::anim {
+namespace orv::animlib {
 
 bool seek_has_work(std::int32_t current, std::int32_t target, const FlicHeader& header) {
   if (target == current) return false;
@@ -26,4 +26,4 @@ Expected<SeekOutcome, FrameError> decode_to_frame(ByteSource& source, const Flic
   return outcome;
 }
 
-}  // namespace orv::anim
+}  // namespace orv::animlib

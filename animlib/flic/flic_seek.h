@@ -2,14 +2,13 @@
 #pragma once
 
 #include "flic/byte_source.h"
-#include "flic/expected.h"
 #include "flic/flic_header.h"
 #include "flic/frame_canvas.h"
 #include "flic/frame_decoder.h"
 
 #include <cstdint>
 
-namespace orv::anim {
+namespace orv::animlib {
 
 // True when a seek from `current` (-1 = nothing decoded) to `target` has work to do: the same
 // frame, a negative one and one past the last are all answered at once without change.
@@ -27,4 +26,4 @@ Expected<SeekOutcome, FrameError> decode_to_frame(ByteSource& source, const Flic
                                                   ChunkMemory& memory, std::int32_t current,
                                                   std::int32_t target);
 
-}  // namespace orv::anim
+}  // namespace orv::animlib

@@ -13,7 +13,7 @@
 #include <cstring>
 #include <span>
 
-namespace orv::anim {
+namespace orv::animlib {
 
 struct Rgb {
   std::uint8_t red = 0;
@@ -92,4 +92,4 @@ class FrameCanvas {
   int height_ = 0;
 };
 
-}  // namespace orv::anim
+}  // namespace orv::animlib

@@ -1,23 +1,20 @@
 #include "flic/frame_decoder.h"
 
-#include "flic/chunk_decoders.h"
+#include <base/byte_reader.h>
 
 #include <array>
 #include <new>
 #include <optional>
 
-namespace orv::anim {
+#include "flic/chunk_decoders.h"
+
+namespace orv::animlib {
 
 namespace {
 
 constexpr std::uint16_t kFrameMagic = 0xF1FA;
 constexpr std::size_t kFrameHeaderSize = 16;
 constexpr std::size_t kChunkHeaderSize = 6;
-
-std::uint16_t u16le(const std::uint8_t* bytes) { return static_cast<std::uint16_t>(bytes[0] | (bytes[1] << 8)); }
-std::uint32_t u32le(const std::uint8_t* bytes) {
-  return static_cast<std::uint32_t>(u16le(bytes)) | (static_cast<std::uint32_t>(u16le(bytes + 2)) << 16);
-}
 
 bool is_decoded_type(std::uint16_t type) {
   switch (static_cast<ChunkType>(type)) {
@@ -93,21 +90,29 @@ std::optional<FrameError> decode_chunk(ByteSource& source, ChunkType type, std::
 
 Expected<FrameChanges, FrameError> decode_frame(ByteSource& source, const FrameCanvas& frame,
                                                 Palette& palette, ChunkMemory& memory) {
-  std::array<std::uint8_t, kFrameHeaderSize> header{};
-  if (!source.read(header)) return unexpected(FrameError::kReadFault);
-  if (u16le(&header[4]) != kFrameMagic) return unexpected(FrameError::kBadMagic);
-  const std::uint32_t frame_size = u32le(&header[0]);
-  const std::uint16_t chunks = u16le(&header[6]);
+  std::array<std::uint8_t, kFrameHeaderSize> raw{};
+  if (!source.read(raw)) return unexpected(FrameError::kReadFault);
+  base::ByteReader header(raw);
+  const auto frame_size = header.u32le();
+  const auto magic = header.u16le();
+  const auto chunk_count = header.u16le();
+  if (!frame_size || !magic || !chunk_count) return unexpected(FrameError::kReadFault);
+  if (*magic != kFrameMagic) return unexpected(FrameError::kBadMagic);
+  const std::uint16_t chunks = *chunk_count;
   // A size below the header's own would move backwards; such a frame ends at its header.
   const std::int64_t frame_end =
-      source.tell() + (frame_size > kFrameHeaderSize ? frame_size - kFrameHeaderSize : 0);
+      source.tell() + (*frame_size > kFrameHeaderSize ? *frame_size - kFrameHeaderSize : 0);
 
   FrameChanges changes;
   for (unsigned c = 0; c < chunks; ++c) {
-    std::array<std::uint8_t, kChunkHeaderSize> chunk{};
-    if (!source.read(chunk)) return unexpected(FrameError::kReadFault);
-    const std::uint32_t chunk_size = u32le(&chunk[0]);
-    const std::uint16_t type = u16le(&chunk[4]);
+    std::array<std::uint8_t, kChunkHeaderSize> chunk_raw{};
+    if (!source.read(chunk_raw)) return unexpected(FrameError::kReadFault);
+    base::ByteReader chunk(chunk_raw);
+    const auto size_field = chunk.u32le();
+    const auto type_field = chunk.u16le();
+    if (!size_field || !type_field) return unexpected(FrameError::kReadFault);
+    const std::uint32_t chunk_size = *size_field;
+    const std::uint16_t type = *type_field;
     const std::uint32_t length = chunk_size > kChunkHeaderSize ? chunk_size - kChunkHeaderSize : 0;
     const std::int64_t chunk_end = source.tell() + length;
 
@@ -132,4 +137,4 @@ Expected<FrameChanges, FrameError> decode_frame(ByteSource& source, const FrameC
   return changes;
 }
 
-}  // namespace orv::anim
+}  // namespace orv::animlib

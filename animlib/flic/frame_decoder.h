@@ -4,15 +4,19 @@
 // chunk data through its fixed chunk buffer.
 #pragma once
 
-#include "flic/byte_source.h"
-#include "flic/expected.h"
-#include "flic/frame_canvas.h"
+#include <base/expected.h>
 
 #include <cstdint>
 #include <span>
 #include <vector>
 
-namespace orv::anim {
+#include "flic/byte_source.h"
+#include "flic/frame_canvas.h"
+
+namespace orv::animlib {
+
+using base::Expected;
+using base::unexpected;
 
 enum class FrameError {
   kReadFault,     // the frame or a chunk header could not be read, or chunk data is missing
@@ -51,4 +55,4 @@ class ChunkMemory {
 Expected<FrameChanges, FrameError> decode_frame(ByteSource& source, const FrameCanvas& frame,
                                                 Palette& palette, ChunkMemory& memory);
 
-}  // namespace orv::anim
+}  // namespace orv::animlib

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace orv::pcm {
+namespace orv::pcmlib {
 
 ChannelAssignment default_assignment(std::uint16_t channels) {
   ChannelAssignment a;
@@ -59,4 +59,4 @@ SoundRange sound_range(std::uint32_t data_length, std::uint32_t start, std::uint
   return {skip, stop - skip};
 }
 
-}  // namespace orv::pcm
+}  // namespace orv::pcmlib

@@ -9,7 +9,7 @@
 
 #include "core/wave_layout.h"
 
-namespace orv::pcm {
+namespace orv::pcmlib {
 
 // Channel assignment values.
 enum ChannelUse : std::uint8_t {
@@ -74,4 +74,4 @@ inline constexpr std::uint32_t kToTheEnd = 0xFFFFFFFF;
 // range that splits a frame would swap channels or the bytes of a sample).
 SoundRange sound_range(std::uint32_t data_length, std::uint32_t start, std::uint32_t end, std::uint32_t frame_bytes);
 
-}  // namespace orv::pcm
+}  // namespace orv::pcmlib

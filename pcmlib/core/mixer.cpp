@@ -1,10 +1,12 @@
 #include "core/mixer.h"
 
+#include <base/byte_reader.h>
+
 #include <algorithm>
 #include <cassert>
 #include <cstdlib>
 
-namespace orv::pcm {
+namespace orv::pcmlib {
 
 namespace {
 
@@ -46,7 +48,7 @@ struct Eight {
 struct Sixteen {
   using Sum = std::int32_t;
   static constexpr std::size_t kBytes = 2;
-  static Sum read(const std::uint8_t* p) { return static_cast<std::int16_t>(p[0] | (p[1] << 8)); }
+  static Sum read(const std::uint8_t* p) { return static_cast<std::int16_t>(base::load_le16(p)); }
   static void write(std::uint8_t* p, long value) {
     const auto v = static_cast<std::uint16_t>(static_cast<std::int16_t>(std::clamp(value, -32768L, 32767L)));
     p[0] = static_cast<std::uint8_t>(v & 0xFF);
@@ -93,7 +95,7 @@ Level peak_level(std::span<const std::uint8_t> pcm, std::uint16_t channels, std:
   for (std::size_t at = 0; at + frame <= pcm.size(); at += frame) {
     for (std::uint16_t c = 0; c < channels && c < 2; ++c) {
       const std::uint8_t* p = pcm.data() + at + c * sample;
-      const int magnitude = bits == 16 ? std::abs(static_cast<int>(static_cast<std::int16_t>(p[0] | (p[1] << 8))))
+      const int magnitude = bits == 16 ? std::abs(static_cast<int>(static_cast<std::int16_t>(base::load_le16(p))))
                                        : std::abs(static_cast<int>(*p) - 128) * 256;
       peak[c] = std::max(peak[c], std::min(magnitude, 32767));
     }
@@ -102,4 +104,4 @@ Level peak_level(std::span<const std::uint8_t> pcm, std::uint16_t channels, std:
   return {static_cast<std::uint16_t>(peak[0]), static_cast<std::uint16_t>(peak[1])};
 }
 
-}  // namespace orv::pcm
+}  // namespace orv::pcmlib

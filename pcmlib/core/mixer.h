@@ -6,7 +6,7 @@
 
 #include "core/channel_plan.h"
 
-namespace orv::pcm {
+namespace orv::pcmlib {
 
 // Mixes the whole frames of `in` (plan.source_frame_bytes() each) into `out`, which must hold
 // their output frames; returns the output bytes written.
@@ -26,4 +26,4 @@ struct Level {
 };
 Level peak_level(std::span<const std::uint8_t> pcm, std::uint16_t channels, std::uint16_t bits);
 
-}  // namespace orv::pcm
+}  // namespace orv::pcmlib

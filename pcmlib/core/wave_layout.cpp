@@ -1,12 +1,15 @@
 #include "core/wave_layout.h"
 
+#include <base/byte_reader.h>
+
 #include <algorithm>
 #include <cstring>
+#include <string>
 #include <string_view>
+#include <utility>
 
-#include "core/le_bytes.h"
 
-namespace orv::pcm {
+namespace orv::pcmlib {
 
 namespace {
 
@@ -34,10 +37,16 @@ ChunkHeader read_header(WaveSource& source, std::uint64_t position) {
   ChunkHeader header;
   header.position = position;
   header.fetch = source.read_at(position, raw);
-  if (header.fetch == Fetch::ok) {
-    std::copy_n(raw.begin(), 4, header.id.begin());
-    header.length = le32_at(raw, 4);
+  if (header.fetch != Fetch::ok) return header;
+  base::ByteReader in(raw);
+  const auto id = in.take(4);
+  const auto length = in.u32le();
+  if (!id || !length) {
+    header.fetch = Fetch::short_read;
+    return header;
   }
+  std::copy(id->begin(), id->end(), header.id.begin());
+  header.length = *length;
   return header;
 }
 
@@ -67,6 +76,18 @@ LayoutError error_of(Fetch fetch) {
   return fetch == Fetch::seek_failed ? LayoutError::unknown_format : LayoutError::read_error;
 }
 
+std::string quoted(const Id& id) {
+  std::string text = "\"";
+  for (std::uint8_t c : id) text += c >= 0x20 && c <= 0x7E ? static_cast<char>(c) : '?';
+  return text + "\"";
+}
+
+// Refuses the layout, saying what the library does not read.
+LayoutError refuse(WaveLayout& layout, std::string feature) {
+  layout.refusal = std::move(feature);
+  return LayoutError::unknown_format;
+}
+
 }  // namespace
 
 Fetch MemorySource::read_at(std::uint64_t position, std::span<std::uint8_t> out) {
@@ -80,14 +101,16 @@ LayoutError read_wave_layout(WaveSource& source, std::uint64_t riff_position, Wa
   std::array<std::uint8_t, 12> riff{};
   if (Fetch f = source.read_at(riff_position, riff); f != Fetch::ok) return error_of(f);
   if (!std::equal(kRiff.begin(), kRiff.end(), riff.begin()) || !std::equal(kWave.begin(), kWave.end(), riff.begin() + 8)) {
-    return LayoutError::unknown_format;
+    return refuse(layout, "no RIFF WAVE signature");
   }
 
   ChunkHeader chunk = read_header(source, riff_position + 12);
   // Every step moves at least 8 bytes forward, so the walk ends at the end of the file.
   while (chunk.fetch == Fetch::ok && chunk.id != kFmt) {
     if (chunk.id == kChni) {
-      if (chunk.length < kChniBytes) return LayoutError::unknown_format;
+      if (chunk.length < kChniBytes) {
+        return refuse(layout, "a \"chni\" chunk of " + std::to_string(chunk.length) + " bytes (17 are read)");
+      }
       std::array<std::uint8_t, kChniBytes> chni{};
       if (Fetch f = source.read_at(chunk.body(), chni); f != Fetch::ok) return error_of(f);
       layout.chni = chni;
@@ -98,27 +121,43 @@ LayoutError read_wave_layout(WaveSource& source, std::uint64_t riff_position, Wa
 
   // The samples must follow the 16 bytes of the PCM format directly: a longer "fmt " (an
   // extensible format) or a chunk between "fmt " and "data" is not this library's layout.
-  if (chunk.length != 16) return LayoutError::unknown_format;
+  if (chunk.length != 16) {
+    return refuse(layout,
+                  "a \"fmt \" chunk of " + std::to_string(chunk.length) + " bytes (only the 16-byte PCM format is read)");
+  }
   std::array<std::uint8_t, 16> fmt{};
   if (Fetch f = source.read_at(chunk.body(), fmt); f != Fetch::ok) return error_of(f);
+  base::ByteReader in(fmt);
+  const auto tag = in.u16le();
+  const auto channels = in.u16le();
+  const auto rate = in.u32le();
+  const auto bytes_per_second = in.u32le();
+  const auto block_align = in.u16le();
+  const auto bits = in.u16le();
+  if (!tag || !channels || !rate || !bytes_per_second || !block_align || !bits) return LayoutError::read_error;
   WaveFormat& format = layout.format;
-  format.format_tag = le16_at(fmt, 0);
-  format.channels = le16_at(fmt, 2);
-  format.samples_per_second = le32_at(fmt, 4);
-  format.avg_bytes_per_second = le32_at(fmt, 8);
-  format.block_align = le16_at(fmt, 12);
-  format.bits_per_sample = le16_at(fmt, 14);
-  if (format.format_tag != kPcmTag || format.channels < 1 || format.channels > kMaxChannels ||
-      (format.bits_per_sample != 8 && format.bits_per_sample != 16)) {
-    return LayoutError::unknown_format;
+  format.format_tag = *tag;
+  format.channels = *channels;
+  format.samples_per_second = *rate;
+  format.avg_bytes_per_second = *bytes_per_second;
+  format.block_align = *block_align;
+  format.bits_per_sample = *bits;
+  if (format.format_tag != kPcmTag) {
+    return refuse(layout, "format tag " + std::to_string(format.format_tag) + " (only 1, PCM, is read)");
+  }
+  if (format.channels < 1 || format.channels > kMaxChannels) {
+    return refuse(layout, std::to_string(format.channels) + " channels (1 to 16 are read)");
+  }
+  if (format.bits_per_sample != 8 && format.bits_per_sample != 16) {
+    return refuse(layout, std::to_string(format.bits_per_sample) + " bits a sample (8 and 16 are read)");
   }
 
   const ChunkHeader data = read_header(source, chunk.body() + 16);
   if (data.fetch != Fetch::ok) return error_of(data.fetch);
-  if (data.id != kData) return LayoutError::unknown_format;
+  if (data.id != kData) return refuse(layout, "a " + quoted(data.id) + " chunk between \"fmt \" and \"data\"");
   layout.data_position = data.body();
   layout.data_length = data.length;
   return LayoutError::none;
 }
 
-}  // namespace orv::pcm
+}  // namespace orv::pcmlib

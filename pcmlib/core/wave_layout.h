@@ -6,8 +6,9 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <string>
 
-namespace orv::pcm {
+namespace orv::pcmlib {
 
 enum class Fetch {
   ok,
@@ -54,6 +55,9 @@ struct WaveLayout {
   std::optional<std::array<std::uint8_t, kChniBytes>> chni;
   std::uint64_t data_position = 0;  // the first sound byte, from the start of the file
   std::uint32_t data_length = 0;
+  // After an unknown_format refusal: the feature the library does not read, as the tools name it
+  // ("a \"LIST\" chunk between \"fmt \" and \"data\""); empty for other failures.
+  std::string refusal;
 };
 
 enum class LayoutError {
@@ -67,4 +71,4 @@ enum class LayoutError {
 // PCM format; "data" must follow it directly.
 LayoutError read_wave_layout(WaveSource& source, std::uint64_t riff_position, WaveLayout& layout);
 
-}  // namespace orv::pcm
+}  // namespace orv::pcmlib

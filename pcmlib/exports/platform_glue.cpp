@@ -10,7 +10,7 @@
 
 #include "resources/pcmlib/strings.h"
 
-namespace orv::pcm::glue {
+namespace orv::pcmlib::glue {
 
 namespace {
 
@@ -46,4 +46,4 @@ Fetch FileSource::read_at(std::uint64_t position, std::span<std::uint8_t> out) {
   return got == out.size() ? Fetch::ok : Fetch::short_read;
 }
 
-}  // namespace orv::pcm::glue
+}  // namespace orv::pcmlib::glue

@@ -8,7 +8,7 @@
 
 #include "core/wave_layout.h"
 
-namespace orv::pcm::glue {
+namespace orv::pcmlib::glue {
 
 // Text `id` of the library's string table ("" when missing).
 const char* text(UINT id);
@@ -32,4 +32,4 @@ class FileSource final : public WaveSource {
 // Moves the file to `position`; false when it can't get there.
 bool seek_to(HFILE file, std::uint64_t position);
 
-}  // namespace orv::pcm::glue
+}  // namespace orv::pcmlib::glue

@@ -4,23 +4,18 @@
 
 #include <algorithm>
 #include <new>
-#include <vector>
 
-#include "core/le_bytes.h"
-#include "core/recording_header.h"
 #include "core/wave_layout.h"
 #include "exports/platform_glue.h"
 #include "resources/pcmlib/strings.h"
 
-namespace orv::pcm {
+namespace orv::pcmlib {
 
 namespace {
 
 constexpr DWORD kMaxBlockBytes = 0xFFFFFFFF;
 // The mixing block has a few bytes to spare beyond one buffer's worth of file data.
 constexpr std::uint64_t kMixingSlack = 4;
-// The most sound a RIFF file can describe: its size field holds the data bytes + 36.
-constexpr std::uint32_t kMaxRecordedBytes = 0xFFFFFFFFu - 36;
 
 UINT device_number(std::int16_t device) {
   // -1 is the mapper; any other negative number names no device and is refused by the driver.
@@ -41,12 +36,12 @@ PCMWAVEFORMAT device_format(std::uint32_t rate, std::uint16_t channels, std::uin
   return f;
 }
 
-bool write_all(HFILE file, const void* bytes, UINT count) { return _lwrite(file, bytes, count) == count; }
-
-void write_le32_at(HFILE file, std::uint32_t position, std::uint32_t value) {
-  std::array<std::uint8_t, 4> raw{};
-  put_le32(raw, 0, value);
-  if (glue::seek_to(file, position)) write_all(file, raw.data(), 4);
+// The format the input device gets, as the recorder has always computed it: a sample is 2 bytes at
+// 16 bits, else 1; bytes per second count 2 channels only for a channel count of exactly 2.
+PCMWAVEFORMAT recording_device_format(std::uint32_t rate, std::uint16_t channels, std::uint16_t bits) {
+  const std::uint32_t sample = bits == 16 ? 2u : 1u;
+  return device_format(rate, channels, bits, static_cast<std::uint16_t>(channels * sample),
+                       rate * sample * (channels == 2 ? 2u : 1u));
 }
 
 }  // namespace
@@ -75,6 +70,11 @@ void VoiceStream::Block::release() {
 VoiceStream& voice() {
   static VoiceStream stream;
   return stream;
+}
+
+bool VoiceStream::fail_no_memory(bool show) {
+  std::lock_guard guard(mutex_);
+  return fail(strings::kNoMemory, show);
 }
 
 bool VoiceStream::fail(UINT text_id, bool show) {
@@ -145,11 +145,8 @@ bool VoiceStream::start_output(const OutputRequest& request) {
   const PCMWAVEFORMAT format = device_format(plan_.samples_per_second, out_channels, plan_.bits, block_align,
                                              plan_.samples_per_second * block_align);
 
+  // A range without sound starts all the same; its first service finds nothing to play and ends it.
   const SoundRange range = sound_range(layout.data_length, request.start_offset, request.end_offset, plan_.source_frame_bytes());
-  if (range.length == 0) {
-    release_everything();
-    return false;
-  }
   if (!glue::seek_to(file_, layout.data_position + range.skip)) return fail(strings::kUnknownFormat, show);
   remaining_ = range.length;
 
@@ -176,22 +173,21 @@ bool VoiceStream::start_input(const InputRequest& request) {
   std::lock_guard guard(mutex_);
   stop_locked();
   last_failure_ = 0;
+  recording_error_.clear();
   if (request.device == -2) return false;
   const bool show = request.show_errors;
 
-  const RecordingFormat recording{request.samples_per_second, request.channels, request.bits};
-  file_ = request.file_name ? _lcreat(request.file_name, 0) : HFILE_ERROR;
-  if (file_ == HFILE_ERROR) return fail(strings::kWriteError, show);
   // A start that fails takes the file it created away again.
   auto discard = [&](bool ok) {
-    if (!ok) orv::dos::delete_file(request.file_name);
+    if (!ok) recording_.discard();
     return ok;
   };
-  const auto header = recording_header(recording);
-  if (!write_all(file_, header.data(), static_cast<UINT>(header.size()))) return discard(fail(strings::kWriteError, show));
-
-  const PCMWAVEFORMAT format = device_format(recording.samples_per_second, recording.channels, recording.bits,
-                                             recording.block_align(), recording.bytes_per_second());
+  const base::WavFormat file_format{request.channels, request.samples_per_second, request.bits};
+  if (!recording_.create(request.file_name, file_format)) {
+    recording_error_ = recording_.error();
+    return fail(strings::kWriteError, show);
+  }
+  const PCMWAVEFORMAT format = recording_device_format(request.samples_per_second, request.channels, request.bits);
   const MMRESULT opened = waveInOpen(&in_, device_number(request.device), &format.wf,
                                      reinterpret_cast<DWORD_PTR>(request.wnd), 0, callback_flags(request.wnd));
   if (opened != MMSYSERR_NOERROR) {
@@ -199,8 +195,8 @@ bool VoiceStream::start_input(const InputRequest& request) {
     return discard(fail_device(opened, false, show));
   }
   buffer_size_ = request.buffer_size / 4 * 4;
-  record_channels_ = recording.channels;
-  record_bits_ = recording.bits;
+  record_channels_ = request.channels;
+  record_bits_ = request.bits;
   if (!allocate_buffers(show)) return discard(false);
   for (Slot& slot : slots_) {
     if (MMRESULT r = waveInPrepareHeader(in_, slot.header, sizeof(WAVEHDR)); r != MMSYSERR_NOERROR) {
@@ -265,17 +261,14 @@ bool VoiceStream::write_recorded(bool requeue) {
   // The device fills buffers in the order they were added; write them in that order.
   std::array<Slot*, 2> order{&slots_[0], &slots_[1]};
   if (order[1]->queued_as < order[0]->queued_as) std::swap(order[0], order[1]);
-  std::vector<Slot*> written;
+  std::array<Slot*, 2> written{};
+  std::size_t written_count = 0;
   for (Slot* slot : order) {
     WAVEHDR* h = slot->header;
     if (!(h->dwFlags & WHDR_DONE)) break;
     const UINT n = h->dwBytesRecorded;
     if (n > 0) {
-      // Past the most a RIFF file can describe the recording ends, as on a full disk.
-      const UINT fits = static_cast<UINT>(std::min<std::uint64_t>(n, kMaxRecordedBytes - recorded_bytes_));
-      UINT w = fits > 0 ? _lwrite(file_, h->lpData, fits) : 0;
-      if (w == static_cast<UINT>(HFILE_ERROR)) w = 0;
-      recorded_bytes_ += w;
+      const std::uint32_t w = recording_.append({slot->data.bytes, n});
       if (w < n) {
         write_failed_ = true;
         h->dwFlags = WHDR_PREPARED;
@@ -284,10 +277,11 @@ bool VoiceStream::write_recorded(bool requeue) {
       record_level_ = peak_level({slot->data.bytes, n}, record_channels_, record_bits_);
     }
     h->dwFlags = WHDR_PREPARED;
-    written.push_back(slot);
+    written[written_count++] = slot;
   }
   if (!requeue || mode_ != StreamMode::recording) return true;
-  for (Slot* slot : written) {
+  for (std::size_t i = 0; i < written_count; ++i) {
+    Slot* slot = written[i];
     if (slot->header->dwFlags != WHDR_PREPARED) continue;
     if (waveInAddBuffer(in_, slot->header, sizeof(WAVEHDR)) != MMSYSERR_NOERROR) return false;
     slot->queued_as = ++queue_counter_;
@@ -315,8 +309,8 @@ void VoiceStream::stop_locked() {
     waveInReset(in_);
     mode_ = StreamMode::idle;
     if (!write_failed_) write_recorded(false);
-    write_le32_at(file_, kDataSizeOffset, recorded_bytes_);
-    write_le32_at(file_, kRiffSizeOffset, recorded_bytes_ + 36);
+    (void)recording_.finish();  // a failure is kept in the file's error
+    recording_error_ = recording_.error();
   }
   release_everything();
 }
@@ -336,6 +330,7 @@ void VoiceStream::release_everything() {
   }
   if (file_ != HFILE_ERROR) _lclose(file_);
   file_ = HFILE_ERROR;
+  recording_.close();
   mode_ = StreamMode::idle;
   if (out_) waveOutClose(out_);
   if (in_) waveInClose(in_);
@@ -352,7 +347,6 @@ void VoiceStream::release_everything() {
     slot.level.reset();
   }
   paused_ = false;
-  recorded_bytes_ = 0;
   write_failed_ = false;
   remaining_ = 0;
   record_level_ = {};
@@ -415,9 +409,14 @@ Level VoiceStream::level() const {
   return *playing->level;
 }
 
+std::string VoiceStream::recording_error() const {
+  std::lock_guard guard(mutex_);
+  return recording_error_;
+}
+
 UINT VoiceStream::last_failure() const {
   std::lock_guard guard(mutex_);
   return last_failure_;
 }
 
-}  // namespace orv::pcm
+}  // namespace orv::pcmlib

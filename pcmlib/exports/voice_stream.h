@@ -9,11 +9,13 @@
 #include <cstdint>
 #include <mutex>
 #include <optional>
+#include <string>
 
 #include "core/channel_plan.h"
 #include "core/mixer.h"
+#include "exports/recording_file.h"
 
-namespace orv::pcm {
+namespace orv::pcmlib {
 
 struct OutputRequest {
   HWND wnd = nullptr;
@@ -51,6 +53,9 @@ class VoiceStream {
   void position(MMTIME* time) const;
   Level level() const;
   UINT last_failure() const;
+  std::string recording_error() const;
+  // Ends whatever was started and reports the memory that ran out (message 31000/31001).
+  bool fail_no_memory(bool show);
 
  private:
   // A block of movable global memory, kept locked while the stream uses it.
@@ -93,7 +98,8 @@ class VoiceStream {
   std::uint64_t mixing_bytes_ = 0;
   std::array<Slot, 2> slots_;
   std::uint64_t queue_counter_ = 0;
-  std::uint32_t recorded_bytes_ = 0;
+  RecordingFile recording_;
+  std::string recording_error_;  // why the last recording lost sound, or empty
   bool write_failed_ = false;
   std::uint16_t record_channels_ = 0;
   std::uint16_t record_bits_ = 0;
@@ -103,4 +109,4 @@ class VoiceStream {
 
 VoiceStream& voice();
 
-}  // namespace orv::pcm
+}  // namespace orv::pcmlib

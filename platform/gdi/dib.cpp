@@ -2,6 +2,8 @@
 // and bitmap resources for LoadBitmap.
 #include "gdi/dib.h"
 
+#include <base/byte_reader.h>
+
 #include <algorithm>
 #include <cstring>
 #include <string>
@@ -58,7 +60,7 @@ std::optional<DibView> DibView::from_info(const BITMAPINFO* info, const void* bi
         view.table_[i] = xrgb(q[2], q[1], q[0]);
       } else {
         // Indices into the context's palette; one past its end draws black.
-        const std::uint16_t index = u16le(table + i * 2);
+        const std::uint16_t index = base::load_le16(table + i * 2);  // the caller's table, as the old GDI trusted it
         if (palette && index < palette->entries.size()) {
           const PALETTEENTRY& e = palette->entries[index];
           view.table_[i] = xrgb(e.peRed, e.peGreen, e.peBlue);
@@ -70,20 +72,22 @@ std::optional<DibView> DibView::from_info(const BITMAPINFO* info, const void* bi
 }
 
 std::optional<BITMAPINFOHEADER> DibView::read_header(std::span<const std::uint8_t> bytes) {
-  if (bytes.size() < kInfoHeaderSize) return std::nullopt;
-  const std::uint8_t* p = bytes.data();
+  auto fields = base::ByteReader(bytes).sub(kInfoHeaderSize);
+  if (!fields) return std::nullopt;
+  // Every field is there: the reader holds exactly the header's 40 bytes.
+  base::ByteReader& r = *fields;
   BITMAPINFOHEADER h{};
-  h.biSize = u32le(p);
-  h.biWidth = static_cast<LONG>(u32le(p + 4));
-  h.biHeight = static_cast<LONG>(u32le(p + 8));
-  h.biPlanes = u16le(p + 12);
-  h.biBitCount = u16le(p + 14);
-  h.biCompression = u32le(p + 16);
-  h.biSizeImage = u32le(p + 20);
-  h.biXPelsPerMeter = static_cast<LONG>(u32le(p + 24));
-  h.biYPelsPerMeter = static_cast<LONG>(u32le(p + 28));
-  h.biClrUsed = u32le(p + 32);
-  h.biClrImportant = u32le(p + 36);
+  h.biSize = *r.u32le();
+  h.biWidth = static_cast<LONG>(*r.i32le());
+  h.biHeight = static_cast<LONG>(*r.i32le());
+  h.biPlanes = *r.u16le();
+  h.biBitCount = *r.u16le();
+  h.biCompression = *r.u32le();
+  h.biSizeImage = *r.u32le();
+  h.biXPelsPerMeter = static_cast<LONG>(*r.i32le());
+  h.biYPelsPerMeter = static_cast<LONG>(*r.i32le());
+  h.biClrUsed = *r.u32le();
+  h.biClrImportant = *r.u32le();
   if (h.biSize < kInfoHeaderSize || h.biSize > bytes.size()) return std::nullopt;
   return h;
 }
@@ -109,7 +113,7 @@ std::optional<DibView> DibView::from_packed(std::span<const std::uint8_t> bytes)
   std::size_t bits_offset = 0;
   if (bytes.size() >= kFileHeaderSize && bytes[0] == 'B' && bytes[1] == 'M') {
     base = kFileHeaderSize;
-    bits_offset = u32le(bytes.data() + 10);
+    bits_offset = base::le32_at(bytes, 10).value_or(0);
   }
   auto h = read_header(bytes.subspan(base));
   if (!h) return std::nullopt;
@@ -143,7 +147,7 @@ void DibView::read_memory_row(int memory_row, int x, int count, std::uint32_t* o
     case 16: {
       const std::uint8_t* p = row + static_cast<std::size_t>(x) * 2;
       for (int i = 0; i < count; ++i, p += 2) {
-        const std::uint32_t v = u16le(p);
+        const std::uint32_t v = base::load_le16(p);  // inside the row, checked with the picture
         out[i] = (expand5((v >> 10) & 31) << 16) | (expand5((v >> 5) & 31) << 8) | expand5(v & 31);
       }
       break;

@@ -10,13 +10,6 @@
 
 namespace orv::gdi {
 
-// Little-endian fields of bitmap and icon files; the caller has checked that the bytes are there.
-inline std::uint16_t u16le(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[0] | (p[1] << 8)); }
-inline std::uint32_t u32le(const std::uint8_t* p) {
-  return static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
-         (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
-}
-
 class DibView {
  public:
   // A DIB given as the old calls take it: the header with its colour table behind it, and the

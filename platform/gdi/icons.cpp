@@ -1,4 +1,6 @@
 // Icons: a colour picture over a mask, from .ico resources or drawn for the system icons.
+#include <base/byte_reader.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -50,8 +52,11 @@ std::optional<IconImage> read_image(std::span<const std::uint8_t> bytes) {
 
 // An .ico file: the image closest to 32 x 32; or a single image.
 std::optional<IconImage> read_icon(std::span<const std::uint8_t> bytes) {
-  if (bytes.size() >= 6 && u16le(bytes.data()) == 0 && u16le(bytes.data() + 2) == 1) {
-    const std::size_t count = u16le(bytes.data() + 4);
+  const auto reserved = base::le16_at(bytes, 0);
+  const auto type = base::le16_at(bytes, 2);
+  const auto entries = base::le16_at(bytes, 4);
+  if (entries && *reserved == 0 && *type == 1) {
+    const std::size_t count = *entries;
     if (count == 0 || (bytes.size() - 6) / 16 < count) return std::nullopt;
     std::size_t best = 0;
     int best_distance = -1;
@@ -64,9 +69,9 @@ std::optional<IconImage> read_icon(std::span<const std::uint8_t> bytes) {
         best_distance = distance;
       }
     }
-    const std::uint8_t* e = bytes.data() + 6 + best * 16;
-    const std::size_t size = u32le(e + 8);
-    const std::size_t offset = u32le(e + 12);
+    const std::size_t entry = 6 + best * 16;
+    const std::size_t size = base::le32_at(bytes, entry + 8).value_or(0);
+    const std::size_t offset = base::le32_at(bytes, entry + 12).value_or(0);
     if (offset > bytes.size() || size > bytes.size() - offset) return std::nullopt;
     return read_image(bytes.subspan(offset, size));
   }

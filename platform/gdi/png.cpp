@@ -1,5 +1,6 @@
-// PNG output and input of surfaces (headless screenshots, test references), through libpng's
-// simplified interface.
+// PNG output (through base's writer) and input (through libpng's simplified interface) of
+// surfaces: headless screenshots, test references.
+#include <base/png_writer.h>
 #include <png.h>
 
 #include <cstdio>
@@ -10,40 +11,38 @@
 
 namespace orv::gdi {
 
+namespace {
+
+// The surface's rows as 8-bit RGB, one at a time into `row`.
+base::PngRow rgb_rows(const Surface& surface, std::vector<std::uint8_t>& row) {
+  row.resize(static_cast<std::size_t>(surface.width()) * 3);
+  return [&surface, &row](std::uint32_t y) {
+    const std::uint32_t* pixels = surface.row(static_cast<int>(y));
+    for (int x = 0; x < surface.width(); ++x) {
+      row[static_cast<std::size_t>(x) * 3] = static_cast<std::uint8_t>(pixels[x] >> 16);
+      row[static_cast<std::size_t>(x) * 3 + 1] = static_cast<std::uint8_t>(pixels[x] >> 8);
+      row[static_cast<std::size_t>(x) * 3 + 2] = static_cast<std::uint8_t>(pixels[x]);
+    }
+    return row.data();
+  };
+}
+
+std::uint32_t extent(int n) { return static_cast<std::uint32_t>(n); }
+
+}  // namespace
+
 std::vector<std::uint8_t> encode_png(const Surface& surface) {
   if (surface.width() == 0 || surface.height() == 0) return {};
-  std::vector<std::uint8_t> rgb(static_cast<std::size_t>(surface.width()) * static_cast<std::size_t>(surface.height()) * 3);
-  std::size_t o = 0;
-  for (std::uint32_t p : surface.pixels()) {
-    rgb[o++] = static_cast<std::uint8_t>(p >> 16);
-    rgb[o++] = static_cast<std::uint8_t>(p >> 8);
-    rgb[o++] = static_cast<std::uint8_t>(p);
-  }
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  image.width = static_cast<png_uint_32>(surface.width());
-  image.height = static_cast<png_uint_32>(surface.height());
-  image.format = PNG_FORMAT_RGB;
-  png_alloc_size_t size = 0;
-  if (!png_image_write_to_memory(&image, nullptr, &size, 0, rgb.data(), 0, nullptr)) return {};
-  std::vector<std::uint8_t> out(size);
-  if (!png_image_write_to_memory(&image, out.data(), &size, 0, rgb.data(), 0, nullptr)) return {};
-  out.resize(size);
-  return out;
+  std::vector<std::uint8_t> row;
+  return base::encode_png(extent(surface.width()), extent(surface.height()), 3, rgb_rows(surface, row));
 }
 
 bool write_png(const Surface& surface, const std::string& path) {
-  const std::vector<std::uint8_t> bytes = encode_png(surface);
-  if (bytes.empty()) return false;
-  // Written beside the target and renamed, so a reader never sees half a file.
-  const std::string temporary = path + ".tmp";
-  {
-    std::ofstream file(temporary, std::ios::binary | std::ios::trunc);
-    if (!file) return false;
-    file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    if (!file.flush()) return false;
-  }
-  return std::rename(temporary.c_str(), path.c_str()) == 0;
+  if (surface.width() == 0 || surface.height() == 0) return false;
+  std::vector<std::uint8_t> row;
+  // Complete under its name or not there at all.
+  const auto written = base::write_png(path, extent(surface.width()), extent(surface.height()), 3, rgb_rows(surface, row));
+  return written.has_value();
 }
 
 std::optional<Surface> decode_png(std::span<const std::uint8_t> png) {

@@ -14,10 +14,13 @@
 #include <thread>
 #include <vector>
 
-#include "host/host_backends.h"
+#include "host/host_modules.h"
 #include "mmsystem/sink_gate.h"
 
-namespace orv::host {
+namespace orv::host::alsa {
+
+void silence_library_messages();
+
 namespace {
 
 struct PortAddress {
@@ -46,7 +49,7 @@ class Client {
       if (why) *why = "no /dev/snd/seq on this host";
       return nullptr;
     }
-    silence_alsa_library_messages();
+    silence_library_messages();
     snd_seq_t* seq = nullptr;
     const int err = snd_seq_open(&seq, "default", mode, 0);
     if (err < 0) {
@@ -326,13 +329,13 @@ class AlsaInDriver final : public mm::MidiInDriver {
 
 }  // namespace
 
-std::unique_ptr<mm::MidiOutDriver> make_alsa_midi_out(std::string_view port) {
+std::unique_ptr<mm::MidiOutDriver> make_midi_out(std::string_view port) {
   auto lister = Client::open(SND_SEQ_OPEN_DUPLEX);
   if (!lister) return nullptr;
   return std::make_unique<AlsaOutDriver>(std::move(lister), std::string(port));
 }
 
-std::unique_ptr<mm::MidiInDriver> make_alsa_midi_in(std::string_view port) {
+std::unique_ptr<mm::MidiInDriver> make_midi_in(std::string_view port) {
   auto lister = Client::open(SND_SEQ_OPEN_DUPLEX);
   if (!lister) return nullptr;
   return std::make_unique<AlsaInDriver>(std::move(lister), std::string(port));
@@ -342,12 +345,19 @@ namespace {
 void quiet(const char*, int, const char*, int, const char*, ...) {}
 }  // namespace
 
-void silence_alsa_library_messages() { snd_lib_error_set_handler(&quiet); }
+void silence_library_messages() { snd_lib_error_set_handler(&quiet); }
 
-std::string alsa_status() {
+std::string status() {
   std::string why;
   if (auto client = Client::open(SND_SEQ_OPEN_DUPLEX, &why)) return "ALSA sequencer is there";
   return why;
 }
 
-}  // namespace orv::host
+}  // namespace orv::host::alsa
+
+extern "C" __attribute__((visibility("default"))) const orv::host::AlsaModule* orvane_host_alsa_module() {
+  namespace alsa = orv::host::alsa;
+  static const orv::host::AlsaModule table{orv::host::kHostModuleVersion, &alsa::make_midi_out, &alsa::make_midi_in,
+                                           &alsa::status, &alsa::silence_library_messages};
+  return &table;
+}

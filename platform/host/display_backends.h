@@ -1,4 +1,4 @@
-// The display backends compiled into this build (see platform/user/display_host.h).
+// The display backends, loaded on first use like the others (see platform/user/display_host.h).
 #pragma once
 
 #include <string>

@@ -1,6 +1,7 @@
-// The host backends compiled into this build. Each factory returns null when its library was not
-// found at build time or the host lacks the device (then `*_status()` says why). Nothing here
-// exposes a host type: SDL and ALSA stay inside platform/host.
+// The host backends, as the platform calls them. Each call loads its backend's module on first
+// use (module_loader.cpp); a factory returns null when the build left the backend out, its module
+// will not load, or the host lacks the device (then `*_status()` says why). Nothing here exposes
+// a host type: SDL, ALSA and D-Bus stay inside platform/host.
 #pragma once
 
 #include <memory>
@@ -29,6 +30,10 @@ std::string sdl_status();
 // Whether the sound server's default output (capture) device opens now: what the defaults ask
 // before they choose SDL, since SDL starts on hosts whose sound devices then fail to open.
 bool sdl_default_device_opens(bool capture);
+
+// Asks the desktop's rtkit service (over the system D-Bus) to schedule thread `tid` of this
+// process SCHED_FIFO at `priority`: empty when it did, else why not.
+std::string rtkit_make_thread_realtime(long tid, int priority);
 
 // Keeps alsa-lib's own complaints (a missing card, an unknown PCM) off stderr: every failure
 // they describe also comes back as an error code that we report.

@@ -1,22 +1,24 @@
 // SDL2 audio: wave output and capture through the host's sound server.
 //
-// The audio callback only copies: out of the queued buffers into SDL's buffer (silence when the
-// queue runs dry), or out of SDL's buffer into a pending list for capture. Finished buffers and
-// captured bytes are handed to the platform by a clock event scheduled "now", so the caller's
-// callbacks never run on SDL's thread or under SDL's audio lock.
+// The audio callbacks only copy (queued bytes out, captured bytes in) and publish how far they
+// got through atomics; clock events on the platform side notice and hand finished buffers and
+// captured bytes on, so the caller's callbacks never run on SDL's thread or under its audio lock.
 #include <SDL.h>
 #include <platform/clock.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <deque>
 #include <mutex>
+#include <utility>
 #include <vector>
 
-#include "host/host_backends.h"
+#include "host/host_backends.h"  // silence_alsa_library_messages
+#include "host/sdl_backend.h"
 #include "mmsystem/sink_gate.h"
 
-namespace orv::host {
+namespace orv::host::sdl {
 namespace {
 
 // SDL's audio subsystem, started once; the reason when it would not start.
@@ -26,7 +28,7 @@ bool sdl_audio_ready(std::string* why = nullptr) {
   static std::string failure;
   std::lock_guard guard(mutex);
   if (state == 0) {
-    silence_alsa_library_messages();  // SDL's ALSA driver shares our alsa-lib
+    host::silence_alsa_library_messages();  // SDL's ALSA driver shares our alsa-lib
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
       state = 1;
     } else {
@@ -52,67 +54,114 @@ SDL_AudioSpec spec_for(const mm::PcmFormat& format, SDL_AudioCallback callback, 
   return want;
 }
 
-// Runs `fn` on the clock's thread as soon as possible (the test thread under the manual clock).
-void hand_over(std::function<void()> fn) { orv::clock::schedule_at(orv::clock::now_us(), std::move(fn)); }
+// How often the platform side looks at what the callback has done: twice per callback.
+orv::clock::Micros service_period_us(const SDL_AudioSpec& spec) {
+  const auto rate = static_cast<orv::clock::Micros>(spec.freq > 0 ? spec.freq : 22050);
+  return std::clamp<orv::clock::Micros>(spec.samples * 1000000LL / rate / 2, 2000, 50000);
+}
 
+// What a stream's clock events share with it. The events hold it weakly; `mutex` (never taken by
+// the audio callback) orders them against the stream's destructor, which sets `closed` before it
+// closes the device, so no event touches a closed device.
+template <typename Sink>
+struct Service {
+  explicit Service(Sink* sink) : gate(sink) {}
+  mm::SinkGate<Sink> gate;
+  std::atomic<bool> lost{false};
+  SDL_AudioDeviceID device = 0;
+  orv::clock::Micros period_us = 10000;
+  std::mutex mutex;
+  bool closed = false;
+  orv::clock::EventId next = orv::clock::kNoEvent;
+
+  // Stops the events: when it returns none runs or will run.
+  void close() {
+    orv::clock::EventId pending;
+    {
+      std::lock_guard guard(mutex);
+      closed = true;
+      pending = std::exchange(next, orv::clock::kNoEvent);
+    }
+    if (pending != orv::clock::kNoEvent) orv::clock::cancel(pending);
+  }
+  // A device the server dropped (unplugged, server stopped) reports itself stopped: tell the sink
+  // once. Called outside `mutex` and outside SDL's lock.
+  void report_lost() {
+    if (!lost.exchange(true)) gate.call([](Sink& sink) { sink.lost(); });
+  }
+};
+
+// Schedules `tick(self)` one period from now unless one is pending or the stream has closed; the
+// caller holds `self->mutex`.
+template <typename S>
+void schedule_locked(const std::shared_ptr<S>& self, void (*tick)(const std::shared_ptr<S>&)) {
+  if (self->closed || self->next != orv::clock::kNoEvent) return;
+  std::weak_ptr<S> weak = self;
+  self->next = orv::clock::schedule_at(orv::clock::now_us() + self->period_us, [weak, tick] {
+    if (auto s = weak.lock()) tick(s);
+  });
+}
+template <typename S>
+void schedule(const std::shared_ptr<S>& self, void (*tick)(const std::shared_ptr<S>&)) {
+  std::lock_guard guard(self->mutex);
+  schedule_locked(self, tick);
+}
+
+// Output. The callback copies out of the queued buffers into SDL's buffer (silence when the queue
+// runs dry) and counts the buffers it has finished; a clock event on the platform side sees the
+// count move, takes the finished buffers off the queue and tells the sink. So the callback neither
+// allocates nor touches the clock, and the caller's callbacks never run on SDL's thread.
 class SdlOutStream final : public mm::WaveOutStream {
  public:
-  SdlOutStream(const mm::PcmFormat& format, mm::WaveOutSink& sink) : format_(format), shared_(std::make_shared<Shared>(&sink)) {
-    shared_->silence = format.bits == 8 ? 0x80 : 0x00;
+  SdlOutStream(const mm::PcmFormat& format, mm::WaveOutSink& sink)
+      : format_(format), service_(std::make_shared<OutService>(&sink)) {
+    service_->silence = format.bits == 8 ? 0x80 : 0x00;
   }
 
   MMRESULT open(const char* device) {
-    SDL_AudioSpec want = spec_for(format_, &SdlOutStream::callback, this), have{};
-    device_ = SDL_OpenAudioDevice(device, 0, &want, &have, 0);  // SDL converts to what the host takes
-    // Opened paused: the device starts with the first buffer, not with a run of silence.
-    shared_->device = device_;
-    return device_ == 0 ? MMSYSERR_ALLOCATED : MMSYSERR_NOERROR;
+    SDL_AudioSpec want = spec_for(format_, &SdlOutStream::callback, service_.get()), have{};
+    // SDL converts to what the host takes. Opened paused: the device starts with the first
+    // buffer, not with a run of silence.
+    service_->device = SDL_OpenAudioDevice(device, 0, &want, &have, 0);
+    service_->period_us = service_period_us(have);
+    return service_->device == 0 ? MMSYSERR_ALLOCATED : MMSYSERR_NOERROR;
   }
 
   ~SdlOutStream() override {
-    orv::clock::EventId watch;
-    {
-      std::lock_guard guard(shared_->watch_mutex);
-      shared_->closed = true;
-      watch = shared_->watch;
-    }
-    if (watch != orv::clock::kNoEvent) orv::clock::cancel(watch);
-    if (device_) SDL_CloseAudioDevice(device_);  // waits for a callback in progress
-    shared_->gate.close();
+    service_->close();
+    if (service_->device) SDL_CloseAudioDevice(service_->device);  // waits for a callback in progress
+    service_->gate.close();
   }
 
   void submit(std::uint64_t token, std::span<const std::uint8_t> bytes) override {
-    check_device();
-    SDL_LockAudioDevice(device_);
-    items_.push_back({token, bytes, 0});
-    shared_->has_items = true;
-    SDL_UnlockAudioDevice(device_);
-    if (!paused_) SDL_PauseAudioDevice(device_, 0);
-    watch(shared_);
+    if (check_lost()) return;
+    SDL_LockAudioDevice(service_->device);
+    service_->items.push_back({token, bytes, 0});
+    service_->queued.store(service_->items.size(), std::memory_order_relaxed);
+    SDL_UnlockAudioDevice(service_->device);
+    if (!paused_) SDL_PauseAudioDevice(service_->device, 0);
+    schedule(service_, &tick);
   }
   void pause() override {
     paused_ = true;
-    SDL_PauseAudioDevice(device_, 1);
+    SDL_PauseAudioDevice(service_->device, 1);
   }
   void resume() override {
     paused_ = false;
-    SDL_PauseAudioDevice(device_, 0);
+    SDL_PauseAudioDevice(service_->device, 0);
   }
   void reset() override {
-    SDL_LockAudioDevice(device_);
-    items_.clear();
-    shared_->has_items = false;
-    played_ = 0;
-    SDL_UnlockAudioDevice(device_);
+    SDL_LockAudioDevice(service_->device);
+    service_->items.clear();
+    service_->queued.store(0, std::memory_order_relaxed);
+    service_->playing = 0;
+    service_->played.store(0, std::memory_order_relaxed);
+    SDL_UnlockAudioDevice(service_->device);
   }
   std::uint64_t played_bytes() override {
-    check_device();
-    SDL_LockAudioDevice(device_);
-    const std::uint64_t p = played_;
-    SDL_UnlockAudioDevice(device_);
-    return p;
+    check_lost();
+    return service_->played.load(std::memory_order_relaxed);
   }
-
 
  private:
   struct Item {
@@ -120,125 +169,182 @@ class SdlOutStream final : public mm::WaveOutStream {
     std::span<const std::uint8_t> bytes;
     std::size_t offset;
   };
-  struct Shared {
-    explicit Shared(mm::WaveOutSink* sink) : gate(sink) {}
-    mm::SinkGate<mm::WaveOutSink> gate;
+  struct OutService : Service<mm::WaveOutSink> {
+    using Service::Service;
     std::uint8_t silence = 0;
-    std::atomic<bool> lost{false};
-    SDL_AudioDeviceID device = 0;
-    std::atomic<bool> has_items{false};  // set by submit, cleared by the callback and reset
-    std::mutex watch_mutex;
-    bool closed = false;
-    orv::clock::EventId watch = orv::clock::kNoEvent;
+    // Guarded by SDL's audio lock: the queue, finished buffers first, and the index of the one
+    // playing (the number of finished buffers still queued).
+    std::deque<Item> items;
+    std::size_t playing = 0;
+    // The queue's length, written on the platform side under SDL's lock, read there without it.
+    std::atomic<std::size_t> queued{0};
+    // Written by the callback only: buffers finished since open (the signal the service polls)
+    // and the position.
+    std::atomic<std::uint64_t> finished{0};
+    std::atomic<std::uint64_t> played{0};
+    std::uint64_t finished_seen = 0;  // the service's own
   };
 
-  // While buffers wait, look at the device every 250 ms: one the server dropped while nobody
-  // called us would otherwise keep its buffers, and its caller waiting, forever.
-  static void watch(const std::shared_ptr<Shared>& shared) {
-    std::lock_guard guard(shared->watch_mutex);
-    if (shared->closed || shared->watch != orv::clock::kNoEvent) return;
-    std::weak_ptr<Shared> weak = shared;
-    shared->watch = orv::clock::schedule_at(orv::clock::now_us() + 250000, [weak] {
-      auto s = weak.lock();
-      if (!s) return;
-      bool dropped = false;
-      {
-        std::lock_guard g(s->watch_mutex);
-        s->watch = orv::clock::kNoEvent;
-        if (s->closed) return;
-        dropped = SDL_GetAudioDeviceStatus(s->device) == SDL_AUDIO_STOPPED;
+  // Runs on the clock while buffers are queued.
+  static void tick(const std::shared_ptr<OutService>& s) {
+    std::vector<std::uint64_t> done;
+    bool dropped = false;
+    {
+      std::lock_guard guard(s->mutex);
+      s->next = orv::clock::kNoEvent;
+      if (s->closed) return;
+      const std::uint64_t finished = s->finished.load(std::memory_order_acquire);
+      if (finished != s->finished_seen) {
+        s->finished_seen = finished;
+        SDL_LockAudioDevice(s->device);
+        for (std::size_t i = 0; i < s->playing; ++i) {
+          done.push_back(s->items.front().token);
+          s->items.pop_front();
+        }
+        s->playing = 0;
+        s->queued.store(s->items.size(), std::memory_order_relaxed);
+        SDL_UnlockAudioDevice(s->device);
       }
-      if (dropped) {
-        if (!s->lost.exchange(true)) s->gate.call([](mm::WaveOutSink& sink) { sink.lost(); });
-      } else if (s->has_items.load()) {
-        watch(s);
-      }
-    });
-  }
-
-  // A device the server dropped (unplugged, server stopped) reports itself stopped.
-  void check_device() {
-    if (device_ && SDL_GetAudioDeviceStatus(device_) == SDL_AUDIO_STOPPED && !shared_->lost.exchange(true)) {
-      auto shared = shared_;
-      hand_over([shared] { shared->gate.call([](mm::WaveOutSink& sink) { sink.lost(); }); });
+      dropped = SDL_GetAudioDeviceStatus(s->device) == SDL_AUDIO_STOPPED;
+      if (s->queued.load(std::memory_order_relaxed) != 0 && !dropped) schedule_locked(s, &tick);
     }
+    for (std::uint64_t token : done) s->gate.call([token](mm::WaveOutSink& sink) { sink.finished(token); });
+    if (dropped) s->report_lost();
   }
 
+  bool check_lost() {
+    if (service_->device == 0 || SDL_GetAudioDeviceStatus(service_->device) != SDL_AUDIO_STOPPED) return false;
+    if (!service_->lost.load()) {
+      // The sink hears of it from the clock, not from inside this call.
+      std::weak_ptr<OutService> weak = service_;
+      orv::clock::schedule_at(orv::clock::now_us(), [weak] {
+        if (auto s = weak.lock()) s->report_lost();
+      });
+    }
+    return true;
+  }
+
+  // SDL's audio thread, under SDL's audio lock: copies only.
   static void SDLCALL callback(void* user, Uint8* stream, int length) {
-    auto* self = static_cast<SdlOutStream*>(user);
+    auto* s = static_cast<OutService*>(user);
     std::size_t filled = 0;
     const auto total = static_cast<std::size_t>(length);
-    std::vector<std::uint64_t> finished;
-    while (filled < total && !self->items_.empty()) {
-      Item& item = self->items_.front();
+    std::uint64_t finished = 0;
+    while (filled < total && s->playing < s->items.size()) {
+      Item& item = s->items[s->playing];
       const std::size_t n = std::min(total - filled, item.bytes.size() - item.offset);
       std::memcpy(stream + filled, item.bytes.data() + item.offset, n);
       item.offset += n;
       filled += n;
-      self->played_ += n;
       if (item.offset == item.bytes.size()) {
-        finished.push_back(item.token);
-        self->items_.pop_front();
+        ++s->playing;
+        ++finished;
       }
     }
-    if (self->items_.empty()) self->shared_->has_items = false;
-    if (filled < total) std::memset(stream + filled, self->shared_->silence, total - filled);
-    if (!finished.empty()) {
-      auto shared = self->shared_;
-      hand_over([shared, finished] {
-        for (auto token : finished) shared->gate.call([token](mm::WaveOutSink& sink) { sink.finished(token); });
-      });
-    }
+    if (filled < total) std::memset(stream + filled, s->silence, total - filled);
+    s->played.store(s->played.load(std::memory_order_relaxed) + filled, std::memory_order_relaxed);
+    if (finished != 0) s->finished.fetch_add(finished, std::memory_order_release);
   }
 
   mm::PcmFormat format_;
-  std::shared_ptr<Shared> shared_;
-  SDL_AudioDeviceID device_ = 0;
-  std::deque<Item> items_;  // guarded by SDL's audio lock
-  bool paused_ = false;     // by the caller (waveOutPause)
-  std::uint64_t played_ = 0;
+  std::shared_ptr<OutService> service_;
+  bool paused_ = false;  // by the caller (waveOutPause)
 };
 
+// Capture. The callback copies SDL's buffer into a ring the size of a second of sound (dropping
+// what does not fit, as a card with nobody reading it does) and publishes its write position; a
+// clock event on the platform side takes what is new and hands it to the sink.
 class SdlInSource final : public mm::WaveInSource {
  public:
-  SdlInSource(const mm::PcmFormat& format, mm::WaveInSink& sink) : format_(format), shared_(std::make_shared<Shared>(&sink)) {}
+  SdlInSource(const mm::PcmFormat& format, mm::WaveInSink& sink)
+      : format_(format), service_(std::make_shared<InService>(&sink)) {}
 
   MMRESULT open(const char* device) {
-    SDL_AudioSpec want = spec_for(format_, &SdlInSource::callback, this), have{};
-    device_ = SDL_OpenAudioDevice(device, 1, &want, &have, 0);
-    return device_ ? MMSYSERR_NOERROR : MMSYSERR_ALLOCATED;
+    SDL_AudioSpec want = spec_for(format_, &SdlInSource::callback, service_.get()), have{};
+    service_->device = SDL_OpenAudioDevice(device, 1, &want, &have, 0);
+    if (service_->device == 0) return MMSYSERR_ALLOCATED;
+    service_->period_us = service_period_us(have);
+    const std::size_t second = format_.rate_hz * format_.channels * (format_.bits / 8);
+    std::size_t capacity = 4096;
+    while (capacity < second) capacity *= 2;
+    service_->ring.assign(capacity, 0);
+    return MMSYSERR_NOERROR;
   }
   ~SdlInSource() override {
-    if (device_) SDL_CloseAudioDevice(device_);
-    shared_->gate.close();
+    service_->close();
+    if (service_->device) SDL_CloseAudioDevice(service_->device);
+    service_->gate.close();
   }
   MMRESULT start() override {
-    if (SDL_GetAudioDeviceStatus(device_) == SDL_AUDIO_STOPPED) return MMSYSERR_NODRIVER;
-    SDL_PauseAudioDevice(device_, 0);
+    if (SDL_GetAudioDeviceStatus(service_->device) == SDL_AUDIO_STOPPED) return MMSYSERR_NODRIVER;
+    {
+      std::lock_guard guard(service_->mutex);
+      service_->closed = false;
+    }
+    // What came in while stopped is not part of this recording.
+    service_->read.store(service_->written.load(std::memory_order_acquire), std::memory_order_release);
+    SDL_PauseAudioDevice(service_->device, 0);
+    schedule(service_, &tick);
     return MMSYSERR_NOERROR;
   }
   void stop() override {
-    SDL_PauseAudioDevice(device_, 1);
-    SDL_LockAudioDevice(device_);  // no callback runs after this
-    SDL_UnlockAudioDevice(device_);
+    SDL_PauseAudioDevice(service_->device, 1);
+    SDL_LockAudioDevice(service_->device);  // no callback runs after this
+    SDL_UnlockAudioDevice(service_->device);
+    service_->close();  // and no delivery
   }
 
  private:
-  struct Shared {
-    explicit Shared(mm::WaveInSink* sink) : gate(sink) {}
-    mm::SinkGate<mm::WaveInSink> gate;
+  struct InService : Service<mm::WaveInSink> {
+    using Service::Service;
+    std::vector<std::uint8_t> ring;  // sized at open, a power of two
+    // Bytes written by the callback and taken by the service since open; each side writes its own.
+    std::atomic<std::uint64_t> written{0};
+    std::atomic<std::uint64_t> read{0};
   };
 
+  // Runs on the clock while recording.
+  static void tick(const std::shared_ptr<InService>& s) {
+    std::vector<std::uint8_t> bytes;
+    bool dropped = false;
+    {
+      std::lock_guard guard(s->mutex);
+      s->next = orv::clock::kNoEvent;
+      if (s->closed) return;
+      const std::uint64_t from = s->read.load(std::memory_order_relaxed);
+      const std::uint64_t to = s->written.load(std::memory_order_acquire);
+      const std::size_t mask = s->ring.size() - 1;
+      bytes.resize(static_cast<std::size_t>(to - from));
+      for (std::uint64_t at = from; at < to;) {
+        const std::size_t i = static_cast<std::size_t>(at) & mask;
+        const std::size_t n = std::min<std::size_t>(static_cast<std::size_t>(to - at), s->ring.size() - i);
+        std::memcpy(bytes.data() + (at - from), s->ring.data() + i, n);
+        at += n;
+      }
+      s->read.store(to, std::memory_order_release);
+      dropped = SDL_GetAudioDeviceStatus(s->device) == SDL_AUDIO_STOPPED;
+      if (!dropped) schedule_locked(s, &tick);
+    }
+    if (!bytes.empty()) s->gate.call([&](mm::WaveInSink& sink) { sink.recorded(bytes); });
+    if (dropped) s->report_lost();
+  }
+
+  // SDL's audio thread: copies only. A buffer that does not fit whole is dropped whole, so the
+  // ring only ever holds whole frames.
   static void SDLCALL callback(void* user, Uint8* stream, int length) {
-    auto* self = static_cast<SdlInSource*>(user);
-    std::vector<std::uint8_t> bytes(stream, stream + length);
-    auto shared = self->shared_;
-    hand_over([shared, bytes = std::move(bytes)] { shared->gate.call([&](mm::WaveInSink& sink) { sink.recorded(bytes); }); });
+    auto* s = static_cast<InService*>(user);
+    const auto n = static_cast<std::size_t>(length);
+    const std::uint64_t at = s->written.load(std::memory_order_relaxed);
+    if (at + n - s->read.load(std::memory_order_acquire) > s->ring.size()) return;
+    const std::size_t i = static_cast<std::size_t>(at) & (s->ring.size() - 1);
+    const std::size_t first = std::min(n, s->ring.size() - i);
+    std::memcpy(s->ring.data() + i, stream, first);
+    std::memcpy(s->ring.data(), stream + first, n - first);
+    s->written.store(at + n, std::memory_order_release);
   }
 
   mm::PcmFormat format_;
-  std::shared_ptr<Shared> shared_;
-  SDL_AudioDeviceID device_ = 0;
+  std::shared_ptr<InService> service_;
 };
 
 // Device 0 is the named device (sdl:NAME) or the server's default; the others are what SDL lists.
@@ -290,17 +396,17 @@ using SdlInDriver = SdlDriver<mm::WaveInDriver, mm::WaveInSink, mm::WaveInSource
 
 }  // namespace
 
-std::unique_ptr<mm::WaveOutDriver> make_sdl_wave_out(std::string_view device) {
+std::unique_ptr<mm::WaveOutDriver> make_wave_out(std::string_view device) {
   if (!sdl_audio_ready()) return nullptr;
   return std::make_unique<SdlOutDriver>(device);
 }
 
-std::unique_ptr<mm::WaveInDriver> make_sdl_wave_in(std::string_view device) {
+std::unique_ptr<mm::WaveInDriver> make_wave_in(std::string_view device) {
   if (!sdl_audio_ready()) return nullptr;
   return std::make_unique<SdlInDriver>(device);
 }
 
-bool sdl_default_device_opens(bool capture) {
+bool default_device_opens(bool capture) {
   static std::mutex mutex;
   static int known[2] = {0, 0};  // 0 untried, 1 opens, -1 does not
   std::lock_guard guard(mutex);
@@ -318,10 +424,10 @@ bool sdl_default_device_opens(bool capture) {
   return state > 0;
 }
 
-std::string sdl_status() {
+std::string audio_status() {
   std::string why;
   sdl_audio_ready(&why);
   return why;
 }
 
-}  // namespace orv::host
+}  // namespace orv::host::sdl

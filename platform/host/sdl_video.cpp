@@ -12,10 +12,10 @@
 #include <string>
 #include <vector>
 
-#include "host/display_backends.h"
+#include "host/sdl_backend.h"
 #include "user/message_queue.h"
 
-namespace orv::host {
+namespace orv::host::sdl {
 
 namespace {
 
@@ -112,6 +112,10 @@ input::Button button_of(Uint8 b) {
 class SdlDisplay final : public user::DisplayHost, public user::HostEventSource {
  public:
   bool start(std::string* why) {
+    // Windows show the platform's screen through their plain window surfaces: without this SDL
+    // backs them with a GL renderer, which on a host without a GPU is Mesa's software GL, many
+    // times the memory and start-up time for nothing we use.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
       *why = SDL_GetError();
       return false;
@@ -323,7 +327,7 @@ std::string& status() {
 
 }  // namespace
 
-user::DisplayHost* start_sdl_display() {
+user::DisplayHost* start_display() {
   static SdlDisplay* display = nullptr;
   if (display != nullptr) return display;
   auto* candidate = new SdlDisplay();  // lives as long as the process: SDL windows refer to it
@@ -338,6 +342,6 @@ user::DisplayHost* start_sdl_display() {
   return display;
 }
 
-std::string sdl_display_status() { return status(); }
+std::string display_status() { return status(); }
 
-}  // namespace orv::host
+}  // namespace orv::host::sdl

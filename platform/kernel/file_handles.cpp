@@ -18,6 +18,7 @@
 #include <platform/dos_files.h>
 #include <platform/dos_path.h>
 
+#include "kernel/host_open.h"
 #include "kernel/kernel_internal.h"
 
 namespace orv::kernel {
@@ -157,13 +158,13 @@ HFILE open_host(const std::string& host, int flags, mode_t mode, int access, int
     }
   }
   auto file = std::make_unique<OpenFile>();
-  file->fd = ::open(host.c_str(), flags | O_CLOEXEC, mode);
+  file->fd = open_host_file(host, flags, mode);
   if (file->fd < 0) {
     set_last_error(error_for_path(errno, host));
     return HFILE_ERROR;
   }
   struct stat info {};
-  if (fstat(file->fd, &info) != 0 || S_ISDIR(info.st_mode)) {
+  if (fstat(file->fd, &info) != 0) {
     set_last_error(FileError::access_denied);
     return HFILE_ERROR;
   }

@@ -21,6 +21,9 @@
 
 #include <platform/dos_path.h>
 
+#include <base/output_file.h>
+
+#include "kernel/host_open.h"
 #include "kernel/kernel_internal.h"
 #include "kernel/profile_document.h"
 
@@ -79,7 +82,7 @@ std::string profile_host_path(LPCSTR file_name) {
 }
 
 bool read_file(const std::string& host, std::string& text) {
-  const int fd = ::open(host.c_str(), O_RDONLY | O_CLOEXEC);
+  const int fd = orv::kernel::open_host_file(host, O_RDONLY);
   if (fd < 0) return false;
   text.clear();
   char chunk[16384];
@@ -124,27 +127,17 @@ bool store(const std::string& host, const Document& document) {
     if (orv::kernel::is_read_only(info)) return false;
     mode = info.st_mode & 07777;
   }
-  std::string temporary = target + ".XXXXXX";
-  const int fd = mkstemp(temporary.data());
-  if (fd < 0) return false;
+  // Written under ".NAME.PID.tmp" and renamed over NAME; one left by a process that was killed
+  // part-way is removed by the next write in that folder.
+  auto file = orv::base::OutputFile::create(target);
+  if (!file) return false;
   const std::string text = document.serialize();
   // Tests can make the disk fill up part-way; the old file must survive that.
   const auto fault = orv::kernel::consult_fault(orv::testing_hooks::FileOperation::write, text.size());
   const std::size_t wanted = fault.error_number != 0 ? static_cast<std::size_t>(fault.allowed) : text.size();
-  std::size_t done = 0;
-  bool ok = true;
-  while (ok && done < wanted) {
-    const ssize_t put = ::write(fd, text.data() + done, wanted - done);
-    if (put < 0 && errno == EINTR) continue;
-    ok = put > 0;
-    if (ok) done += static_cast<std::size_t>(put);
-  }
-  ok = ok && fault.error_number == 0 && fchmod(fd, mode) == 0 && fdatasync(fd) == 0;
-  ok = (::close(fd) == 0) && ok;
-  if (!ok || rename(temporary.c_str(), target.c_str()) != 0) {
-    unlink(temporary.c_str());
-    return false;
-  }
+  const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
+  if (!file->write({bytes, wanted}) || fault.error_number != 0) return false;
+  if (::chmod(orv::base::temporary_name(target).c_str(), mode) != 0 || !file->commit()) return false;
   auto& c = cache();
   std::lock_guard lock(c.mutex);
   c.path = host;

@@ -1,8 +1,10 @@
 // The MIDI output ports of the platform itself: the null port and the log file.
 #include <platform/clock.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <memory>
+#include <string>
 
 #include "mmsystem/drivers.h"
 #include "mmsystem/session_file.h"
@@ -16,36 +18,48 @@ class NullPort final : public MidiOutPort {
 };
 
 // One line per message: "<ms since open, 3 decimals> <hex pairs>". Written through at once, so a
-// reader sees every message sent so far and a crash loses nothing.
+// reader sees every message sent so far and a crash loses nothing. A message that cannot be
+// written fails, and so does every later one: a log with a hole would mislead.
 class LogPort final : public MidiOutPort {
  public:
-  LogPort(std::FILE* file, orv::clock::Micros opened_us) : file_(file), opened_us_(opened_us) {}
+  LogPort(std::FILE* file, std::string path, orv::clock::Micros opened_us)
+      : file_(file), path_(std::move(path)), opened_us_(opened_us) {}
   ~LogPort() override { std::fclose(file_); }
 
-  // Called from the sequencer's timer callback: formats on the stack, allocating nothing.
   MMRESULT send(std::span<const std::uint8_t> message) override {
+    if (failed_) return MMSYSERR_ERROR;
+    if (write_line(message)) return MMSYSERR_NOERROR;
+    failed_ = true;
+    note_write_failure(path_, errno != 0 ? errno : EIO);
+    return MMSYSERR_ERROR;
+  }
+
+ private:
+  // Called from the sequencer's timer callback: formats on the stack, allocating nothing.
+  bool write_line(std::span<const std::uint8_t> message) {
     static constexpr char kDigits[] = "0123456789abcdef";
+    errno = 0;
     const orv::clock::Micros since = orv::clock::now_us() - opened_us_;
     char line[64];
     int n = std::snprintf(line, sizeof line, "%lld.%03lld ", static_cast<long long>(since / 1000),
                           static_cast<long long>(since % 1000));
-    if (n < 0 || std::fwrite(line, 1, static_cast<std::size_t>(n), file_) != static_cast<std::size_t>(n)) return MMSYSERR_ERROR;
+    if (n < 0 || std::fwrite(line, 1, static_cast<std::size_t>(n), file_) != static_cast<std::size_t>(n)) return false;
     // A long system exclusive message goes out in pieces of one line buffer each.
     std::size_t used = 0;
     for (std::uint8_t b : message) {
       line[used++] = kDigits[b >> 4];
       line[used++] = kDigits[b & 15];
-      if (used == sizeof line && std::fwrite(line, 1, used, file_) != used) return MMSYSERR_ERROR;
+      if (used == sizeof line && std::fwrite(line, 1, used, file_) != used) return false;
       if (used == sizeof line) used = 0;
     }
     line[used++] = '\n';
-    if (std::fwrite(line, 1, used, file_) != used || std::fflush(file_) != 0) return MMSYSERR_ERROR;
-    return MMSYSERR_NOERROR;
+    return std::fwrite(line, 1, used, file_) == used && std::fflush(file_) == 0;
   }
 
- private:
   std::FILE* file_;
+  std::string path_;
   orv::clock::Micros opened_us_;
+  bool failed_ = false;
 };
 
 class SinglePortDriver : public MidiOutDriver {
@@ -76,8 +90,11 @@ class LogDriver final : public SinglePortDriver {
   explicit LogDriver(std::string path) : SinglePortDriver({"MIDI log", path, MOD_MIDIPORT}), path_(std::move(path)) {}
   MMRESULT open(std::size_t, std::unique_ptr<MidiOutPort>& port) override {
     std::FILE* file = std::fopen(path_.c_str(), first_open_in_process(path_) ? "w" : "a");
-    if (!file) return MMSYSERR_ERROR;
-    port = std::make_unique<LogPort>(file, orv::clock::now_us());
+    if (!file) {
+      note_write_failure(path_, errno);
+      return MMSYSERR_ERROR;
+    }
+    port = std::make_unique<LogPort>(file, path_, orv::clock::now_us());
     return MMSYSERR_NOERROR;
   }
   std::string mapper_reason() override { return "the log file is the only port"; }

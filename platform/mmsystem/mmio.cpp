@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "kernel/host_open.h"
 #include "mmsystem/host_path.h"
 
 namespace orv::mmio_impl {
@@ -419,7 +420,7 @@ HMMIO open_host(LPSTR filename, LPMMIOINFO info, DWORD flags) {
     return success_marker();
   }
 
-  int oflags = O_CLOEXEC;
+  int oflags = 0;
   switch (access) {
     case Access::read: oflags |= O_RDONLY; break;
     case Access::write: oflags |= O_WRONLY; break;
@@ -430,10 +431,10 @@ HMMIO open_host(LPSTR filename, LPMMIOINFO info, DWORD flags) {
     // O_TRUNC needs write access; creating "for reading" gives an empty file that only reads.
     if (access == Access::read) oflags = (oflags & ~O_ACCMODE) | O_RDWR;
   }
-  const int fd = ::open(path.c_str(), oflags, 0666);
+  const int fd = orv::kernel::open_host_file(path, oflags, 0666);
   if (fd < 0) return fail(info, error_of_errno(errno, path));
   struct stat st {};
-  if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+  if (::fstat(fd, &st) != 0) {
     ::close(fd);
     return fail(info, MMIOERR_ACCESSDENIED);
   }

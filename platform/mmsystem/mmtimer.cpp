@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "mmsystem/mmtimer.h"
+#include "mmsystem/realtime.h"
 
 namespace orv::mmsystem {
 
@@ -70,6 +71,7 @@ class Timers {
 
  private:
   void fire(UINT id) {
+    if (clock::kind() == clock::Kind::real) request_realtime_for_this_thread();
     LPTIMECALLBACK callback;
     DWORD_PTR user;
     {

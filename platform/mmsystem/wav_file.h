@@ -1,4 +1,4 @@
-// RIFF WAVE images: reading the PCM format and sound data, writing the 44-byte header.
+// RIFF WAVE images: reading the PCM format and sound data (<base/wav_writer.h> writes them).
 #pragma once
 
 #include <cstdint>
@@ -21,8 +21,5 @@ enum class WavError { none, not_riff_wave, no_format, not_pcm, bad_format, no_da
 // padded as RIFF wants. The format must be PCM, 1..2 channels, 8 or 16 bits, 1..192000 Hz.
 WavError parse_wav(std::span<const std::uint8_t> image, WavImage& out);
 const char* describe(WavError error);
-
-// The canonical 44-byte header for `data_bytes` of sound in `format`.
-void write_wav_header(const PcmFormat& format, std::uint32_t data_bytes, std::uint8_t out[44]);
 
 }  // namespace orv::mm

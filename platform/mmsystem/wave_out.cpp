@@ -24,7 +24,7 @@ class WaveOutDevice final : public OpenDevice<HWAVEOUT, WaveOutDriver, WaveOutSt
     std::uint64_t token = 0;
     {
       std::lock_guard guard(mutex_);
-      if (lost_) return MMSYSERR_NODRIVER;
+      if (dead_ != MMSYSERR_NOERROR) return dead_;
       if (header->dwFlags & WHDR_INQUEUE) return WAVERR_STILLPLAYING;
       if (!(header->dwFlags & WHDR_PREPARED)) return WAVERR_UNPREPARED;
       header->dwFlags = (header->dwFlags & ~WHDR_DONE) | WHDR_INQUEUE;
@@ -45,10 +45,11 @@ class WaveOutDevice final : public OpenDevice<HWAVEOUT, WaveOutDriver, WaveOutSt
     std::lock_guard guard(mutex_);
     return !queue_.empty();
   }
-  // What a stream call comes to: MMSYSERR_NODRIVER once the host device has gone.
+  // What a stream call comes to: MMSYSERR_NODRIVER once the host device has gone, MMSYSERR_ERROR
+  // once it could not keep what it played.
   MMRESULT result() {
     std::lock_guard guard(mutex_);
-    return lost_ ? MMSYSERR_NODRIVER : MMSYSERR_NOERROR;
+    return dead_;
   }
 
   void finished(std::uint64_t token) override {
@@ -64,20 +65,23 @@ class WaveOutDevice final : public OpenDevice<HWAVEOUT, WaveOutDriver, WaveOutSt
     notify(kDone, reinterpret_cast<DWORD_PTR>(header));
   }
 
-  void lost() override {
-    {
-      std::lock_guard guard(mutex_);
-      lost_ = true;
-    }
-    // Nothing will play them now: hand every buffer back so that no caller waits forever.
-    return_all();
-  }
+  void lost() override { die(MMSYSERR_NODRIVER); }
+  void failed() override { die(MMSYSERR_ERROR); }
 
  private:
   struct Queued {
     std::uint64_t token;
     WAVEHDR* header;
   };
+
+  void die(MMRESULT error) {
+    {
+      std::lock_guard guard(mutex_);
+      if (dead_ == MMSYSERR_NOERROR) dead_ = error;
+    }
+    // Nothing will play them now: hand every buffer back so that no caller waits forever.
+    return_all();
+  }
 
   void return_all() {
     std::deque<Queued> taken;
@@ -92,7 +96,7 @@ class WaveOutDevice final : public OpenDevice<HWAVEOUT, WaveOutDriver, WaveOutSt
   std::mutex mutex_;
   std::deque<Queued> queue_;
   std::uint64_t next_token_ = 1;
-  bool lost_ = false;
+  MMRESULT dead_ = MMSYSERR_NOERROR;
 };
 
 // A header may be empty, but one with a length must have its bytes.

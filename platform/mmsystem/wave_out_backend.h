@@ -20,7 +20,9 @@
 //   platform ignores tokens it no longer holds.
 // - played_bytes(): bytes consumed since open or the last reset (the device's position).
 // - When the host device goes away, the stream calls sink.lost() once (from any thread) and
-//   reports nothing after; the platform then returns the caller's buffers and fails later calls.
+//   reports nothing after; the platform then returns the caller's buffers and fails later calls
+//   with MMSYSERR_NODRIVER. A stream that cannot keep what it played (a capture file that cannot
+//   be written) calls sink.failed() in the same way; later calls fail with MMSYSERR_ERROR.
 // The platform serialises submit/pause/resume/reset/played_bytes on one stream. The stream calls
 // the sink from a thread of its own (the clock's timer thread, or the test thread under the manual
 // clock), never from inside one of those calls and never while a host audio lock is held: the sink
@@ -45,6 +47,7 @@ class WaveOutSink {
   virtual ~WaveOutSink() = default;
   virtual void finished(std::uint64_t token) = 0;
   virtual void lost() = 0;
+  virtual void failed() = 0;
 };
 
 class WaveOutStream {

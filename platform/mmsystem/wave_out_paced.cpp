@@ -4,11 +4,16 @@
 // the test advances time, and nothing else moves them.
 #include <platform/clock.h>
 
+#include <base/byte_reader.h>
+#include <base/byte_writer.h>
+#include <base/wav_writer.h>
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <array>
+#include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <deque>
 #include <map>
 #include <mutex>
@@ -16,7 +21,6 @@
 #include "mmsystem/drivers.h"
 #include "mmsystem/session_file.h"
 #include "mmsystem/sink_gate.h"
-#include "mmsystem/wav_file.h"
 
 namespace orv::mm {
 namespace {
@@ -146,7 +150,7 @@ class PacedStream final : public WaveOutStream {
     if (!state) return;
     std::uint64_t token = 0;
     bool finished = false;
-    bool lost = false;
+    bool failed = false;
     {
       std::lock_guard guard(state->mutex);
       state->pending.erase(at);
@@ -159,7 +163,7 @@ class PacedStream final : public WaveOutStream {
         finished = true;
         state->due = kNone;
         if (!state->out->consume(item.bytes)) {
-          lost = true;
+          failed = true;
           state->dead = true;
           state->items.clear();
         } else if (!state->items.empty()) {
@@ -171,8 +175,8 @@ class PacedStream final : public WaveOutStream {
       }
       ensure_event_locked(state);
     }
-    if (lost) {
-      state->gate.call([](WaveOutSink& sink) { sink.lost(); });
+    if (failed) {
+      state->gate.call([](WaveOutSink& sink) { sink.failed(); });
     } else if (finished) {
       state->gate.call([token](WaveOutSink& sink) { sink.finished(token); });
     }
@@ -186,33 +190,36 @@ class Discard final : public PlayedBytes {
   bool consume(std::span<const std::uint8_t>) override { return true; }
 };
 
-// Appends the played bytes to a WAV file and keeps its two sizes current after every write, so
-// the file is complete whenever someone reads it.
+// Appends the played bytes to a WAV file and keeps its sizes current after every write, so the
+// file is complete whenever someone reads it. (base::WavWriter keeps them current only every
+// second, and cannot go on with a file, as a later open in the same run does.) A write that fails
+// is kept as the device failure.
 class CaptureFile final : public PlayedBytes {
  public:
   static std::unique_ptr<CaptureFile> open(const std::string& path, const PcmFormat& format, MMRESULT& error) {
     const bool fresh = first_open_in_process(path);
     int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | (fresh ? O_TRUNC : 0), 0666);
     if (fd < 0) {
+      note_write_failure(path, errno);
       error = MMSYSERR_ERROR;
       return nullptr;
     }
+    const base::WavFormat wav{format.channels, format.rate_hz, format.bits};
     std::uint32_t data_bytes = 0;
-    std::uint8_t header[44];
     if (!fresh) {
       // Continue this run's capture when it holds the same format; another format starts anew.
-      std::uint8_t old[44];
-      if (::pread(fd, old, sizeof old, 0) == static_cast<ssize_t>(sizeof old)) {
-        write_wav_header(format, 0, header);
-        if (std::memcmp(old + 20, header + 20, 16) == 0) {
-          data_bytes = static_cast<std::uint32_t>(old[40] | (old[41] << 8) | (old[42] << 16) | (static_cast<std::uint32_t>(old[43]) << 24));
+      std::array<std::uint8_t, base::kWavHeaderBytes> old{};
+      if (::pread(fd, old.data(), old.size(), 0) == static_cast<ssize_t>(old.size())) {
+        const auto header = base::wav_header(wav, 0);
+        if (std::equal(old.begin() + 20, old.begin() + 36, header.begin() + 20)) {
+          data_bytes = base::le32_at(old, 40).value_or(0);
         } else {
           std::fprintf(stderr, "orvane: %s held another wave format; capture starts again\n", path.c_str());
           if (::ftruncate(fd, 0) != 0) data_bytes = 0;
         }
       }
     }
-    auto file = std::unique_ptr<CaptureFile>(new CaptureFile(fd, format, data_bytes));
+    auto file = std::unique_ptr<CaptureFile>(new CaptureFile(fd, path, wav, data_bytes));
     if (!file->write_header()) {
       error = MMSYSERR_ERROR;
       return nullptr;
@@ -224,27 +231,39 @@ class CaptureFile final : public PlayedBytes {
 
   bool consume(std::span<const std::uint8_t> bytes) override {
     if (bytes.empty()) return true;
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-      const ssize_t n = ::pwrite(fd_, bytes.data() + done, bytes.size() - done, 44 + static_cast<off_t>(data_bytes_) + static_cast<off_t>(done));
-      if (n <= 0) return false;
-      done += static_cast<std::size_t>(n);
-    }
+    if (!write_at(base::kWavHeaderBytes + static_cast<off_t>(data_bytes_), bytes)) return false;
     data_bytes_ += static_cast<std::uint32_t>(bytes.size());
     return write_header();
   }
 
  private:
-  CaptureFile(int fd, const PcmFormat& format, std::uint32_t data_bytes) : fd_(fd), format_(format), data_bytes_(data_bytes) {}
+  CaptureFile(int fd, std::string path, const base::WavFormat& format, std::uint32_t data_bytes)
+      : fd_(fd), path_(std::move(path)), format_(format), data_bytes_(data_bytes) {}
 
+  // The file grows in place, so it has no pad byte after an odd last byte of sound, and its RIFF
+  // size counts none.
   bool write_header() {
-    std::uint8_t header[44];
-    write_wav_header(format_, data_bytes_, header);
-    return ::pwrite(fd_, header, sizeof header, 0) == static_cast<ssize_t>(sizeof header);
+    auto header = base::wav_header(format_, data_bytes_);
+    (void)base::put_le32(header, 4, 36 + data_bytes_);
+    return write_at(0, header);
+  }
+
+  bool write_at(off_t offset, std::span<const std::uint8_t> bytes) {
+    for (std::size_t done = 0; done < bytes.size();) {
+      const ssize_t n = ::pwrite(fd_, bytes.data() + done, bytes.size() - done, offset + static_cast<off_t>(done));
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) {
+        note_write_failure(path_, n < 0 ? errno : ENOSPC);
+        return false;
+      }
+      done += static_cast<std::size_t>(n);
+    }
+    return true;
   }
 
   int fd_;
-  PcmFormat format_;
+  std::string path_;
+  base::WavFormat format_;
   std::uint32_t data_bytes_;
 };
 

@@ -1,54 +1,12 @@
-// Drag and drop of files: the drop records and the calls that read them.
-#include "shell/drop.h"
-
+// Drag and drop of files: the Drag* calls over the drop records the input queue makes.
+#include <platform/shell.h>
 #include <platform/user.h>
 
 #include <algorithm>
 #include <cstring>
-#include <map>
-#include <mutex>
+#include <string>
 
-#include "user/window_table.h"
-
-namespace orv::shell {
-
-namespace {
-
-struct Drop {
-  std::vector<std::string> files;
-  POINT point{};
-  bool in_client = false;
-};
-
-struct Drops {
-  std::mutex mutex;
-  std::map<std::uintptr_t, Drop> live;
-  std::uintptr_t next = 0x5D0000;  // values apart from the other handles, never reused
-};
-
-Drops& drops() {
-  static Drops d;
-  return d;
-}
-
-}  // namespace
-
-HDROP make_drop(std::vector<std::string> dos_paths, POINT client_point, bool in_client) {
-  Drops& d = drops();
-  std::lock_guard lock(d.mutex);
-  std::uintptr_t id = d.next;
-  d.next += 0x10;
-  d.live[id] = Drop{std::move(dos_paths), client_point, in_client};
-  return reinterpret_cast<HDROP>(id);
-}
-
-void clear_drops() {
-  Drops& d = drops();
-  std::lock_guard lock(d.mutex);
-  d.live.clear();
-}
-
-}  // namespace orv::shell
+#include "user/drop_records.h"
 
 void DragAcceptFiles(HWND hwnd, BOOL accept) {
   LONG_PTR ex = GetWindowLong(hwnd, GWL_EXSTYLE);
@@ -56,33 +14,36 @@ void DragAcceptFiles(HWND hwnd, BOOL accept) {
 }
 
 UINT DragQueryFile(HDROP drop, UINT index, LPSTR buffer, UINT size) {
-  auto& d = orv::shell::drops();
-  std::lock_guard lock(d.mutex);
-  auto it = d.live.find(reinterpret_cast<std::uintptr_t>(drop));
-  if (it == d.live.end()) return 0;
-  const auto& files = it->second.files;
-  if (index == 0xFFFF || index == 0xFFFFFFFFu) return static_cast<UINT>(files.size());
-  if (index >= files.size()) return 0;
-  const std::string& name = files[index];
-  if (buffer == nullptr) return static_cast<UINT>(name.size());
-  if (size == 0) return 0;
-  const std::size_t n = std::min<std::size_t>(name.size(), size - 1);
-  std::memcpy(buffer, name.data(), n);
-  buffer[n] = '\0';
-  return static_cast<UINT>(n);
+  UINT result = 0;
+  orv::user::read_drop(drop, [&](const orv::user::DropRecord& record) {
+    const auto& files = record.files;
+    if (index == 0xFFFF || index == 0xFFFFFFFFu) {
+      result = static_cast<UINT>(files.size());
+      return;
+    }
+    if (index >= files.size()) return;
+    const std::string& name = files[index];
+    if (buffer == nullptr) {
+      result = static_cast<UINT>(name.size());
+      return;
+    }
+    if (size == 0) return;
+    const std::size_t n = std::min<std::size_t>(name.size(), size - 1);
+    std::memcpy(buffer, name.data(), n);
+    buffer[n] = '\0';
+    result = static_cast<UINT>(n);
+  });
+  return result;
 }
 
 BOOL DragQueryPoint(HDROP drop, POINT* point) {
-  auto& d = orv::shell::drops();
-  std::lock_guard lock(d.mutex);
-  auto it = d.live.find(reinterpret_cast<std::uintptr_t>(drop));
-  if (it == d.live.end() || point == nullptr) return FALSE;
-  *point = it->second.point;
-  return it->second.in_client ? TRUE : FALSE;
+  if (point == nullptr) return FALSE;
+  BOOL in_client = FALSE;
+  orv::user::read_drop(drop, [&](const orv::user::DropRecord& record) {
+    *point = record.point;
+    in_client = record.in_client ? TRUE : FALSE;
+  });
+  return in_client;
 }
 
-void DragFinish(HDROP drop) {
-  auto& d = orv::shell::drops();
-  std::lock_guard lock(d.mutex);
-  d.live.erase(reinterpret_cast<std::uintptr_t>(drop));
-}
+void DragFinish(HDROP drop) { orv::user::free_drop(drop); }

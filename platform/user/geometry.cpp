@@ -1,5 +1,6 @@
 // Window geometry, z-order and the show states: where each window is, what covers it, moving,
-// sizing, showing, hiding, minimising and maximising.
+// sizing, showing, hiding, minimising and maximising. What happens to a window as it is made,
+// restyled and destroyed is in window_lifecycle.cpp.
 #include <platform/user.h>
 
 #include <algorithm>
@@ -31,8 +32,6 @@ POINT window_origin(const WindowRecord& w) {
   return origin;
 }
 
-void set_flag(DWORD& style, DWORD bit, bool on) { style = on ? (style | bit) : (style & ~bit); }
-
 // Everything about a move or a size change but the messages.
 struct Change {
   bool moved = false;
@@ -50,6 +49,8 @@ Change apply_geometry(WindowRecord& w, int x, int y, int width, int height) {
   w.client_insets = frame_insets(w);
   return c;
 }
+
+}  // namespace
 
 // The area a window covers now, for what it uncovers when it changes.
 gdi::Region covered_area(const WindowRecord& w) {
@@ -134,6 +135,8 @@ void maximize(HWND hwnd) {
   repaint_change(before, hwnd);
 }
 
+namespace {
+
 void restore(HWND hwnd) {
   WindowRecord* w = find_window(hwnd);
   if (w == nullptr) return;
@@ -154,6 +157,8 @@ void restore(HWND hwnd) {
   }
   repaint_change(before, hwnd);
 }
+
+}  // namespace
 
 void show(HWND hwnd) {
   WindowRecord* w = find_window(hwnd);
@@ -186,8 +191,6 @@ void hide(HWND hwnd) {
   }
   repaint_change(before, hwnd);
 }
-
-}  // namespace
 
 gdi::Rect placed_rect(const WindowRecord& w) {
   if (w.iconic && !is_child_style(w)) {
@@ -289,113 +292,6 @@ void send_size_and_move(HWND hwnd, bool sized, bool moved) {
                              static_cast<WORD>(w->y + w->client_insets.top)));
     }
   }
-}
-
-void frame_changed(HWND hwnd) {
-  WindowRecord* w = find_window(hwnd);
-  if (w == nullptr) return;
-  gdi::Region before = covered_area(*w);
-  RECT old = w->client_insets;
-  w->client_insets = frame_insets(*w);
-  bool client_resized = old.left + old.right != w->client_insets.left + w->client_insets.right ||
-                        old.top + old.bottom != w->client_insets.top + w->client_insets.bottom;
-  if (client_resized) send_size_and_move(hwnd, true, false);
-  invalidate_window(hwnd, true, true, true);
-  repaint_change(before, hwnd);
-}
-
-void style_changed(HWND hwnd, DWORD old_style, DWORD old_ex_style) {
-  WindowRecord* w = find_window(hwnd);
-  if (w == nullptr) return;
-  DWORD now = w->style;
-  // Visibility and the show states follow the bits, as if ShowWindow had been called.
-  bool was_visible = (old_style & WS_VISIBLE) != 0;
-  bool visible = (now & WS_VISIBLE) != 0;
-  if (was_visible != visible) {
-    set_flag(w->style, WS_VISIBLE, was_visible);
-    if (visible) {
-      show(hwnd);
-    } else {
-      hide(hwnd);
-    }
-    w = find_window(hwnd);
-    if (w == nullptr) return;
-  }
-  if ((old_style & WS_DISABLED) != (now & WS_DISABLED)) {
-    set_flag(w->style, WS_DISABLED, (old_style & WS_DISABLED) != 0);
-    EnableWindow(hwnd, (now & WS_DISABLED) ? FALSE : TRUE);
-    w = find_window(hwnd);
-    if (w == nullptr) return;
-  }
-  constexpr DWORD kFrameBits = WS_CAPTION | WS_THICKFRAME | WS_SYSMENU | WS_MINIMIZEBOX | WS_MAXIMIZEBOX | WS_VSCROLL |
-                               WS_HSCROLL | WS_CHILD | WS_POPUP;
-  if (((old_style ^ now) & kFrameBits) != 0 || ((old_ex_style ^ w->ex_style) & WS_EX_DLGMODALFRAME) != 0) {
-    frame_changed(hwnd);
-  }
-}
-
-void prepare_window(HWND hwnd) {
-  WindowRecord* w = find_window(hwnd);
-  if (w == nullptr) return;
-  if (is_top_level(*w)) {
-    ensure_display();
-    ClassRecord* c = w->window_class;
-    if (w->menu == nullptr && c != nullptr && c->menu_resource != nullptr) {
-      w->menu = LoadMenu(c->instance, c->menu_resource);
-    }
-  }
-  w->client_insets = frame_insets(*w);
-  if (w->window_class != nullptr && (w->window_class->style & (CS_OWNDC | CS_CLASSDC))) create_own_dc(hwnd);
-}
-
-void text_changed(HWND hwnd) {
-  WindowRecord* w = find_window(hwnd);
-  if (w == nullptr) return;
-  if ((w->style & WS_CAPTION) == WS_CAPTION || w->iconic) w->frame_pending = true;
-}
-
-void window_created(HWND hwnd) {
-  WindowRecord* w = find_window(hwnd);
-  if (w == nullptr) return;
-  if (w->style & WS_MINIMIZE) {
-    w->style &= ~WS_MINIMIZE;
-    minimize(hwnd);
-  } else if (w->style & WS_MAXIMIZE) {
-    w->style &= ~WS_MAXIMIZE;
-    maximize(hwnd);
-  }
-  w = find_window(hwnd);
-  if (w != nullptr && (w->style & WS_VISIBLE)) {
-    w->style &= ~WS_VISIBLE;
-    ShowWindow(hwnd, SW_SHOW);
-  }
-}
-
-void window_destroying(HWND hwnd) {
-  WindowRecord* w = find_window(hwnd);
-  if (w == nullptr) return;
-  gdi::Region before = covered_area(*w);
-  w->style &= ~WS_VISIBLE;
-  if (capture_inside(hwnd)) ReleaseCapture();
-  HWND active = GetActiveWindow();
-  bool active_inside = active == hwnd;
-  for (WindowRecord* a = find_window(active); a != nullptr && !active_inside && a->parent != nullptr;
-       a = find_window(a->parent)) {
-    active_inside = a->parent == hwnd;
-  }
-  if (is_top_level(*w) && active_inside) {
-    activate_next(hwnd);
-  } else if (focus_inside(hwnd)) {
-    SetFocus(is_child_style(*w) ? top_level_of(w->parent) : nullptr);
-  }
-  expose(before);
-  geometry_changed();
-}
-
-void window_destroyed(HWND hwnd) {
-  forget_window(hwnd);
-  forget_window_dcs(hwnd);
-  destroy_window_menus(hwnd);
 }
 
 POINT next_icon_position(HWND hwnd) {

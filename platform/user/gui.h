@@ -26,13 +26,33 @@ bool is_top_level(const WindowRecord& w);
 HWND top_level_of(HWND hwnd);
 // The screen part a window may draw on: its window (or client) area less what covers it.
 gdi::Region visible_region(const WindowRecord& w, bool client_only);
-// Recomputes the non-client insets from the style and menu; sends WM_SIZE when the client size
-// changed and repaints the window.
-void frame_changed(HWND hwnd);
+// The area a window covers now, for what it uncovers when it changes.
+gdi::Region covered_area(const WindowRecord& w);
+// After any change of what is where: the old area and the new one are painted again.
+void repaint_change(const gdi::Region& before, HWND hwnd);
+// Whether the focus (the capture) is in `root` or one of its descendants.
+bool focus_inside(HWND root);
+bool capture_inside(HWND root);
+// The show states, with their messages and repainting, as ShowWindow makes them.
+void minimize(HWND hwnd);
+void maximize(HWND hwnd);
+void show(HWND hwnd);
+void hide(HWND hwnd);
 // The non-client insets a window of this style has.
 RECT frame_insets(const WindowRecord& w);
 // Sends WM_SIZE and WM_MOVE as MoveWindow does.
 void send_size_and_move(HWND hwnd, bool sized, bool moved);
+// Where the next icon goes.
+POINT next_icon_position(HWND hwnd);
+inline constexpr int kIconCellWidth = 76;
+inline constexpr int kIconCellHeight = 54;
+// Raises a top-level window and the windows it owns to the top of the z-order.
+void raise(HWND hwnd);
+
+// ---- Life cycle (window_lifecycle.cpp)
+// Recomputes the non-client insets from the style and menu; sends WM_SIZE when the client size
+// changed and repaints the window.
+void frame_changed(HWND hwnd);
 // Called by SetWindowLong(GWL_STYLE / GWL_EXSTYLE) after the value changed.
 void style_changed(HWND hwnd, DWORD old_style, DWORD old_ex_style);
 // A new window before WM_NCCREATE: insets, its class's menu, its own context.
@@ -46,12 +66,6 @@ void text_changed(HWND hwnd);
 void window_destroyed(HWND hwnd);
 // DestroyWindow, before WM_DESTROY: the window is hidden and the activation moves on.
 void window_destroying(HWND hwnd);
-// Where the next icon goes.
-POINT next_icon_position(HWND hwnd);
-inline constexpr int kIconCellWidth = 76;
-inline constexpr int kIconCellHeight = 54;
-// Raises a top-level window and the windows it owns to the top of the z-order.
-void raise(HWND hwnd);
 
 // ---- Painting (painting.cpp)
 // Marks whatever shows in `area` (screen coordinates) as needing paint: the windows there and

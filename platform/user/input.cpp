@@ -9,7 +9,7 @@
 #include <deque>
 #include <optional>
 
-#include "shell/drop.h"
+#include "user/drop_records.h"
 #include "user/gui.h"
 #include "user/message_queue.h"
 #include "user/window_table.h"
@@ -226,7 +226,7 @@ void cook_drop(const RawEvent& e) {
       RECT rc{};
       GetClientRect(w->handle, &rc);
       const bool in_client = p.x >= 0 && p.y >= 0 && p.x < rc.right && p.y < rc.bottom;
-      HDROP drop = shell::make_drop(e.files, p, in_client);
+      HDROP drop = make_drop(e.files, p, in_client);
       emit(w->handle, WM_DROPFILES, reinterpret_cast<WPARAM>(drop), 0, e);
       return;
     }

@@ -1,7 +1,7 @@
 #include <platform/testing/hooks.h>
 
 #include "mmsystem/mmtimer.h"
-#include "shell/drop.h"
+#include "user/drop_records.h"
 #include "user/gui.h"
 #include "user/message_queue.h"
 #include "user/timers.h"
@@ -19,7 +19,7 @@ void reset_windows_and_timers() {
   user::clear_windows();
   user::gui::reset_painting();
   user::clear_queue();
-  shell::clear_drops();
+  user::clear_drops();
 }
 
 }  // namespace orv::testing_hooks

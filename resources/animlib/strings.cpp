@@ -1,6 +1,6 @@
 #include "resources/animlib/strings.h"
 
-namespace orv::anim::strings {
+namespace orv::animlib::strings {
 
 namespace {
 
@@ -16,4 +16,4 @@ const orv::resources::StringEntry kTable[] = {
 
 std::span<const orv::resources::StringEntry> table() { return kTable; }
 
-}  // namespace orv::anim::strings
+}  // namespace orv::animlib::strings

@@ -5,7 +5,7 @@
 
 #include <span>
 
-namespace orv::anim::strings {
+namespace orv::animlib::strings {
 
 inline constexpr UINT kReadError = 100;
 inline constexpr UINT kReadErrorCaption = 101;
@@ -14,4 +14,4 @@ inline constexpr UINT kNotAnimationCaption = 103;
 
 std::span<const orv::resources::StringEntry> table();
 
-}  // namespace orv::anim::strings
+}  // namespace orv::animlib::strings

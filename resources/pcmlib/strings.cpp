@@ -1,6 +1,6 @@
 #include "resources/pcmlib/strings.h"
 
-namespace orv::pcm::strings {
+namespace orv::pcmlib::strings {
 
 namespace {
 
@@ -30,4 +30,4 @@ const orv::resources::StringEntry kTable[] = {
 
 std::span<const orv::resources::StringEntry> table() { return kTable; }
 
-}  // namespace orv::pcm::strings
+}  // namespace orv::pcmlib::strings

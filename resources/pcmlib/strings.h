@@ -5,7 +5,7 @@
 
 #include <span>
 
-namespace orv::pcm::strings {
+namespace orv::pcmlib::strings {
 
 inline constexpr UINT kNoMemory = 31000;
 inline constexpr UINT kReadError = 31002;
@@ -19,4 +19,4 @@ inline constexpr UINT kWriteError = 31016;
 
 std::span<const orv::resources::StringEntry> table();
 
-}  // namespace orv::pcm::strings
+}  // namespace orv::pcmlib::strings

@@ -2,6 +2,9 @@
 
 #include "model/kinds.h"
 
+#include <base/byte_reader.h>
+#include <base/byte_writer.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -31,8 +34,7 @@ std::uint8_t* sysex_block(std::size_t length) {
   if (length > kMaxSysEx) return nullptr;
   auto* block = static_cast<std::uint8_t*>(std::malloc(2 + length));
   if (block == nullptr) return nullptr;
-  block[0] = static_cast<std::uint8_t>(length & 0xFF);
-  block[1] = static_cast<std::uint8_t>(length >> 8);
+  (void)base::put_le16({block, 2}, 0, static_cast<std::uint16_t>(length));
   return block;
 }
 }  // namespace
@@ -54,8 +56,7 @@ std::uint8_t* new_sysex_after_status(std::span<const std::uint8_t> after_status)
 std::span<const std::uint8_t> sysex_bytes(const void* block) {
   if (block == nullptr) return {};
   const auto* bytes = static_cast<const std::uint8_t*>(block);
-  const std::size_t length = bytes[0] | (static_cast<std::size_t>(bytes[1]) << 8);
-  return {bytes + 2, length};
+  return {bytes + 2, base::load_le16(bytes)};
 }
 
 void release(void* block) { std::free(block); }

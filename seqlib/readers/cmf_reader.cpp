@@ -1,5 +1,5 @@
 // CMF songs ("CTMF", little-endian header): one stream of Standard MIDI File events.
-#include "readers/byte_reader.h"
+#include <base/byte_reader.h>
 #include "readers/readers.h"
 #include "readers/smf_events.h"
 
@@ -16,14 +16,14 @@ constexpr std::size_t kHeaderBytes = 40;
 
 ReadResult read_cmf(std::span<const std::uint8_t> image, TMidiSong& song, const ImageOrigin& origin) {
   if (image.size() < kHeaderBytes) return ReadResult::corrupt;
-  const std::uint16_t music = *ByteReader(image, kMusicOffsetAt).u16le();
-  const std::uint16_t title = *ByteReader(image, kTitleOffsetAt).u16le();
-  const std::uint16_t composer = *ByteReader(image, kComposerOffsetAt).u16le();
+  const std::uint16_t music = *base::le16_at(image, kMusicOffsetAt);
+  const std::uint16_t title = *base::le16_at(image, kTitleOffsetAt);
+  const std::uint16_t composer = *base::le16_at(image, kComposerOffsetAt);
   // Music data that starts outside the image cannot be a song.
   if (music >= image.size()) return ReadResult::corrupt;
 
-  song.Division = *ByteReader(image, kDivisionAt).u16le();
-  song.Tempo = *ByteReader(image, kTempoAt).u16le();
+  song.Division = *base::le16_at(image, kDivisionAt);
+  song.Tempo = *base::le16_at(image, kTempoAt);
   song.TimeSigA = 0x0402;
   song.TimeSigB = 0x1808;
   song.TrackCount = 0;

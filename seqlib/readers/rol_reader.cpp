@@ -2,7 +2,7 @@
 // volume and pitch lists (little-endian, 32-bit IEEE floats).
 #include "model/append.h"
 #include "model/kinds.h"
-#include "readers/byte_reader.h"
+#include <base/byte_reader.h>
 #include "readers/readers.h"
 
 #include <bit>
@@ -43,7 +43,7 @@ WORD rounded_tempo(float bpm) {
 }
 
 // Reads one voice; returns false where the image ends inside it.
-bool read_voice(ByteReader& in, TMidiSong& song, int voice) {
+bool read_voice(base::ByteReader& in, TMidiSong& song, int voice) {
   const auto slot = static_cast<BYTE>(voice);
   const auto channel = static_cast<BYTE>(voice - 1);
   if (!in.skip(kTrackNameBytes)) return false;
@@ -70,7 +70,7 @@ bool read_voice(ByteReader& in, TMidiSong& song, int voice) {
   std::uint32_t instrument_time = 0;
   for (unsigned i = 0; i < *instruments; ++i) {
     const auto at = in.u16le();
-    const auto name = in.bytes(kInstrumentNameBytes);
+    const auto name = in.take(kInstrumentNameBytes);
     if (!at || !name || !in.skip(kInstrumentEventBytes - 2 - kInstrumentNameBytes)) return false;
     instrument_time += *at;
     if (instrument_time == 0 && song.Tracks[slot] != nullptr) {
@@ -93,11 +93,11 @@ ReadResult read_rol(std::span<const std::uint8_t> image, TMidiSong& song, const 
   if (image.size() < kHeaderBytes) return ReadResult::corrupt;
   if (origin.file_name != nullptr) set_text(song.Title, file_name_part(origin.file_name));
 
-  const std::uint16_t ticks_per_beat = *ByteReader(image, kTicksPerBeatAt).u16le();
-  const std::uint16_t beats_per_measure = *ByteReader(image, kBeatsPerMeasureAt).u16le();
+  const std::uint16_t ticks_per_beat = *base::le16_at(image, kTicksPerBeatAt);
+  const std::uint16_t beats_per_measure = *base::le16_at(image, kBeatsPerMeasureAt);
   const int voices = image[kModeAt] != 0 ? 9 : 11;
-  const float tempo = std::bit_cast<float>(*ByteReader(image, kTempoAt).u32le());
-  const std::uint16_t tempo_events = *ByteReader(image, kTempoEventsAt - 2).u16le();
+  const float tempo = std::bit_cast<float>(*base::le32_at(image, kTempoAt));
+  const std::uint16_t tempo_events = *base::le16_at(image, kTempoEventsAt - 2);
 
   song.Division = static_cast<WORD>((ticks_per_beat * kTickScale) & 0x3FFF);
   song.Tempo = rounded_tempo(tempo);
@@ -105,7 +105,7 @@ ReadResult read_rol(std::span<const std::uint8_t> image, TMidiSong& song, const 
   song.TimeSigB = 0x1808;
 
   // A song cut short keeps the voices read up to the cut.
-  ByteReader in(image, kTempoEventsAt);
+  base::ByteReader in(image, kTempoEventsAt);
   if (!in.skip(std::size_t{tempo_events} * kTempoEventBytes)) return ReadResult::ok;
   for (int voice = 1; voice <= voices; ++voice) {
     if (!read_voice(in, song, voice)) break;

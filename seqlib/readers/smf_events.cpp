@@ -3,7 +3,7 @@
 #include "model/data_block.h"
 #include "model/append.h"
 #include "model/kinds.h"
-#include "readers/byte_reader.h"
+#include <base/byte_reader.h>
 #include "readers/reader.h"
 
 #include <algorithm>
@@ -63,11 +63,7 @@ inline bool SmfEventParser::append_channel_message(std::uint8_t slot, std::uint8
     flush();
     return append_short_event(song_, slot, channel, time, kind, d1, d2);
   }
-  std::byte* at = c.events + c.used;
-  const std::uint64_t data = d1 | (std::uint64_t{d2} << 8);
-  std::memcpy(at, &time, sizeof time);
-  std::memcpy(at + 4, &kind, 1);
-  std::memcpy(at + 5, &data, kEventSize - 5);  // little-endian: Data1, Data2, then zeros
+  store_short_event(c.events + c.used, time, kind, d1, d2);
   c.used += kEventSize;
   if (channel != MIDI_NOCHANNEL) c.channel = channel;
   return true;
@@ -147,8 +143,8 @@ bool SmfEventParser::meta_event(std::uint8_t type, std::span<const std::uint8_t>
     case kind::kTimeSignature:
       if (data.size() < 4) break;
       if (song_header) {
-        song_.TimeSigA = static_cast<WORD>(data[0] << 8 | data[1]);
-        song_.TimeSigB = static_cast<WORD>(data[2] << 8 | data[3]);
+        song_.TimeSigA = *base::be16_at(data, 0);
+        song_.TimeSigB = *base::be16_at(data, 2);
       } else {
         add_to_source(make_event(stamp, kind::kTimeSignature, data[0], data[1], data[2], data[3]), source);
       }
@@ -225,12 +221,12 @@ void SmfEventParser::parse_events(std::span<const std::uint8_t> events, std::uin
     }
 
     flush();
-    ByteReader in(events, static_cast<std::size_t>(p - begin));
+    base::ByteReader in(events, static_cast<std::size_t>(p - begin));
     switch (byte) {
       case kind::kSysEx: {
         const auto length = in.vlq();
         if (!length) return;
-        const auto body = in.bytes(*length);
+        const auto body = in.take(*length);
         if (!body) return;
         // Stored as the complete message, F0 included, so that it can be sent and written as it is.
         if (std::uint8_t* block = data::new_sysex_after_status(*body)) {
@@ -247,7 +243,7 @@ void SmfEventParser::parse_events(std::span<const std::uint8_t> events, std::uin
         const auto type = in.u8();
         const auto length = in.vlq();
         if (!type || !length) return;
-        const auto data = in.bytes(*length);
+        const auto data = in.take(*length);
         if (!data) return;
         if (*length < kMaxMetaLength && !meta_event(*type, *data, now, source)) return;
         break;
@@ -265,7 +261,7 @@ void SmfEventParser::parse_events(std::span<const std::uint8_t> events, std::uin
         break;
       }
     }
-    p = begin + in.pos();
+    p = begin + in.position();
   }
 }
 

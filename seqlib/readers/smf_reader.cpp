@@ -1,5 +1,5 @@
 // Standard MIDI Files, formats 0, 1 and 2 (big-endian chunks "MThd" and "MTrk").
-#include "readers/byte_reader.h"
+#include <base/byte_reader.h>
 #include "readers/readers.h"
 #include "readers/smf_events.h"
 
@@ -8,7 +8,7 @@
 namespace orv::seqlib {
 
 ReadResult read_smf(std::span<const std::uint8_t> image, TMidiSong& song) {
-  ByteReader header(image);
+  base::ByteReader header(image);
   if (!header.expect("MThd")) return ReadResult::corrupt;
   const auto header_length = header.u32be();
   const auto format = header.u16be();
@@ -28,7 +28,7 @@ ReadResult read_smf(std::span<const std::uint8_t> image, TMidiSong& song) {
 
   std::size_t chunk = 8 + std::size_t{*header_length};
   for (int source = 0; source < sources; ++source) {
-    ByteReader chunk_header(image, std::min(chunk, image.size()));
+    base::ByteReader chunk_header(image, std::min(chunk, image.size()));
     if (!chunk_header.expect("MTrk")) return ReadResult::corrupt;
     const auto length = chunk_header.u32be();
     if (!length) return ReadResult::corrupt;

@@ -1,7 +1,7 @@
 // The suite's own SND songs ("Z&QSND", little-endian) and the instrument bank file they name.
 #include "model/append.h"
 #include "model/kinds.h"
-#include "readers/byte_reader.h"
+#include <base/byte_reader.h>
 #include "readers/readers.h"
 
 #include <algorithm>
@@ -48,7 +48,7 @@ WORD power_of_two_at_least(unsigned value) {
 
 ReadResult read_snd(std::span<const std::uint8_t> image, TMidiSong& song, const ImageOrigin& origin) {
   if (image.size() < kHeaderBytes) return ReadResult::corrupt;
-  ByteReader header(image, 6);
+  base::ByteReader header(image, 6);
   const std::uint16_t divisor = *header.u16le();
   const std::uint8_t time_signature = *header.u8();
   const std::uint8_t bank_length = std::min<std::uint8_t>(*header.u8(), 76);
@@ -75,7 +75,7 @@ ReadResult read_snd(std::span<const std::uint8_t> image, TMidiSong& song, const 
   volume.fill(100);
   std::array<std::uint8_t, 256> initial_program{};
   // The events end at the terminating time, or where the image ends.
-  ByteReader in(image, kHeaderBytes);
+  base::ByteReader in(image, kHeaderBytes);
   while (in.remaining() >= 4) {
     const std::uint16_t time = *in.u16le();
     const std::uint8_t type_channel = *in.u8();

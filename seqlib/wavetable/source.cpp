@@ -7,25 +7,6 @@
 
 namespace orv::seqlib::wavetable {
 
-bool MemorySource::read(std::uint8_t* into, std::size_t count) {
-  if (bytes_.size() - pos_ < count) return false;
-  if (count > 0) std::memcpy(into, bytes_.data() + pos_, count);
-  pos_ += count;
-  return true;
-}
-
-bool MemorySource::skip(std::size_t count) {
-  if (bytes_.size() - pos_ < count) return false;
-  pos_ += count;
-  return true;
-}
-
-bool MemorySource::seek(std::uint32_t offset) {
-  if (offset > bytes_.size()) return false;
-  pos_ = offset;
-  return true;
-}
-
 FileSource::FileSource(const std::string& name) {
   std::string copy = name;  // mmioOpen takes a non-const name
   HMMIO file = mmioOpen(copy.data(), nullptr, MMIO_READ | MMIO_DENYWRITE | MMIO_ALLOCBUF);

@@ -1,9 +1,4 @@
 // Reading a wavetable file into a sample collection.
-//
-// Layout (little-endian): "Z&QWTB"; a 16-bit value that must not exceed 256; N, the entry count;
-// 256 bytes SEQLIB does not interpret; at offset 266 the offset of a 32-bit value that holds the
-// offset of the first entry. Each entry: SampleRate (32), RootKey (8), LoopStart, LoopEnd,
-// Length (16 each), NameLength (8), the name, Length sample bytes.
 #pragma once
 
 #include <bitset>
@@ -12,12 +7,10 @@
 
 #include "wavetable/collection.h"
 #include "wavetable/source.h"
+#include "wavetable/wtb_format.h"
 
 namespace orv::seqlib::wavetable {
 
-inline constexpr std::size_t kHeaderBytes = 270;
-inline constexpr std::size_t kEntryFixedBytes = 12;
-inline constexpr std::uint16_t kMaxHeaderValue = 256;
 inline constexpr int kInstruments = 256;
 // Loading stops before an entry when less than this is free.
 inline constexpr std::uint64_t kEntryMemoryReserve = 128000;

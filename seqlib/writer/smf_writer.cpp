@@ -3,6 +3,8 @@
 #include "model/data_block.h"
 #include "model/kinds.h"
 
+#include <base/byte_writer.h>
+
 #include <algorithm>
 #include <cstring>
 #include <optional>
@@ -20,20 +22,14 @@ constexpr std::uint32_t kDefaultMicrosPerQuarter = 500000;
 
 class ChunkBuilder {
  public:
-  ChunkBuilder() { bytes_ = {'M', 'T', 'r', 'k', 0, 0, 0, 0}; }
-
-  void delta(std::uint32_t value) {
-    std::uint8_t groups[5];
-    int n = 0;
-    do {
-      groups[n++] = static_cast<std::uint8_t>(value & 0x7F);
-      value >>= 7;
-    } while (value != 0);
-    while (n > 1) bytes_.push_back(groups[--n] | 0x80);
-    bytes_.push_back(groups[0]);
+  ChunkBuilder() {
+    out_.text("MTrk");
+    out_.u32be(0);  // the length, known at the end
   }
-  void byte(std::uint8_t b) { bytes_.push_back(b); }
-  void append(std::span<const std::uint8_t> b) { bytes_.insert(bytes_.end(), b.begin(), b.end()); }
+
+  void delta(std::uint32_t value) { out_.vlq(value); }
+  void byte(std::uint8_t b) { out_.u8(b); }
+  void append(std::span<const std::uint8_t> b) { out_.bytes(b); }
 
   // A channel message, its status left out when it repeats the last one written.
   void channel_message(std::uint8_t status, std::uint8_t d1, std::optional<std::uint8_t> d2) {
@@ -61,13 +57,12 @@ class ChunkBuilder {
   std::vector<std::uint8_t> finish() {
     delta(0);
     meta(kind::kEndOfTrack, {});
-    const auto length = static_cast<std::uint32_t>(bytes_.size() - 8);
-    for (int i = 0; i < 4; ++i) bytes_[4 + i] = static_cast<std::uint8_t>(length >> (24 - 8 * i));
-    return std::move(bytes_);
+    (void)out_.patch_u32be(4, static_cast<std::uint32_t>(out_.size() - 8));
+    return std::move(out_).take();
   }
 
  private:
-  std::vector<std::uint8_t> bytes_;
+  base::ByteWriter out_;
   std::uint8_t running_status_ = 0;
 };
 
@@ -95,12 +90,13 @@ void song_header_events(const TMidiSong& song, ChunkBuilder& out) {
   // at the longest quarter the three bytes take.
   const std::uint32_t micros =
       song.Tempo == 0 ? kDefaultMicrosPerQuarter : std::min<std::uint32_t>(kMicrosPerMinute / song.Tempo, 0xFFFFFF);
-  const std::uint8_t tempo[3] = {static_cast<std::uint8_t>(micros >> 16), static_cast<std::uint8_t>(micros >> 8),
-                                 static_cast<std::uint8_t>(micros)};
+  std::uint8_t tempo[4];
+  (void)base::put_be32(tempo, 0, micros);
   out.delta(0);
-  out.meta(kind::kTempo, tempo);
-  const std::uint8_t signature[4] = {HIBYTE(song.TimeSigA), LOBYTE(song.TimeSigA), HIBYTE(song.TimeSigB),
-                                     LOBYTE(song.TimeSigB)};
+  out.meta(kind::kTempo, std::span(tempo).subspan(1));
+  std::uint8_t signature[4];
+  (void)base::put_be16(signature, 0, song.TimeSigA);
+  (void)base::put_be16(signature, 2, song.TimeSigB);
   out.delta(0);
   out.meta(kind::kTimeSignature, signature);
 }
@@ -228,10 +224,13 @@ bool write_smf(TMidiSong& song, const std::function<bool(std::span<const std::ui
   int chunks = 0;
   for (int slot = 0; slot < song.TrackCount; ++slot) chunks += song.Tracks[slot] != nullptr;
   // The header counts the chunks that follow, so a song with an empty slot still reads back.
-  const std::uint8_t header[14] = {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 1,
-                                   static_cast<std::uint8_t>(chunks >> 8), static_cast<std::uint8_t>(chunks),
-                                   HIBYTE(song.Division), LOBYTE(song.Division)};
-  if (!write(header)) return false;
+  base::ByteWriter header;
+  header.text("MThd");
+  header.u32be(6);
+  header.u16be(1);
+  header.u16be(static_cast<std::uint16_t>(chunks));
+  header.u16be(song.Division);
+  if (!write(header.view())) return false;
   for (int slot = 0; slot < song.TrackCount; ++slot) {
     if (song.Tracks[slot] == nullptr) continue;
     if (!write(encode_track(song, slot))) return false;

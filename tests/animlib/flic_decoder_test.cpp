@@ -14,7 +14,7 @@
 namespace orv::testing::flic {
 namespace {
 
-using anim::FrameError;
+using animlib::FrameError;
 
 std::vector<std::uint8_t> bytes(std::initializer_list<unsigned> values) {
   std::vector<std::uint8_t> out;
@@ -70,13 +70,13 @@ TEST(FlicHeader, ReadsKindSizeSpeedAndFirstFrame) {
     f.gap_before_first = row.gap;
     auto bytes_ = write(f);
     if (row.kind == Kind::kFli) bytes_[80] = 0xFF;  // ignored for FLI
-    auto header = anim::parse_flic_header(bytes_);
+    auto header = animlib::parse_flic_header(bytes_);
     ASSERT_TRUE(header) << row.what;
-    EXPECT_EQ(header->kind, row.kind == Kind::kFli ? anim::FlicKind::kFli : anim::FlicKind::kFlc) << row.what;
+    EXPECT_EQ(header->kind, row.kind == Kind::kFli ? animlib::FlicKind::kFli : animlib::FlicKind::kFlc) << row.what;
     EXPECT_EQ(header->width, 10) << row.what;
     EXPECT_EQ(header->height, 6) << row.what;
     EXPECT_EQ(header->frames, 1) << row.what;
-    EXPECT_EQ(anim::frame_period_ms(*header), row.period) << row.what;
+    EXPECT_EQ(animlib::frame_period_ms(*header), row.period) << row.what;
     EXPECT_EQ(header->first_frame, row.first_frame) << row.what;
   }
 }
@@ -85,9 +85,9 @@ TEST(FlicHeader, RejectsOtherMagicAndShortHeaders) {
   auto good = write(film(4, 4, {}));
   auto other = good;
   other[4] = 0x44;  // 0xAF44, a FLIC variant this decoder does not read
-  EXPECT_FALSE(anim::parse_flic_header(other));
-  EXPECT_FALSE(anim::parse_flic_header(std::span(good).first(127)));
-  EXPECT_TRUE(anim::parse_flic_header(good));
+  EXPECT_FALSE(animlib::parse_flic_header(other));
+  EXPECT_FALSE(animlib::parse_flic_header(std::span(good).first(127)));
+  EXPECT_TRUE(animlib::parse_flic_header(good));
 }
 
 // ---- Palette chunks
@@ -103,12 +103,12 @@ TEST_P(FlicDecoding, PaletteChunksStoreColoursFromIndexZeroOfEachChunk) {
   ASSERT_EQ(d.changes.size(), 2u);
   EXPECT_TRUE(d.changes[0].palette);
   // After frame 1: entry 1, entries 4 and 5 replaced; every other entry from frame 0.
-  EXPECT_EQ(d.palette[0], (anim::Rgb{0, 255, 0x55}));
-  EXPECT_EQ(d.palette[1], (anim::Rgb{252, 0, 4}));
-  EXPECT_EQ(d.palette[2], (anim::Rgb{2, 253, 2 ^ 0x55}));
-  EXPECT_EQ(d.palette[4], (anim::Rgb{40, 80, 120}));
-  EXPECT_EQ(d.palette[5], (anim::Rgb{0, 252, 248}));
-  EXPECT_EQ(d.palette[255], (anim::Rgb{255, 0, 255 ^ 0x55}));
+  EXPECT_EQ(d.palette[0], (animlib::Rgb{0, 255, 0x55}));
+  EXPECT_EQ(d.palette[1], (animlib::Rgb{252, 0, 4}));
+  EXPECT_EQ(d.palette[2], (animlib::Rgb{2, 253, 2 ^ 0x55}));
+  EXPECT_EQ(d.palette[4], (animlib::Rgb{40, 80, 120}));
+  EXPECT_EQ(d.palette[5], (animlib::Rgb{0, 252, 248}));
+  EXPECT_EQ(d.palette[255], (animlib::Rgb{255, 0, 255 ^ 0x55}));
 }
 
 TEST_P(FlicDecoding, PalettePacketsPastTheLastEntryAreCutOff) {
@@ -116,8 +116,8 @@ TEST_P(FlicDecoding, PalettePacketsPastTheLastEntryAreCutOff) {
   Frame f0{{color_chunk(kColor256, {{250, ten}, {0, {{1, 1, 1}}}}), fli_copy(numbered(2, 2))}};
   auto d = decode(film(2, 2, {f0}));
   ASSERT_FALSE(d.failed);
-  for (int i = 250; i < 256; ++i) EXPECT_EQ(d.palette[i], (anim::Rgb{7, 8, 9})) << i;
-  EXPECT_EQ(d.palette[0], (anim::Rgb{0, 0, 0}));  // nothing wrapped round
+  for (int i = 250; i < 256; ++i) EXPECT_EQ(d.palette[i], (animlib::Rgb{7, 8, 9})) << i;
+  EXPECT_EQ(d.palette[0], (animlib::Rgb{0, 0, 0}));  // nothing wrapped round
   EXPECT_EQ(d.indices[0], numbered(2, 2).pixels);  // the frame goes on after the cut-off chunk
 }
 
@@ -152,7 +152,7 @@ TEST_P(FlicDecoding, DeltaFlcLineWordsSkipLinesSetTheLastPixelAndAreIgnored) {
   for (int row = 0; row < 4; ++row) {
     for (int x = 5; x < 8; ++x) EXPECT_EQ(d.pixels[row * 8 + x], 0) << "padding of row " << row;
   }
-  EXPECT_EQ(d.changes[1].touched, (anim::Rect{0, 0, 5, 4}));
+  EXPECT_EQ(d.changes[1].touched, (animlib::Rect{0, 0, 5, 4}));
   EXPECT_FALSE(d.changes[1].whole);
 }
 
@@ -171,7 +171,7 @@ TEST_P(FlicDecoding, DeltaFlcWordRunsKeepTheirByteOrderAtOddColumns) {
   want.at(8, 2) = 0xC3;
   want.at(9, 2) = 0xD4;
   EXPECT_EQ(d.indices[0], want.pixels);
-  EXPECT_EQ(d.changes[0].touched, (anim::Rect{1, 2, 10, 3}));
+  EXPECT_EQ(d.changes[0].touched, (animlib::Rect{1, 2, 10, 3}));
 }
 
 // ---- DELTA_FLI, BYTE_RUN, BLACK
@@ -192,7 +192,7 @@ TEST_P(FlicDecoding, DeltaFliStartsAtItsFirstLine) {
   want.at(7, 1) = 0x20;
   want.at(0, 2) = 0x30;
   EXPECT_EQ(d.indices[0], want.pixels);
-  EXPECT_EQ(d.changes[0].touched, (anim::Rect{0, 1, 8, 3}));
+  EXPECT_EQ(d.changes[0].touched, (animlib::Rect{0, 1, 8, 3}));
 }
 
 TEST_P(FlicDecoding, ByteRunLinesEndAtTheWidthWhateverTheirPacketCount) {
@@ -315,19 +315,19 @@ TEST_P(FlicDecoding, MalformedChunksAreCutOffInsideTheFrame) {
   const Picture base = numbered(6, 4, 1);
   for (const Row& row : rows) {
     auto file = write(film(6, 4, {Frame{{fli_copy(base)}}, Frame{{row.chunk}}}));
-    auto header = anim::parse_flic_header(file);
+    auto header = animlib::parse_flic_header(file);
     ASSERT_TRUE(header);
     constexpr std::size_t kGuard = 64;
     const std::size_t size = 8 * 4;
     std::vector<std::uint8_t> block(size + 2 * kGuard, 0xCD);
-    anim::FrameCanvas canvas(std::span<std::uint8_t>(block).subspan(kGuard, size), 6, 4);
-    anim::Palette palette{};
-    anim::MemorySource source(file);
-    std::vector<std::uint8_t> stream(anim::kChunkBufferSize);
-    anim::ChunkMemory memory = GetParam() == ChunkMode::kStreamed ? anim::ChunkMemory(stream) : anim::ChunkMemory();
+    animlib::FrameCanvas canvas(std::span<std::uint8_t>(block).subspan(kGuard, size), 6, 4);
+    animlib::Palette palette{};
+    animlib::MemorySource source(file);
+    std::vector<std::uint8_t> stream(animlib::kChunkBufferSize);
+    animlib::ChunkMemory memory = GetParam() == ChunkMode::kStreamed ? animlib::ChunkMemory(stream) : animlib::ChunkMemory();
     ASSERT_TRUE(source.seek(header->first_frame));
     for (int i = 0; i < 2; ++i) {
-      auto changes = anim::decode_frame(source, canvas, palette, memory);
+      auto changes = animlib::decode_frame(source, canvas, palette, memory);
       EXPECT_TRUE(changes) << row.what << " frame " << i;
       if (changes) {
         EXPECT_LE(changes->touched.right, 6) << row.what;

@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
+
 #include <cstring>
 
 namespace orv::testing::flic {
@@ -220,6 +222,55 @@ TEST(FlicExports, AFailedSeekClosesTheRecord) {
   EXPECT_EQ(FLM_SEEKFLIC(&record, 1), 0);  // a closed record: nothing to seek, nothing shown
   expect_box(capture, nullptr, nullptr, "seek on the closed record");
   FLM_CLOSEFLIC(&record);
+}
+
+TEST(FlicExports, FramesNoAnimationHasAreRefusedBeforeTheirBitmapIsAllocated) {
+  struct Row {
+    int width;
+    int height;
+    bool opens;
+  };
+  // A 150-byte file claiming 65535 x 65535 must not take a 4 GiB bitmap.
+  const Row rows[] = {{65535, 65535, false}, {16385, 1, false}, {1, 16385, false}, {8192, 8193, false},
+                      {16384, 4096, true}};
+  for (const Row& row : rows) {
+    const std::string what = std::to_string(row.width) + " x " + std::to_string(row.height);
+    File file;
+    file.kind = Kind::kFlc;
+    file.width = row.width;
+    file.height = row.height;
+    file.frames.push_back(Frame{{black()}});
+    const std::string path = saved(file, "large.flc");
+    MessageBoxCapture capture;
+    TFlicRecord record{};
+    EXPECT_EQ(FLM_OPENFLIC(path.c_str(), &record), row.opens ? 1 : 0) << what;
+    if (row.opens) {
+      expect_box(capture, nullptr, nullptr, what);
+      EXPECT_EQ(record.Stride, row.width) << what;
+      EXPECT_EQ(record.Info->bmiHeader.biSizeImage, static_cast<DWORD>(row.width) * row.height) << what;
+    } else {
+      expect_box(capture, kReadError, "File Error", what);
+      EXPECT_EQ(record.File, nullptr) << what;
+      EXPECT_EQ(record.Pixels, nullptr) << what;
+    }
+    FLM_CLOSEFLIC(&record);
+  }
+}
+
+TEST(FlicExports, TheLibraryExportsItsExitProcedure) {
+  // Looked up in libanimlib's own symbol table, as a loader calling it would.
+  Dl_info info{};
+  ASSERT_NE(dladdr(reinterpret_cast<void*>(&FLM_OPENFLIC), &info), 0);
+  void* library = dlopen(info.dli_fname, RTLD_NOW | RTLD_NOLOAD);
+  ASSERT_NE(library, nullptr) << info.dli_fname;
+  using Wep = int (*)(int);
+  const auto wep = reinterpret_cast<Wep>(dlsym(library, "WEP"));
+  ASSERT_NE(wep, nullptr);
+  Dl_info owner{};
+  ASSERT_NE(dladdr(reinterpret_cast<void*>(wep), &owner), 0);
+  EXPECT_STREQ(owner.dli_fname, info.dli_fname);
+  EXPECT_EQ(wep(0), 1);
+  dlclose(library);
 }
 
 }  // namespace

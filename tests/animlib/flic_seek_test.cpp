@@ -40,12 +40,12 @@ SeekFilm seek_film() {
 // The bookkeeping a caller of the seek rules does: the frame shown and the palette flag.
 struct Seeker {
   explicit Seeker(const std::vector<std::uint8_t>& bytes)
-      : source(bytes), header(*anim::parse_flic_header(bytes)), pixels(12 * 8) {}
+      : source(bytes), header(*animlib::parse_flic_header(bytes)), pixels(12 * 8) {}
 
   bool seek(std::int32_t n) {
-    if (!anim::seek_has_work(current, n, header)) return true;
+    if (!animlib::seek_has_work(current, n, header)) return true;
     palette_flag = false;
-    auto outcome = anim::decode_to_frame(source, header, canvas(), palette, memory, current, n);
+    auto outcome = animlib::decode_to_frame(source, header, canvas(), palette, memory, current, n);
     if (!outcome) {
       error = outcome.error();
       return false;
@@ -54,21 +54,21 @@ struct Seeker {
     current = n;
     return true;
   }
-  anim::FrameCanvas canvas() { return anim::FrameCanvas(pixels, header.width, header.height); }
+  animlib::FrameCanvas canvas() { return animlib::FrameCanvas(pixels, header.width, header.height); }
   std::vector<std::uint8_t> shown() {
     std::vector<std::uint8_t> out;
     for (int y = 0; y < header.height; ++y) out.insert(out.end(), canvas().line(y), canvas().line(y) + header.width);
     return out;
   }
 
-  anim::MemorySource source;
-  anim::FlicHeader header;
+  animlib::MemorySource source;
+  animlib::FlicHeader header;
   std::vector<std::uint8_t> pixels;
-  anim::Palette palette{};
-  anim::ChunkMemory memory;
+  animlib::Palette palette{};
+  animlib::ChunkMemory memory;
   std::int32_t current = -1;
   bool palette_flag = false;
-  anim::FrameError error = anim::FrameError::kReadFault;
+  animlib::FrameError error = animlib::FrameError::kReadFault;
 };
 
 TEST(FlicSeek, ForwardBackwardSameAndOutOfRange) {
@@ -97,7 +97,7 @@ TEST(FlicSeek, ForwardBackwardSameAndOutOfRange) {
     EXPECT_EQ(s.shown(), film.truth[step.shown].pixels) << "seek to " << step.target;
     EXPECT_EQ(s.palette_flag, step.palette_flag) << "seek to " << step.target;
   }
-  EXPECT_EQ(s.palette[0], (anim::Rgb{3, 2, 3}));
+  EXPECT_EQ(s.palette[0], (animlib::Rgb{3, 2, 3}));
 }
 
 TEST(FlicSeek, AFrameThatCannotBeDecodedFailsTheSeek) {
@@ -107,7 +107,7 @@ TEST(FlicSeek, AFrameThatCannotBeDecodedFailsTheSeek) {
   Seeker s(bytes);
   ASSERT_TRUE(s.seek(1));
   EXPECT_FALSE(s.seek(4));
-  EXPECT_EQ(s.error, anim::FrameError::kUnknownChunk);
+  EXPECT_EQ(s.error, animlib::FrameError::kUnknownChunk);
 }
 
 }  // namespace

@@ -17,12 +17,12 @@ namespace orv::testing::flic {
 
 namespace {
 
-RgbFrame to_rgb(const anim::FrameCanvas& canvas, const anim::Palette& palette) {
+RgbFrame to_rgb(const animlib::FrameCanvas& canvas, const animlib::Palette& palette) {
   RgbFrame frame{canvas.width(), canvas.height(), {}};
   frame.rgb.reserve(static_cast<std::size_t>(canvas.width()) * canvas.height() * 3);
   for (int y = 0; y < canvas.height(); ++y) {
     for (int x = 0; x < canvas.width(); ++x) {
-      const anim::Rgb& c = palette[canvas.at(x, y)];
+      const animlib::Rgb& c = palette[canvas.at(x, y)];
       frame.rgb.push_back(c.red);
       frame.rgb.push_back(c.green);
       frame.rgb.push_back(c.blue);
@@ -31,7 +31,7 @@ RgbFrame to_rgb(const anim::FrameCanvas& canvas, const anim::Palette& palette) {
   return frame;
 }
 
-std::vector<std::uint8_t> top_down(const anim::FrameCanvas& canvas) {
+std::vector<std::uint8_t> top_down(const animlib::FrameCanvas& canvas) {
   std::vector<std::uint8_t> out;
   out.reserve(static_cast<std::size_t>(canvas.width()) * canvas.height());
   for (int y = 0; y < canvas.height(); ++y) {
@@ -74,24 +74,24 @@ void write_file(const std::string& path, const std::vector<std::uint8_t>& bytes)
 
 DecodedFlic decode_all(const std::vector<std::uint8_t>& file, ChunkMode mode, int count) {
   DecodedFlic result;
-  auto header = anim::parse_flic_header(file);
+  auto header = animlib::parse_flic_header(file);
   if (!header) {
     ADD_FAILURE() << "not a FLIC header";
     result.failed = true;
     return result;
   }
   result.header = *header;
-  result.pixels.assign(static_cast<std::size_t>(anim::stride_for_width(header->width)) * header->height, 0);
-  anim::MemorySource source(file);
-  std::vector<std::uint8_t> stream(anim::kChunkBufferSize);
-  anim::ChunkMemory memory = mode == ChunkMode::kStreamed ? anim::ChunkMemory(stream) : anim::ChunkMemory();
+  result.pixels.assign(static_cast<std::size_t>(animlib::stride_for_width(header->width)) * header->height, 0);
+  animlib::MemorySource source(file);
+  std::vector<std::uint8_t> stream(animlib::kChunkBufferSize);
+  animlib::ChunkMemory memory = mode == ChunkMode::kStreamed ? animlib::ChunkMemory(stream) : animlib::ChunkMemory();
   if (!source.seek(header->first_frame)) {
     result.failed = true;
     return result;
   }
   if (count < 0) count = header->frames;
   for (int i = 0; i < count; ++i) {
-    auto changes = anim::decode_frame(source, result.canvas(), result.palette, memory);
+    auto changes = animlib::decode_frame(source, result.canvas(), result.palette, memory);
     if (!changes) {
       result.failed = true;
       result.error = changes.error();

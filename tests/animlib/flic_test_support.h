@@ -23,16 +23,16 @@ struct RgbFrame {
 
 // The decoder's state after some frames: the bottom-up pixel block and the palette.
 struct DecodedFlic {
-  anim::FlicHeader header;
+  animlib::FlicHeader header;
   std::vector<std::uint8_t> pixels;  // stride * height
-  anim::Palette palette{};
+  animlib::Palette palette{};
   std::vector<RgbFrame> frames;      // each frame seen through the palette of its time
   std::vector<std::vector<std::uint8_t>> indices;  // each frame's colour indices, top line first
-  std::vector<anim::FrameChanges> changes;
+  std::vector<animlib::FrameChanges> changes;
   bool failed = false;
-  anim::FrameError error = anim::FrameError::kReadFault;
+  animlib::FrameError error = animlib::FrameError::kReadFault;
 
-  anim::FrameCanvas canvas() { return anim::FrameCanvas(pixels, header.width, header.height); }
+  animlib::FrameCanvas canvas() { return animlib::FrameCanvas(pixels, header.width, header.height); }
 };
 
 enum class ChunkMode { kWhole, kStreamed };

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 
 namespace orv::testing::flic {
 namespace {
@@ -86,6 +87,68 @@ TEST(PdtoolFlic, FramesWritesTheRangeAsNumbered) {
   EXPECT_EQ(std::string(signature + 1, 3), "PNG");
 }
 
+// The film's RGB frames, top line first, through the palette each frame had.
+std::vector<std::uint8_t> rgb_of(const Picture& picture, const std::vector<Rgb>& palette) {
+  std::vector<std::uint8_t> rgb;
+  for (std::uint8_t index : picture.pixels) rgb.insert(rgb.end(), {palette[index].red, palette[index].green, palette[index].blue});
+  return rgb;
+}
+
+TEST(PdtoolFlic, RawFramesFollowThePaletteAndGoToFilesStandardOutputOrNowhere) {
+  Film f = film(Kind::kFlc, 40);
+  std::vector<Rgb> second = colours();
+  for (Rgb& c : second) c = Rgb{c.blue, c.red, c.green};
+  f.file.frames[2].chunks.insert(f.file.frames[2].chunks.begin(), color256(second));
+  const std::string file = saved(f, "palettes.flc");
+  const std::string folder = std::filesystem::path(file).parent_path().string();
+  std::vector<std::uint8_t> all;
+  for (int k = 1; k <= 3; ++k) {
+    const auto frame = rgb_of(f.truth[k], k < 2 ? colours() : second);
+    all.insert(all.end(), frame.begin(), frame.end());
+  }
+
+  const ToolRun files = run_pdtool("flic frames '" + file + "' '" + folder + "/r%d.rgb' --from 1 --to 3");
+  ASSERT_EQ(files.status, 0) << files.out;
+  std::vector<std::uint8_t> joined;
+  for (int k = 1; k <= 3; ++k) {
+    std::ifstream in(folder + "/r" + std::to_string(k) + ".rgb", std::ios::binary);
+    joined.insert(joined.end(), std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  EXPECT_EQ(joined, all);
+
+  const ToolRun stream = run_command(std::string(ORVANE_BIN_DIR) + "/pdtool flic frames '" + file + "' - --from 1 --to 3");
+  ASSERT_EQ(stream.status, 0);
+  EXPECT_EQ(std::vector<std::uint8_t>(stream.out.begin(), stream.out.end()), all);
+
+  for (const std::string& nowhere : {std::string(), std::string(" /dev/null")}) {
+    const ToolRun run = run_pdtool("flic frames '" + file + "'" + nowhere);
+    EXPECT_EQ(run.status, 0) << nowhere << run.out;
+    EXPECT_EQ(run.out, "") << nowhere;
+  }
+  const ToolRun full = run_command(std::string(ORVANE_BIN_DIR) + "/pdtool flic frames '" + file + "' - 2>&1 >/dev/full");
+  EXPECT_EQ(full.status, 1);
+  EXPECT_NE(full.out.find("No space left on device"), std::string::npos) << full.out;
+}
+
+TEST(PdtoolFlic, AFrameSizeNoAnimationHasIsRefusedAtOnce) {
+  File huge;
+  huge.kind = Kind::kFlc;
+  huge.width = 65535;
+  huge.height = 65535;
+  huge.frames.push_back(Frame{{black()}});
+  const std::string file = temp_path("huge.flc");
+  write_file(file, write(huge));
+  const std::string folder = std::filesystem::path(file).parent_path().string();
+  for (const std::string& command : {"info '" + file + "'", "frames '" + file + "' '" + folder + "/h%d.ppm'"}) {
+    const ToolRun run = run_pdtool("flic " + command);
+    EXPECT_EQ(run.status, 1) << command;
+    EXPECT_NE(run.out.find("huge.flc: An error occured while reading animation file! (frames of 65535 x 65535 pixels"),
+              std::string::npos)
+        << command << "\n" << run.out;
+  }
+  EXPECT_FALSE(std::filesystem::exists(folder + "/h0.ppm"));
+}
+
 TEST(PdtoolFlic, RefusesBadPatternsRangesAndFiles) {
   const std::string file = saved(film(Kind::kFlc, 40), "a.flc");
   const std::string out = std::filesystem::path(file).parent_path().string();
@@ -105,6 +168,8 @@ TEST(PdtoolFlic, RefusesBadPatternsRangesAndFiles) {
       {"frames '" + file + "' '" + out + "/f%d.ppm' --from -1", 2, "frames -1..4 are not within 0..4"},
       {"info '" + not_flic + "'", 1, "not a FLI or FLC animation"},
       {"info '" + out + "/missing.flc'", 1, "missing.flc: No such file or directory"},
+      {"frames '" + file + "' '" + out + "/f%d.gif'", 2, "PATTERN must end in .png, .ppm or .rgb"},
+      {"frames '" + file + "' '" + out + "/no/such/f%d.ppm'", 1, "cannot create " + out + "/no/such/f0.ppm"},
   };
   for (const Row& row : rows) {
     const ToolRun run = run_pdtool("flic " + row.arguments);

@@ -102,6 +102,40 @@ TEST(SdlAudio, DiskDriverCaptureFillsTheBuffersWithTheFilesBytes) {
   EXPECT_NE(at, sound.end());
 }
 
+TEST(SdlAudio, DiskDriverCaptureGoesOnAfterAStopAndAStart) {
+  orv::testing::TempDir dir;
+  const auto sound = pattern_bytes(16000, 7);
+  const std::string raw = dir.write("in.raw", std::string(sound.begin(), sound.end()));
+  orv::testing::ScopedEnv driver("SDL_AUDIODRIVER", std::string("disk"));
+  orv::testing::ScopedEnv file("SDL_DISKAUDIOFILEIN", raw);
+  orv::testing::ScopedEnv delay("SDL_DISKAUDIODELAY", std::string("1"));
+  orv::testing::ScopedEnv device("ORVANE_WAVE_IN", std::string("sdl"));
+  if (waveInGetNumDevs() == 0) GTEST_SKIP() << "SDL audio is not in this build or would not start";
+
+  orv::testing::ReturnedHeaders got(WIM_DATA);
+  auto format = orv::testing::pcm(8000, 1, 8);
+  HWAVEIN in = nullptr;
+  ASSERT_EQ(waveInOpen(&in, WAVE_MAPPER, &format.wf, got.callback<HWAVEIN>(), got.instance(), CALLBACK_FUNCTION),
+            MMSYSERR_NOERROR);
+  std::vector<std::vector<std::uint8_t>> mem(2, std::vector<std::uint8_t>(500));
+  std::vector<WAVEHDR> headers(2);
+  for (std::size_t i = 0; i < 2; ++i) {
+    headers[i].lpData = reinterpret_cast<LPSTR>(mem[i].data());
+    headers[i].dwBufferLength = 500;
+    waveInPrepareHeader(in, &headers[i], sizeof headers[i]);
+  }
+  waveInAddBuffer(in, &headers[0], sizeof headers[0]);
+  ASSERT_EQ(waveInStart(in), MMSYSERR_NOERROR);
+  ASSERT_TRUE(got.wait_for(1, std::chrono::seconds(20)));
+  ASSERT_EQ(waveInStop(in), MMSYSERR_NOERROR);
+  waveInAddBuffer(in, &headers[1], sizeof headers[1]);
+  ASSERT_EQ(waveInStart(in), MMSYSERR_NOERROR);
+  EXPECT_TRUE(got.wait_for(2, std::chrono::seconds(20)));
+  waveInReset(in);
+  for (auto& h : headers) waveInUnprepareHeader(in, &h, sizeof h);
+  ASSERT_EQ(waveInClose(in), MMSYSERR_NOERROR);
+}
+
 TEST(AlsaSequencer, NoteAndResetReachTheMapperPort) {
   if (::access("/dev/snd/seq", R_OK | W_OK) != 0) {
     GTEST_SKIP() << "no ALSA sequencer on this machine (/dev/snd/seq missing): the ALSA backends are not exercised";

@@ -1,4 +1,6 @@
+#include <platform/device_listing.h>
 #include <platform/mmsystem_devices.h>
+#include <unistd.h>
 
 #include <fstream>
 #include <sstream>
@@ -67,6 +69,17 @@ TEST_F(MidiOut, LogStampsEachMessageWithTheClockTimeSinceOpen) {
   EXPECT_EQ(lines_of(path_), (std::vector<std::string>{"0.000 903c64", "1230.000 803c00", "1230.500 c105", "1230.500 fe",
                                                        "1230.500 f043104c00f7",
                                                        "1230.500 f0" + std::string(196, '1') + "f7"}));
+}
+
+TEST_F(MidiOut, ALogThatCannotBeWrittenFailsEveryMessageFromTheFirst) {
+  ASSERT_EQ(::symlink("/dev/full", path_.c_str()), 0);
+  HMIDIOUT out = open_log();
+  ASSERT_NE(out, nullptr);
+  (void)orv::mm::take_device_failure();
+  EXPECT_EQ(midiOutShortMsg(out, 0x643C90), MMSYSERR_ERROR);
+  EXPECT_EQ(midiOutShortMsg(out, 0x003C80), MMSYSERR_ERROR);
+  EXPECT_EQ(orv::mm::take_device_failure(), "cannot write " + path_ + ": No space left on device");
+  EXPECT_EQ(midiOutClose(out), MMSYSERR_NOERROR);
 }
 
 TEST_F(MidiOut, ResetEndsTheSoundingNotesThenResetsEveryChannel) {

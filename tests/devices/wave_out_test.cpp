@@ -1,4 +1,6 @@
+#include <platform/device_listing.h>
 #include <platform/mmsystem_devices.h>
+#include <unistd.h>
 
 #include <signal.h>
 #include <sys/resource.h>
@@ -250,6 +252,7 @@ TEST_F(WaveOut, ACaptureThatCannotBeWrittenGivesEveryBufferBackAndFailsLaterCall
   const std::string path = dir_.at("full.wav");
   HWAVEOUT out = open("capture:" + path);
   ASSERT_NE(out, nullptr);
+  (void)orv::mm::take_device_failure();
   struct rlimit old {};
   ::getrlimit(RLIMIT_FSIZE, &old);
   auto old_handler = ::signal(SIGXFSZ, SIG_IGN);
@@ -273,10 +276,23 @@ TEST_F(WaveOut, ACaptureThatCannotBeWrittenGivesEveryBufferBackAndFailsLaterCall
   ASSERT_EQ(done.size(), 3u);
   for (std::size_t i = 0; i < 3; ++i) EXPECT_EQ(done[i].p1, reinterpret_cast<DWORD_PTR>(&headers[i])) << i;
   EXPECT_EQ(done[2].at_us, 200000);
-  EXPECT_EQ(waveOutWrite(out, &headers[0], sizeof headers[0]), MMSYSERR_NODRIVER);
+  EXPECT_EQ(waveOutWrite(out, &headers[0], sizeof headers[0]), MMSYSERR_ERROR);
+  EXPECT_EQ(orv::mm::take_device_failure(), "cannot write " + path + ": File too large");
   for (auto& h : headers) waveOutUnprepareHeader(out, &h, sizeof h);
   EXPECT_EQ(waveOutClose(out), MMSYSERR_NOERROR);
   EXPECT_EQ(read_file_bytes(path), orv::testing::wav_image(22050, 1, 16, data[0]));
+}
+
+TEST_F(WaveOut, ACaptureOnAFullDiskFailsTheOpen) {
+  const std::string path = dir_.at("full.wav");
+  ASSERT_EQ(::symlink("/dev/full", path.c_str()), 0);
+  env_ = std::make_unique<orv::testing::ScopedEnv>("ORVANE_WAVE_OUT", "capture:" + path);
+  auto format = pcm(22050, 1, 16);
+  HWAVEOUT out = nullptr;
+  (void)orv::mm::take_device_failure();
+  EXPECT_EQ(waveOutOpen(&out, WAVE_MAPPER, &format.wf, 0, 0, CALLBACK_NULL), MMSYSERR_ERROR);
+  EXPECT_EQ(orv::mm::take_device_failure(), "cannot write " + path + ": No space left on device");
+  EXPECT_EQ(orv::mm::take_device_failure(), "");
 }
 
 TEST_F(WaveOut, DevCapsNameTheConfiguredDevice) {

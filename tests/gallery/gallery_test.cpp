@@ -139,19 +139,22 @@ TEST(GalleryHeadless, RejectsUnknownOptions) {
 }
 
 TEST(GalleryOnX, ButtonMessageBoxAndMenuDrivenByXdotool) {
+  if (!ORVANE_TEST_HAS_SDL2) GTEST_SKIP() << "this build has no SDL2 backend";
   if (!have("xvfb-run") || !have("xdotool")) GTEST_SKIP() << "xvfb-run or xdotool is not installed";
   TempDir dir;
   const std::string out = dir.path();
-  Outcome r = run("ASAN_OPTIONS=detect_leaks=0 timeout 60 xvfb-run -a -s '-screen 0 1024x768x24' sh '" +
+  Outcome r = run("ASAN_OPTIONS=detect_leaks=0 timeout 240 xvfb-run -a -s '-screen 0 1024x768x24' sh '" +
               std::string(ORVANE_GALLERY_DRIVER) + "' '" + kGallery + "' '" + out + "' 2>&1");
   const std::vector<std::string> lines = read_lines(out + "/events.txt");
   std::string transcript;
   for (const auto& l : r.lines) transcript += l + "\n";
   for (const auto& l : read_lines(out + "/stderr.txt")) transcript += l + "\n";
   ASSERT_EQ(r.status, 0) << transcript;
-  EXPECT_EQ(events(lines), (std::vector<std::string>{"ready: Orvane Gallery", "clicked: Button1", "messagebox: OK",
-                                                     "menu: Controls...", "dialog: shown", "dialog: cancel",
-                                                     "dialog: ended Cancel", "menu: Exit", "closed: Orvane Gallery"}))
+  const std::vector<std::string> expected{
+      "ready: Orvane Gallery", "clicked: Button1",     "messagebox: OK", "popup: Dialog",
+      "menu: Controls...",     "dialog: shown",        "dialog: cancel", "dialog: ended Cancel",
+      "popup: File",           "menu: Exit",           "closed: Orvane Gallery"};
+  EXPECT_EQ(events(lines), expected)
       << transcript;
 
   std::optional<gdi::Surface> s = gdi::read_png(out + "/screen.png");

@@ -6,12 +6,11 @@
 
 #include "core/channel_plan.h"
 #include "core/mixer.h"
-#include "core/recording_header.h"
 #include "core/wave_layout.h"
 #include "fixtures.h"
 #include "support/wav_writer.h"
 
-namespace orv::pcm::test {
+namespace orv::pcmlib::test {
 namespace {
 
 LayoutError layout_of(const ByteVec& bytes, WaveLayout& layout, std::uint64_t offset = 0) {
@@ -76,20 +75,31 @@ TEST(WaveLayoutTest, RefusesOtherLayoutsAndReportsMissingHeadersAsReadErrors) {
     const char* name;
     ByteVec file;
     LayoutError error;
+    std::string refusal = "";  // what the tools say PCMLIB does not read
   };
   const Case cases[] = {
       {"empty", {}, LayoutError::read_error},
-      {"not RIFF", not_riff, LayoutError::unknown_format},
-      {"not WAVE", not_wave, LayoutError::unknown_format},
-      {"fmt of 18 bytes", riff({chunk("fmt ", extensible), data}), LayoutError::unknown_format},
-      {"LIST between fmt and data", riff({fmt, chunk("LIST", {'I', 'N', 'F', 'O'}), data}), LayoutError::unknown_format},
+      {"not RIFF", not_riff, LayoutError::unknown_format, "no RIFF WAVE signature"},
+      {"not WAVE", not_wave, LayoutError::unknown_format, "no RIFF WAVE signature"},
+      {"fmt of 18 bytes", riff({chunk("fmt ", extensible), data}), LayoutError::unknown_format,
+       "a \"fmt \" chunk of 18 bytes (only the 16-byte PCM format is read)"},
+      {"LIST between fmt and data", riff({fmt, chunk("LIST", {'I', 'N', 'F', 'O'}), data}), LayoutError::unknown_format,
+       "a \"LIST\" chunk between \"fmt \" and \"data\""},
+      {"fact between fmt and data", riff({fmt, chunk("fact", {0, 1, 0, 0}), data}), LayoutError::unknown_format,
+       "a \"fact\" chunk between \"fmt \" and \"data\""},
       {"fmt without data", riff({fmt}), LayoutError::read_error},
-      {"not PCM", riff({chunk("fmt ", pcm_format(1, 8000, 8, 3)), data}), LayoutError::unknown_format},
-      {"0 channels", riff({chunk("fmt ", pcm_format(0, 8000, 8)), data}), LayoutError::unknown_format},
-      {"17 channels", riff({chunk("fmt ", pcm_format(17, 8000, 8)), data}), LayoutError::unknown_format},
-      {"24 bits", riff({chunk("fmt ", pcm_format(1, 8000, 24)), data}), LayoutError::unknown_format},
-      {"4 bits", riff({chunk("fmt ", pcm_format(1, 8000, 4)), data}), LayoutError::unknown_format},
-      {"chni of 16 bytes", riff({chunk("chni", ByteVec(16, 1)), fmt, data}), LayoutError::unknown_format},
+      {"not PCM", riff({chunk("fmt ", pcm_format(1, 8000, 8, 3)), data}), LayoutError::unknown_format,
+       "format tag 3 (only 1, PCM, is read)"},
+      {"0 channels", riff({chunk("fmt ", pcm_format(0, 8000, 8)), data}), LayoutError::unknown_format,
+       "0 channels (1 to 16 are read)"},
+      {"17 channels", riff({chunk("fmt ", pcm_format(17, 8000, 8)), data}), LayoutError::unknown_format,
+       "17 channels (1 to 16 are read)"},
+      {"24 bits", riff({chunk("fmt ", pcm_format(1, 8000, 24)), data}), LayoutError::unknown_format,
+       "24 bits a sample (8 and 16 are read)"},
+      {"4 bits", riff({chunk("fmt ", pcm_format(1, 8000, 4)), data}), LayoutError::unknown_format,
+       "4 bits a sample (8 and 16 are read)"},
+      {"chni of 16 bytes", riff({chunk("chni", ByteVec(16, 1)), fmt, data}), LayoutError::unknown_format,
+       "a \"chni\" chunk of 16 bytes (17 are read)"},
       {"no fmt at all", riff({chunk("JUNK", {1, 2}), data}), LayoutError::read_error},
       {"chunk longer than the file", huge_skip, LayoutError::read_error},
       {"format cut short", cut_format, LayoutError::read_error},
@@ -97,6 +107,7 @@ TEST(WaveLayoutTest, RefusesOtherLayoutsAndReportsMissingHeadersAsReadErrors) {
   for (const Case& c : cases) {
     WaveLayout layout;
     EXPECT_EQ(layout_of(c.file, layout), c.error) << c.name;
+    EXPECT_EQ(layout.refusal, c.refusal) << c.name;
   }
   WaveLayout layout;
   EXPECT_EQ(layout_of(riff({fmt, data}), layout, 1000), LayoutError::read_error) << "offset past the end";
@@ -243,16 +254,6 @@ TEST(SoundRangeTest, StaysInsideTheDataOnWholeFrames) {
   }
 }
 
-TEST(RecordingHeaderTest, IsTheCanonicalHeaderWithEmptySizes) {
-  auto expected = orv::testing::wav_image(22050, 2, 16, {});
-  expected[4] = 0;  // the sizes come when the recording stops
-  const auto header = recording_header({22050, 2, 16});
-  EXPECT_EQ(ByteVec(header.begin(), header.end()), expected);
-  // Mono 8-bit: one byte per frame and per sample.
-  const auto mono = recording_header({11025, 1, 8});
-  EXPECT_EQ(ByteVec(mono.begin() + 20, mono.begin() + 36), pcm_format(1, 11025, 8));
-}
-
 TEST(LevelTest, PeaksPerSideOnOneScale) {
   EXPECT_EQ(peak_level(le16_samples({100, -3000, -200, 50}), 2, 16).left, 200);
   EXPECT_EQ(peak_level(le16_samples({100, -3000, -200, 50}), 2, 16).right, 3000);
@@ -263,4 +264,4 @@ TEST(LevelTest, PeaksPerSideOnOneScale) {
 }
 
 }  // namespace
-}  // namespace orv::pcm::test
+}  // namespace orv::pcmlib::test

@@ -9,7 +9,7 @@
 #include <fstream>
 #include <iterator>
 
-namespace orv::pcm::test {
+namespace orv::pcmlib::test {
 
 namespace {
 
@@ -116,4 +116,4 @@ void run_until_idle(double limit_ms) {
   }
 }
 
-}  // namespace orv::pcm::test
+}  // namespace orv::pcmlib::test

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-namespace orv::pcm::test {
+namespace orv::pcmlib::test {
 
 using ByteVec = std::vector<std::uint8_t>;
 
@@ -39,4 +39,4 @@ void run_until_idle(double limit_ms = 600000);
 // Delivers what is queued now.
 void deliver_messages();
 
-}  // namespace orv::pcm::test
+}  // namespace orv::pcmlib::test

@@ -7,7 +7,7 @@
 #include "support/wav_writer.h"
 #include "voice_test_base.h"
 
-namespace orv::pcm::test {
+namespace orv::pcmlib::test {
 namespace {
 
 using orv::testing::pattern_bytes;
@@ -148,7 +148,13 @@ TEST_F(VoicePlayback, ByteRangesAndClipsInsideLargerFilesPlayExactlyTheirBytes) 
   }
 
   orv::testing::MessageBoxCapture boxes;
-  EXPECT_FALSE(VOICE_DOUTPUT(window_, 1024, -1, 20000, VOICE_TO_END, nullptr, plain.c_str(), 0, TRUE)) << "nothing to play";
+  // A range with no sound in it starts like any other and is over at its first service.
+  const std::pair<DWORD, DWORD> empty_ranges[] = {{20000, VOICE_TO_END}, {5000, 5000}, {6000, 5000}, {30000, 40000}};
+  for (const auto& [start, end] : empty_ranges) {
+    EXPECT_TRUE(VOICE_DOUTPUT(window_, 1024, -1, start, end, nullptr, plain.c_str(), 0, TRUE)) << start << ".." << end;
+    EXPECT_EQ(VOICE_GETMODE(), VOICE_IDLE) << start << ".." << end;
+  }
+  // An empty data chunk is refused, without a message.
   EXPECT_FALSE(VOICE_DOUTPUT(window_, 1024, -1, 0, VOICE_TO_END, nullptr, write("empty.wav", wav_image(22050, 2, 16, {})).c_str(), 0, TRUE));
   EXPECT_TRUE(boxes.boxes().empty());
   EXPECT_EQ(VOICE_GETMODE(), VOICE_IDLE);
@@ -366,4 +372,4 @@ TEST_F(VoicePlayback, DeviceAndMemoryFailuresShowTheirMessageAndLeaveTheDeviceFr
 }
 
 }  // namespace
-}  // namespace orv::pcm::test
+}  // namespace orv::pcmlib::test

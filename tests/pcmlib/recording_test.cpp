@@ -1,14 +1,18 @@
 // Recording from the wave input's file source under the manual clock.
+#include <base/byte_reader.h>
 #include <platform/clock.h>
 #include <platform/testing/kernel_hooks.h>
 
+#include <pcmlib/wave_tools.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+
 #include <cerrno>
 
-#include "core/le_bytes.h"
 #include "support/wav_writer.h"
 #include "voice_test_base.h"
 
-namespace orv::pcm::test {
+namespace orv::pcmlib::test {
 namespace {
 
 using orv::testing::pattern_bytes;
@@ -46,8 +50,8 @@ class VoiceRecording : public VoiceTest {
     EXPECT_GE(bytes.size(), 44u);
     if (bytes.size() < 44) return {};
     const auto data = static_cast<std::uint32_t>(bytes.size() - 44);
-    EXPECT_EQ(le32_at(bytes, 40), data);
-    EXPECT_EQ(le32_at(bytes, 4), data + 36);
+    EXPECT_EQ(base::le32_at(bytes, 40), data);
+    EXPECT_EQ(base::le32_at(bytes, 4), data + 36);
     ByteVec header(bytes.begin(), bytes.begin() + 44);
     ByteVec expected_header = wav_image(kRate, 1, 8, ByteVec(data, 0));
     expected_header.resize(44);
@@ -83,6 +87,29 @@ TEST_F(VoiceRecording, StoppingWritesTheRecordedBytesAndBothSizes) {
   }
 }
 
+TEST_F(VoiceRecording, TheHeaderSizesAreCurrentAboutEverySecondWhileItRecords) {
+  const std::string file = path("running.wav");
+  ASSERT_TRUE(start(file));
+  EXPECT_EQ(read_file(file), wav_image(kRate, 1, 8, {})) << "an empty recording plays as one";
+  struct Step {
+    double ms;
+    std::uint32_t in_file;    // sound bytes written so far
+    std::uint32_t in_header;  // sound bytes the header says
+  };
+  // 4096-byte buffers of 100 ms; the sizes follow once a second of sound has come in since.
+  const Step steps[] = {{900, 36864, 0}, {1000, 40960, 40960}, {1500, 61440, 40960}, {2000, 81920, 81920}};
+  for (const Step& step : steps) {
+    run_to(step.ms);
+    const ByteVec bytes = read_file(file);
+    EXPECT_EQ(bytes.size(), step.in_file + 44u) << step.ms;
+    EXPECT_EQ(base::le32_at(bytes, 40), step.in_header) << step.ms;
+    EXPECT_EQ(base::le32_at(bytes, 4), step.in_header + 36) << step.ms;
+  }
+  VOICE_STOP();
+  EXPECT_EQ(recorded_data(file).size(), 81920u);
+  EXPECT_EQ(recording_error(), "");
+}
+
 TEST_F(VoiceRecording, ALateHostStillWritesTheBuffersInTheOrderTheyFilled) {
   const std::string file = path("late.wav");
   ASSERT_TRUE(start(file));
@@ -102,6 +129,21 @@ TEST_F(VoiceRecording, ADiskThatFillsUpEndsTheRecordingWithMatchingSizes) {
   run_to(1000);
   EXPECT_EQ(VOICE_GETMODE(), VOICE_IDLE);
   EXPECT_EQ(recorded_data(file), ByteVec(source_.begin(), source_.begin() + 5000));
+  EXPECT_EQ(recording_error(), "cannot write " + file + ": No space left on device");
+}
+
+TEST_F(VoiceRecording, ADeviceThatTakesNoBytesFailsTheStartAndIsLeftInPlace) {
+  // A node of its own that behaves as /dev/full, so that a removal would not touch the system's.
+  const std::string full = path("full");
+  if (::mknod(full.c_str(), S_IFCHR | 0666, ::makedev(1, 7)) != 0) GTEST_SKIP() << "no device nodes here";
+  orv::testing::MessageBoxCapture boxes;
+  EXPECT_FALSE(start(full));
+  ASSERT_EQ(boxes.boxes().size(), 1u);
+  EXPECT_EQ(boxes.boxes()[0].text, "An I/O error occured writing the Wave file!");
+  EXPECT_EQ(recording_error(), "cannot write " + full + ": No space left on device");
+  struct stat node {};
+  ASSERT_EQ(::stat(full.c_str(), &node), 0) << "the device was removed";
+  EXPECT_TRUE(S_ISCHR(node.st_mode));
 }
 
 TEST_F(VoiceRecording, FailuresShowTheirMessageAndLeaveNoFileBehind) {
@@ -148,4 +190,4 @@ TEST_F(VoiceRecording, RecordingEndsAPlaybackAndAPlaybackEndsARecording) {
 }
 
 }  // namespace
-}  // namespace orv::pcm::test
+}  // namespace orv::pcmlib::test

@@ -15,7 +15,7 @@
 #include "support/message_box_capture.h"
 #include "support/temp_dir.h"
 
-namespace orv::pcm::test {
+namespace orv::pcmlib::test {
 
 class VoiceTest : public orv::testing::ManualClockTest {
  protected:
@@ -51,4 +51,4 @@ class VoiceTest : public orv::testing::ManualClockTest {
   HWND window_ = nullptr;
 };
 
-}  // namespace orv::pcm::test
+}  // namespace orv::pcmlib::test

@@ -1,6 +1,7 @@
 #include <platform/kernel.h>
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cerrno>
 #include <filesystem>
@@ -112,6 +113,37 @@ TEST_F(FilesTest, EachConditionIsReported) {
   const HFILE reader = _lopen("C:\\LOCKED.TXT", OF_READ);
   EXPECT_NE(reader, HFILE_ERROR);
   _lclose(reader);
+}
+
+// Only files open as files: a FIFO without a writer would block the open for ever and /dev/zero
+// would read without end. Character devices still take writing.
+TEST_F(FilesTest, WhatIsNotAFileIsRefusedWithoutBlocking) {
+  ASSERT_EQ(mkfifo(c("pipe").c_str(), 0644), 0);
+  std::filesystem::create_symlink("/dev/zero", c("zero"));
+  std::filesystem::create_symlink("/dev/null", c("null"));
+  std::filesystem::create_symlink("/dev/full", c("full"));
+  temp_.make_dir("c/folder");
+  struct Case {
+    const char* path;
+    int mode;
+  };
+  for (const Case& row : {Case{"C:\\PIPE", OF_READ}, Case{"C:\\PIPE", OF_WRITE}, Case{"C:\\PIPE", OF_READWRITE},
+                          Case{"C:\\ZERO", OF_READ}, Case{"C:\\FOLDER", OF_READWRITE}}) {
+    orv::dos::clear_last_error();
+    EXPECT_EQ(_lopen(row.path, row.mode), HFILE_ERROR) << row.path << " " << row.mode;
+    EXPECT_EQ(orv::dos::last_error(), FileError::access_denied) << row.path << " " << row.mode;
+  }
+  EXPECT_EQ(_lcreat("C:\\PIPE", 0), HFILE_ERROR);
+  EXPECT_EQ(orv::dos::last_error(), FileError::access_denied);
+
+  const HFILE null = _lcreat("C:\\NULL", 0);
+  ASSERT_NE(null, HFILE_ERROR);
+  EXPECT_EQ(_lwrite(null, "abc", 3), 3u);
+  _lclose(null);
+  const HFILE full = _lopen("C:\\FULL", OF_WRITE);
+  ASSERT_NE(full, HFILE_ERROR);
+  EXPECT_EQ(_lwrite(full, "abc", 3), 0u);  // a full disk: nothing written
+  _lclose(full);
 }
 
 TEST_F(FilesTest, HandlesThatAreNotOpenAreInvalid) {

@@ -1,11 +1,14 @@
 #include <platform/kernel.h>
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <climits>
-#include <filesystem>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
@@ -90,6 +93,29 @@ struct ListCase {
   std::string expected;  // with its NULs
   int result;
 };
+
+TEST_F(ProfileTest, AProfileThatIsNotAFileReadsAsEmptyWithoutBlocking) {
+  temp_.make_dir("c/WINDOWS");
+  ASSERT_EQ(mkfifo(temp_.at("c/WINDOWS/PROFILE.INI").c_str(), 0644), 0);
+  EXPECT_EQ(read("a", "k", "fallback", 32, false).text, "fallback");
+}
+
+// A writer killed part-way leaves its temporary behind: the next write removes it, and only it.
+TEST_F(ProfileTest, AWriteRemovesTheTemporariesOfWritersThatAreGone) {
+  const pid_t child = fork();
+  if (child == 0) _exit(0);
+  ASSERT_GT(child, 0);
+  ASSERT_EQ(waitpid(child, nullptr, 0), child);
+  profile("[a]\nk=1\n");
+  const std::string gone = "c/WINDOWS/.PROFILE.INI." + std::to_string(child) + ".tmp";
+  const std::string alive = "c/WINDOWS/.PROFILE.INI.1.tmp";  // init runs as long as the machine
+  temp_.write(gone, "[a]\nk=half");
+  temp_.write(alive, "[a]\nk=half");
+  ASSERT_TRUE(WritePrivateProfileString("a", "k", "2", "PROFILE.INI"));
+  EXPECT_FALSE(std::filesystem::exists(temp_.at(gone)));
+  EXPECT_TRUE(std::filesystem::exists(temp_.at(alive)));
+  EXPECT_EQ(profile_text(), "[a]\nk=2\n");
+}
 
 TEST_F(ProfileTest, NameListRules) {
   const ListCase cases[] = {

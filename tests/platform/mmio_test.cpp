@@ -287,3 +287,27 @@ TEST(Mmio, ClosedAndUnknownHandlesAreRefused) {
 }
 
 }  // namespace
+
+namespace {
+
+// Only files open as files, without blocking on a FIFO; a character device takes writing.
+TEST(MmioOpen, WhatIsNotAFileIsRefusedWithoutBlocking) {
+  orv::testing::TempDir dir;
+  ASSERT_EQ(mkfifo(dir.at("pipe").c_str(), 0644), 0);
+  ASSERT_EQ(symlink("/dev/zero", dir.at("zero").c_str()), 0);
+  dir.make_dir("folder");
+  for (const std::string name : {"pipe", "zero", "folder"}) {
+    for (DWORD flags : {DWORD{MMIO_READ}, DWORD{MMIO_READWRITE}, DWORD{MMIO_WRITE}}) {
+      if (name == "zero" && flags != MMIO_READ) continue;
+      MMIOINFO info{};
+      EXPECT_EQ(open_path(dir.at(name), flags, &info), nullptr) << name << " " << flags;
+      EXPECT_EQ(info.wErrorRet, MMIOERR_ACCESSDENIED) << name << " " << flags;
+    }
+  }
+  HMMIO null = open_path("/dev/null", MMIO_WRITE);
+  ASSERT_NE(null, nullptr);
+  EXPECT_EQ(mmioWrite(null, "abc", 3), 3);
+  EXPECT_EQ(mmioClose(null, 0), 0u);
+}
+
+}  // namespace

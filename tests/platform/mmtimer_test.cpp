@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sched.h>
 #include <platform/clock.h>
 #include <platform/mmsystem.h>
 #include <platform/user.h>
@@ -6,6 +7,7 @@
 #include <atomic>
 #include <cstdio>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <sys/types.h>
 #include <thread>
@@ -13,6 +15,7 @@
 #include <vector>
 
 #include "support/manual_clock.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -197,6 +200,33 @@ TEST(MultimediaTimerRealClockTest, KillWaitsForARunningCallbackAndNoneRunsAfter)
   orv::clock::schedule_at(orv::clock::now_us() + 5'000, [&] { marker = true; });
   while (!marker) std::this_thread::yield();
   EXPECT_EQ(h.calls, calls_when_kill_returned);
+}
+
+// The callbacks run on a real-time thread where the host grants it (as it does to root), and on an
+// ordinary one when ORVANE_NO_REALTIME asks for none.
+int callback_policy(bool realtime_wanted) {
+  orv::testing::ScopedEnv off("ORVANE_NO_REALTIME", realtime_wanted ? std::nullopt : std::optional<std::string>("1"));
+  orv::clock::use_real();  // a fresh timer thread, which asks again
+  std::atomic<int> policy{-1};
+  UINT id = timeSetEvent(1, 1, [](UINT, UINT, DWORD_PTR user, DWORD, DWORD) {
+    reinterpret_cast<std::atomic<int>*>(user)->store(sched_getscheduler(0) & ~SCHED_RESET_ON_FORK);
+  }, reinterpret_cast<DWORD_PTR>(&policy), TIME_ONESHOT);
+  EXPECT_NE(id, 0u);
+  while (policy.load() == -1) std::this_thread::yield();
+  orv::clock::use_real();  // an ordinary thread for the tests that follow
+  return policy.load();
+}
+
+TEST(MultimediaTimerRealClockTest, CallbacksRunRealTimeWhereTheHostGrantsIt) {
+  // What this process may do, asked on a thread of its own.
+  bool granted = false;
+  std::thread([&] {
+    sched_param param{};
+    param.sched_priority = 1;
+    granted = sched_setscheduler(0, SCHED_FIFO, &param) == 0;
+  }).join();
+  EXPECT_EQ(callback_policy(true), granted ? SCHED_FIFO : SCHED_OTHER);
+  EXPECT_EQ(callback_policy(false), SCHED_OTHER);
 }
 
 }  // namespace

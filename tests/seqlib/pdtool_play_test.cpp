@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <string>
@@ -81,6 +82,45 @@ TEST(PdtoolPlay, StartTempoAndSolo) {
   EXPECT_EQ(slow_lines[34], "990.000 813c00");
 }
 
+TEST(PdtoolPlay, StartCountsByTheTempoMap) {
+  orv::testing::TempDir dir;
+  // Twice as fast from one second (tick 192) on: 1250 ms is tick 288, where the second note
+  // starts; by the header tempo alone it would be tick 240, the first note's end.
+  write_file(dir.at("faster.mid"),
+             cat({smf_header(1, 2, 96),
+                  smf_track(cat({meta(0, 0x51, {0x07, 0xA1, 0x20}), meta(192, 0x51, {0x03, 0xD0, 0x90}), end_of_track()})),
+                  smf_track(cat({{0x00, 0x90, 60, 100}, {0x81, 0x70, 0x80, 60, 0}, {0x30, 0x90, 62, 100},
+                                 {0x60, 0x80, 62, 0}, end_of_track()}))}));
+  const std::string log = dir.at("out.log");
+  const ToolRun run = run_pdtool("--manual-clock song play " + dir.at("faster.mid") + " --start 1250 --midi-out log:" + log);
+  ASSERT_EQ(run.status, 0) << run.out;
+  const auto lines = lines_of(log);
+  ASSERT_GE(lines.size(), 35u);
+  // At the faster tempo the 96 ticks of the note take 250 ms (on the 10 ms grid, after the first step).
+  EXPECT_EQ(std::vector<std::string>(lines.begin() + 32, lines.begin() + 35),
+            (std::vector<std::string>{"0.000 c000", "0.000 903e64", "260.000 803e00"}));
+}
+
+TEST(PdtoolPlay, ALoopOnTheManualClockEndsAfterItsSeconds) {
+  orv::testing::TempDir dir;
+  write_file(dir.at("song.mid"), two_note_song());
+  const std::string song = dir.at("song.mid");
+  // Without an end the loop would play for ever as fast as the machine goes, its log filling the disk.
+  const ToolRun endless = run_pdtool("--manual-clock song play " + song + " --loop --midi-out log:" + dir.at("x.log"));
+  EXPECT_EQ(endless.status, 2);
+  EXPECT_NE(endless.out.find("--loop under --manual-clock needs --seconds"), std::string::npos) << endless.out;
+  EXPECT_FALSE(std::filesystem::exists(dir.at("x.log")));
+
+  const std::string log = dir.at("loop.log");
+  const ToolRun run = run_pdtool("--manual-clock song play " + song + " --loop --seconds 3 --midi-out log:" + log);
+  ASSERT_EQ(run.status, 0) << run.out;
+  EXPECT_EQ(run.out, "HelloHelloHello\n");  // three times round the one-second song
+  const auto lines = lines_of(log);
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines.back(), "3000.000 bf7900");  // stopped through the reset at three seconds
+  EXPECT_EQ(run_pdtool("song play " + song + " --seconds 0").status, 2);
+}
+
 TEST(PdtoolPlay, CtrlCStopsThroughTheResetWithNoNoteLeftSounding) {
   orv::testing::TempDir dir;
   // A note that never ends, in a song that loops for ever; its lyric tells the test it plays.
@@ -90,8 +130,8 @@ TEST(PdtoolPlay, CtrlCStopsThroughTheResetWithNoNoteLeftSounding) {
   const std::string binary = std::string(ORVANE_BIN_DIR) + "/pdtool";
   const std::string song = dir.at("held.mid");
   const std::string device = "log:" + log;
-  std::vector<const char*> argv{binary.c_str(), "--manual-clock", "song", "play", song.c_str(), "--loop",
-                                "--midi-out", device.c_str(), nullptr};
+  std::vector<const char*> argv{binary.c_str(), "--manual-clock", "song", "play", song.c_str(), "--loop", "--seconds",
+                                "86400", "--midi-out", device.c_str(), nullptr};
   int out[2];
   ASSERT_EQ(pipe(out), 0);
   posix_spawn_file_actions_t actions;
@@ -128,16 +168,42 @@ TEST(PdtoolPlay, CtrlCStopsThroughTheResetWithNoNoteLeftSounding) {
 TEST(PdtoolNames, BuiltInAndFromAFile) {
   EXPECT_EQ(run_pdtool("song names --program 40").out, "Violin\n");
   EXPECT_EQ(run_pdtool("song names --channel 9 --key 38").out, "Acoustic Snare Drum\n");
-  EXPECT_EQ(run_pdtool("song names --channel 9 --kit").out.substr(0, 18), "channel 9 (drums)\n");
+  EXPECT_EQ(run_pdtool("song names --channel 9 --kit").out, "General Midi Drums\n");
+  EXPECT_EQ(run_pdtool("song names --channel 9").out.substr(0, 41), "channel 9 (drums)\n 35 Acoustic Bass Drum\n");
   const ToolRun list = run_pdtool("song names");
   EXPECT_EQ(list.out.substr(0, 37), "  0 Acoustic Piano\n  1 Piano\n  2 Elec");
   orv::testing::TempDir dir;
-  std::ofstream(dir.at("synth.ini")) << "[CHANNEL1]\nSTANDARD=YES\n0=Warm Pad\n1=Glass\n";
-  EXPECT_EQ(run_pdtool("song names --names-file " + dir.at("synth.ini") + " --channel 4 --program 1").out, "Glass\n");
+  std::ofstream(dir.at("synth.ini")) << "[CHANNEL1]\nSTANDARD=YES\n0=Warm Pad\n1=Glass\n"
+                                     << "[CHANNEL11]\nSTANDARD=NO\nDRUMS=YES\nDRUMSET=YES\n0=Power\n1=Jazz\n"
+                                     << "[Jazz]\n36=Brush Kick\n";
+  const std::string names = "song names --names-file " + dir.at("synth.ini");
+  EXPECT_EQ(run_pdtool(names + " --channel 4 --program 1").out, "Glass\n");
+  // Kits and their keys come from the drum channel the file describes.
+  EXPECT_EQ(run_pdtool(names + " --channel 10 --program 1 --kit").out, "Jazz\n");
+  EXPECT_EQ(run_pdtool(names + " --channel 10 --program 1 --key 36").out, "Brush Kick\n");
+  EXPECT_EQ(run_pdtool(names + " --channel 10 --program 1 --key 37").out, "not used\n");
   const ToolRun missing = run_pdtool("song names --names-file " + dir.at("none.ini"));
   EXPECT_NE(missing.status, 0);
   EXPECT_NE(missing.out.find("none.ini: No such file or directory"), std::string::npos);
-  EXPECT_NE(run_pdtool("song names --channel 16").status, 0);
+}
+
+TEST(PdtoolNames, RefusesWhatHasNoName) {
+  const struct {
+    std::string arguments;
+    std::string says;
+  } rows[] = {
+      {"--channel 16", "--channel takes 0..15"},
+      {"--program 200", "--program takes 0..127"},
+      {"--key 38", "--key and --kit need --channel C of a drum channel"},
+      {"--kit", "--key and --kit need --channel C of a drum channel"},
+      {"--channel 0 --key 38", "--key and --kit need --channel C of a drum channel"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.arguments);
+    const ToolRun run = run_pdtool("song names " + row.arguments);
+    EXPECT_EQ(run.status, 2);
+    EXPECT_NE(run.out.find(row.says), std::string::npos) << run.out;
+  }
 }
 
 }  // namespace

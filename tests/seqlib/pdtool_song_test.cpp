@@ -52,7 +52,7 @@ TEST(PdtoolSong, InfoConvertAndFailures) {
   EXPECT_NE(info.out.find("title: \"Info\"\n"), std::string::npos) << info.out;
   EXPECT_NE(info.out.find("tracks: 2\n"), std::string::npos) << info.out;
   // 1920 ticks at 480 are 960 at 240: four quarters at 120 per minute, two seconds.
-  EXPECT_NE(info.out.find("length: 960 ticks, 00:02.00\n"), std::string::npos) << info.out;
+  EXPECT_NE(info.out.find("length: 960 ticks, 00:02.00 (by the tempo map)\n"), std::string::npos) << info.out;
 
   const ToolRun convert = run_pdtool("song convert " + dir.at("in.mid") + " " + dir.at("out.mid"));
   EXPECT_EQ(convert.status, 0) << convert.out;
@@ -68,6 +68,32 @@ TEST(PdtoolSong, InfoConvertAndFailures) {
   EXPECT_NE(bad.out.find("not a song SEQLIB can read"), std::string::npos) << bad.out;
   EXPECT_NE(run_pdtool("song dump").status, 0);
   EXPECT_NE(run_pdtool("song convert " + dir.at("missing.mid") + " " + dir.at("x.mid")).status, 0);
+}
+
+TEST(PdtoolSong, InfoGivesTheLengthByTheTempoMap) {
+  orv::testing::TempDir dir;
+  // Division 96, 120 per minute, and twice as fast from tick 192 (one second) on: the note off at
+  // 384 sounds at 1.5 s, where the header tempo alone would give 2 s.
+  write_file(dir.at("faster.mid"),
+             cat({smf_header(1, 2, 96),
+                  smf_track(cat({meta(0, 0x51, {0x07, 0xA1, 0x20}), meta(192, 0x51, {0x03, 0xD0, 0x90}), end_of_track()})),
+                  smf_track(cat({{0x00, 0x90, 60, 100}, {0x83, 0x00, 0x80, 60, 0}, end_of_track()}))}));
+  // A format 1 file of one track: its events stay in the first track.
+  write_file(dir.at("one.mid"), cat({smf_header(1, 1, 96), smf_track(cat({{0x00, 0x90, 60, 100}, {0x60, 0x80, 60, 0},
+                                                                          end_of_track()}))}));
+  const struct {
+    std::string file;
+    std::string length;
+  } rows[] = {
+      {"faster.mid", "length: 384 ticks, 00:01.50 (by the tempo map; 00:02.00 at the header tempo)\n"},
+      {"one.mid", "length: 96 ticks, 00:00.50 (by the tempo map)\n"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.file);
+    const ToolRun info = run_pdtool("song info " + dir.at(row.file));
+    EXPECT_EQ(info.status, 0);
+    EXPECT_NE(info.out.find(row.length), std::string::npos) << info.out;
+  }
 }
 
 }  // namespace

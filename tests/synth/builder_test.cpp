@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <cstring>
 
 #include "procedural.h"
@@ -24,20 +25,21 @@ TEST(WavetableFile, WritesWhatItReadsBack) {
   set[2].name = std::string(300, 'n');  // cut to 255
   const auto image = wtb::write(set);
   ASSERT_EQ(std::string(image.begin(), image.begin() + 6), "Z&QWTB");
-  std::string error;
-  const auto listing = wtb::read(image, error);
-  ASSERT_TRUE(listing) << error;
-  EXPECT_LE(listing->header_value, 256);
-  ASSERT_EQ(listing->entries.size(), 3u);
-  for (std::size_t k = 0; k < 3; ++k) {
+  // Read back by SEQLIB's own reader.
+  orv::seqlib::wavetable::MemorySource source(image);
+  const auto result = orv::seqlib::wavetable::load(source, orv::seqlib::wavetable::Needs().set(), 1u << 30);
+  ASSERT_EQ(result.error, orv::seqlib::wavetable::LoadError::none);
+  ASSERT_EQ(result.samples->Count(), 3);
+  for (int k = 0; k < 3; ++k) {
     SCOPED_TRACE(k);
-    const auto& got = listing->entries[k];
-    EXPECT_EQ(got.name, set[k].name.substr(0, 255));
-    EXPECT_EQ(got.sample_rate_hz, set[k].sample_rate_hz);
-    EXPECT_EQ(got.root_key, set[k].root_key);
-    EXPECT_EQ(got.loop_start, set[k].loop_start);
-    EXPECT_EQ(got.loop_end, set[k].loop_end);
-    EXPECT_EQ(got.data, set[k].data);
+    const TWaveSample& got = *result.samples->Sample(k);
+    const auto& want = set[static_cast<std::size_t>(k)];
+    EXPECT_EQ(std::string(got.Name, got.NameLength), want.name.substr(0, 255));
+    EXPECT_EQ(+got.SampleRate, want.sample_rate_hz);
+    EXPECT_EQ(+got.RootKey, want.root_key);
+    EXPECT_EQ(+got.LoopStart, want.loop_start);
+    EXPECT_EQ(+got.LoopEnd, want.loop_end);
+    EXPECT_EQ(std::vector<std::uint8_t>(got.Data, got.Data + got.Length), want.data);
   }
 }
 
@@ -130,7 +132,12 @@ class FontBuilder {
   void sample(const Sample& s) { samples_.push_back(s); }
   // A preset of one instrument whose zones are `zones`.
   void preset(std::uint16_t bank, std::uint16_t number, std::vector<ZoneSpec> zones) {
-    presets_.push_back({bank, number, std::move(zones)});
+    presets_.push_back({bank, number, {std::move(zones)}});
+  }
+  // A preset laying several instruments over every key, as drum kits do: a preset zone without a
+  // key range for each.
+  void kit(std::uint16_t bank, std::uint16_t number, std::vector<std::vector<ZoneSpec>> instruments) {
+    presets_.push_back({bank, number, std::move(instruments)});
   }
 
   std::vector<std::uint8_t> build() const {
@@ -141,27 +148,28 @@ class FontBuilder {
       for (std::int16_t p : s.points) put16(smpl, static_cast<std::uint16_t>(p));
       for (int i = 0; i < 46; ++i) put16(smpl, 0);  // the format's zero points after each sample
     }
-    std::uint16_t ibag_index = 0, igen_index = 0, pbag_index = 0, pgen_index = 0;
-    for (std::size_t p = 0; p < presets_.size(); ++p) {
-      const auto& [bank, number, zones] = presets_[p];
+    std::uint16_t ibag_index = 0, igen_index = 0, pbag_index = 0, pgen_index = 0, inst_index = 0;
+    for (const auto& [bank, number, instruments] : presets_) {
       name(phdr, "preset");
       put16(phdr, number);
       put16(phdr, bank);
       put16(phdr, pbag_index);
       put32(phdr, 0), put32(phdr, 0), put32(phdr, 0);
-      put16(pbag, pgen_index), put16(pbag, 0);
-      ++pbag_index;
-      put16(pgen, 41), put16(pgen, static_cast<std::uint16_t>(p));  // instrument p
-      ++pgen_index;
-      name(inst, "inst");
-      put16(inst, ibag_index);
-      for (const ZoneSpec& z : zones) {
-        put16(ibag, igen_index), put16(ibag, 0);
-        ++ibag_index;
-        put16(igen, 43), put16(igen, static_cast<std::uint16_t>(z.lo | (z.hi << 8)));
-        put16(igen, 54), put16(igen, z.modes);
-        put16(igen, 53), put16(igen, z.sample);
-        igen_index += 3;
+      for (const auto& zones : instruments) {
+        put16(pbag, pgen_index), put16(pbag, 0);
+        ++pbag_index;
+        put16(pgen, 41), put16(pgen, inst_index++);
+        ++pgen_index;
+        name(inst, "inst");
+        put16(inst, ibag_index);
+        for (const ZoneSpec& z : zones) {
+          put16(ibag, igen_index), put16(ibag, 0);
+          ++ibag_index;
+          put16(igen, 43), put16(igen, static_cast<std::uint16_t>(z.lo | (z.hi << 8)));
+          put16(igen, 54), put16(igen, z.modes);
+          put16(igen, 53), put16(igen, z.sample);
+          igen_index += 3;
+        }
       }
     }
     name(phdr, "EOP");
@@ -227,7 +235,7 @@ class FontBuilder {
 
   struct Preset {
     std::uint16_t bank, number;
-    std::vector<ZoneSpec> zones;
+    std::vector<std::vector<ZoneSpec>> instruments;
   };
   std::vector<Sample> samples_;
   std::vector<Preset> presets_;
@@ -272,6 +280,36 @@ TEST(SoundFontImport, TakesMiddleCsSampleAndThePercussionBank) {
   EXPECT_EQ((*set)[128 + 36].data.size(), 500u);
   EXPECT_TRUE((*set)[128 + 37].data.empty());  // no zone plays key 37
   EXPECT_TRUE((*set)[128 + 41].data.empty());
+}
+
+TEST(SoundFontImport, AKitOfOverlappingInstrumentsGivesEachKeyItsOwnSound) {
+  // Three instruments laid over every key, each with sounds for a few keys only: a key takes its
+  // sound from whichever instrument has one for it.
+  FontBuilder font;
+  for (const std::size_t length : {300u, 400u, 500u}) font.sample({sine_points(length, 10), 22050, 60, 0, 0});
+  font.kit(128, 0, {{{27, 28, 0, 0}}, {{38, 38, 1, 0}, {40, 40, 1, 0}}, {{35, 36, 2, 0}, {49, 49, 2, 0}}});
+  std::string error;
+  const auto set = wtb::import_sf2(font.build(), error);
+  ASSERT_TRUE(set) << error;
+  for (const int key : {27, 28, 35, 36, 38, 40, 49}) {
+    SCOPED_TRACE(key);
+    EXPECT_FALSE((*set)[static_cast<std::size_t>(128 + key)].data.empty());
+  }
+  EXPECT_TRUE((*set)[128 + 37].data.empty());
+  // Each key is pitched from its sample's root (60): key 49 plays the third sample 11 semitones down.
+  EXPECT_NEAR(static_cast<double>((*set)[128 + 49].data.size()), 500 / std::pow(2.0, (49 - 60) / 12.0), 3.0);
+}
+
+TEST(SoundFontImport, FluidR3TakesEveryGeneralMidiDrumKey) {
+  const std::string font = "/usr/share/sounds/sf2/FluidR3_GM.sf2";
+  if (!std::filesystem::exists(font)) GTEST_SKIP() << font << " is not installed (Debian fluid-soundfont-gm)";
+  std::string error;
+  const auto set = wtb::import_sf2_file(font, error);
+  ASSERT_TRUE(set) << error;
+  for (int key = 35; key <= 81; ++key) {
+    SCOPED_TRACE(key);
+    EXPECT_FALSE((*set)[static_cast<std::size_t>(128 + key)].data.empty());
+  }
 }
 
 TEST(SoundFontImport, RefusesWhatIsNotASoundFont) {

@@ -20,8 +20,8 @@ struct Outcome {
   std::string out;
 };
 
-Outcome pdtool(const std::string& arguments) {
-  const std::string command = std::string(ORVANE_BIN_DIR) + "/pdtool " + arguments + " 2>&1";
+Outcome pdtool(const std::string& arguments, const std::string& prefix = "") {
+  const std::string command = prefix + std::string(ORVANE_BIN_DIR) + "/pdtool " + arguments + " 2>&1";
   Outcome run;
   FILE* pipe = popen(command.c_str(), "r");
   if (pipe == nullptr) return run;
@@ -31,6 +31,11 @@ Outcome pdtool(const std::string& arguments) {
   const int status = pclose(pipe);
   run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   return run;
+}
+
+// The same, stopped by timeout(1) after `seconds` (status 124 then).
+Outcome pdtool_within(const std::string& seconds, const std::string& arguments) {
+  return pdtool(arguments, "timeout " + seconds + " ");
 }
 
 const std::string kBin = ORVANE_BIN_DIR;
@@ -131,6 +136,49 @@ TEST(PdtoolWtb, BuildWritesTheDefaultSetAndInfoListsIt) {
   const Outcome bad = pdtool("wtb info " + dir.at("bad.wtb"));
   EXPECT_EQ(bad.status, 1);
   EXPECT_NE(bad.out.find("not a wavetable file"), std::string::npos);
+}
+
+TEST(PdtoolWtb, DevicesAndFoldersAreRefusedWhereverAFileIsRead) {
+  orv::testing::TempDir dir;
+  std::filesystem::copy_file(kBin + "/DEMO.MID", dir.at("demo.mid"));
+  const struct {
+    std::string arguments;
+    std::string says;
+  } rows[] = {
+      // A device without end: read to its end, it would hold pdtool for ever.
+      {"wtb info /dev/zero", "/dev/zero: not a regular file"},
+      {"song render " + dir.at("demo.mid") + " -o x.wav --wavetable " + dir.at(""), dir.at("") + ": is a directory"},
+      {"song play " + dir.at("demo.mid") + " --synth --wavetable /dev/zero", "/dev/zero: not a regular file"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.arguments);
+    const Outcome run = pdtool_within("60", row.arguments);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.out.find(row.says), std::string::npos) << run.out;
+  }
+}
+
+TEST(PdtoolRender, ASongOfHoursNeedsMaxSecondsAndStopsThere) {
+  orv::testing::TempDir dir;
+  // A half-second note and a controller 5825 minutes after it (division 96 at 120 per minute: 192 ticks/s).
+  const std::uint32_t far = 5825u * 60u * 192u;
+  std::vector<std::uint8_t> events = {0x00, 0x90, 60, 100, 0x60, 0x80, 60, 0};
+  for (int shift = 21; shift > 0; shift -= 7) events.push_back(static_cast<std::uint8_t>(0x80 | ((far >> shift) & 0x7F)));
+  events.insert(events.end(), {static_cast<std::uint8_t>(far & 0x7F), 0xB0, 7, 100, 0x00, 0xFF, 0x2F, 0x00});
+  std::vector<std::uint8_t> file = {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1, 0, 96, 'M', 'T', 'r', 'k', 0, 0, 0,
+                                    static_cast<std::uint8_t>(events.size())};
+  file.insert(file.end(), events.begin(), events.end());
+  write_file(dir.at("long.mid"), file);
+  const Outcome refused = pdtool("song render " + dir.at("long.mid") + " -o " + dir.at("long.wav"));
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_NE(refused.out.find("lasts 5825:00.50 by its tempo map; give --max-seconds"), std::string::npos) << refused.out;
+  EXPECT_FALSE(std::filesystem::exists(dir.at("long.wav")));
+  // Asked for, the render stops at the bound with a complete file.
+  const Outcome bounded = pdtool("song render " + dir.at("long.mid") + " -o " + dir.at("long.wav") + " --max-seconds 2");
+  ASSERT_EQ(bounded.status, 0) << bounded.out;
+  const auto wav = read_file(dir.at("long.wav"));
+  ASSERT_EQ(wav.size(), 44u + 2 * 11025);
+  EXPECT_EQ(le32(wav, 40), 2u * 11025);
 }
 
 }  // namespace

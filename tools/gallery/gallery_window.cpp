@@ -157,6 +157,14 @@ LRESULT CALLBACK main_proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam
     case WM_COMMAND:
       on_command(hwnd, GET_WM_COMMAND_ID(wParam, lParam));
       return 0;
+    case WM_INITMENUPOPUP:
+      // A driver clicks an item only once its menu is open.
+      if (HIWORD(lParam) == 0) {
+        char text[64] = {};
+        GetMenuString(GetMenu(hwnd), LOWORD(lParam), text, sizeof text, MF_BYPOSITION);
+        report("popup", label_of(text));
+      }
+      return 0;
     case WM_CLOSE:
       if (closing) {
         input::run_until_idle();  // the closed menu and the label repainted first

@@ -1,9 +1,10 @@
 // wtbuild: writes a wavetable file, from the procedural instrument set or from a SoundFont 2.
 //   wtbuild OUT.WTB
 //   wtbuild --from-sf2 FONT.sf2 OUT.WTB
+#include <base/output_file.h>
+
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <string>
 
 #include "procedural.h"
@@ -12,13 +13,13 @@
 namespace {
 
 int write_file(const std::string& path, const std::vector<std::uint8_t>& image) {
-  const std::string temporary = path + ".tmp";
-  std::ofstream out(temporary, std::ios::binary);
-  out.write(reinterpret_cast<const char*>(image.data()), static_cast<std::streamsize>(image.size()));
-  out.close();
-  if (!out || std::rename(temporary.c_str(), path.c_str()) != 0) {
-    std::fprintf(stderr, "wtbuild: cannot write %s\n", path.c_str());
-    std::remove(temporary.c_str());
+  auto out = orv::base::OutputFile::create(path);
+  if (!out) {
+    std::fprintf(stderr, "wtbuild: %s\n", out.error().c_str());
+    return 1;
+  }
+  if (!out->write(image) || !out->commit()) {
+    std::fprintf(stderr, "wtbuild: %s\n", out->error().c_str());
     return 1;
   }
   return 0;

@@ -1,10 +1,14 @@
 #include "sf2_import.h"
 
+#include <base/byte_reader.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 
 #include "procedural.h"
 
@@ -37,12 +41,9 @@ constexpr std::size_t kPhdrBytes = 38, kBagBytes = 4, kGenBytes = 4, kInstBytes 
 constexpr std::size_t kMaxBytes = kMaxSampleBytes;
 constexpr std::uint32_t kDefaultRate = 22050;
 
-std::uint16_t u16(std::span<const std::uint8_t> b, std::size_t at) {
-  return static_cast<std::uint16_t>(b[at] | (b[at + 1] << 8));
-}
-std::uint32_t u32(std::span<const std::uint8_t> b, std::size_t at) {
-  return u16(b, at) | (static_cast<std::uint32_t>(u16(b, at + 2)) << 16);
-}
+// Fields past the end of their table read as 0; the tables' sizes are checked before use.
+std::uint16_t u16(std::span<const std::uint8_t> b, std::size_t at) { return orv::base::le16_at(b, at).value_or(0); }
+std::uint32_t u32(std::span<const std::uint8_t> b, std::size_t at) { return orv::base::le32_at(b, at).value_or(0); }
 bool tag_is(std::span<const std::uint8_t> b, std::size_t at, const char* tag) {
   return b.size() >= at + 4 && std::memcmp(b.data() + at, tag, 4) == 0;
 }
@@ -142,21 +143,27 @@ std::vector<Zone> zones(std::span<const std::uint8_t> bags, std::span<const std:
   return out;
 }
 
+// How well a zone fits `key` at velocity 100: 0 when it plays it, more the further off it is.
+int misfit(const Zone& z, int key) {
+  const int distance = key < z.key_lo ? z.key_lo - key : key > z.key_hi ? key - z.key_hi : 0;
+  const bool velocity = z.vel_lo <= 100 && 100 <= z.vel_hi;
+  return distance * 2 + (velocity ? 0 : 1);
+}
+
 // The zone that plays `key` at velocity 100, or the nearest by key.
 const Zone* pick(const std::vector<Zone>& all, int key) {
   const Zone* best = nullptr;
-  int best_distance = 1 << 30;
+  int best_misfit = 1 << 30;
   for (const Zone& z : all) {
-    const int distance = key < z.key_lo ? z.key_lo - key : key > z.key_hi ? key - z.key_hi : 0;
-    const bool velocity = z.vel_lo <= 100 && 100 <= z.vel_hi;
-    const int score = distance * 2 + (velocity ? 0 : 1);
-    if (score < best_distance) {
+    if (misfit(z, key) < best_misfit) {
       best = &z;
-      best_distance = score;
+      best_misfit = misfit(z, key);
     }
   }
   return best;
 }
+
+bool plays_key(const Zone& z, int key) { return z.key_lo <= key && key <= z.key_hi; }
 
 // Linear resampling by `speed` (2: half as many samples, an octave up).
 std::vector<double> resample(const std::vector<double>& x, double speed) {
@@ -194,20 +201,34 @@ class Importer {
     for (std::size_t p = 0; p < presets; ++p) {
       const std::size_t at = p * kPhdrBytes;
       if (u16(c_.phdr, at + 20) != preset || u16(c_.phdr, at + 22) != bank) continue;
-      const auto preset_zones =
+      auto preset_zones =
           zones(c_.pbag, c_.pgen, u16(c_.phdr, at + 24), u16(c_.phdr, at + kPhdrBytes + 24), kInstrument);
-      const Zone* pz = pick(preset_zones, key);
-      if (pz == nullptr) return false;
-      const std::size_t instruments = c_.inst.size() / kInstBytes - 1;
-      if (static_cast<std::size_t>(pz->link) >= instruments) return false;
-      const std::size_t ia = static_cast<std::size_t>(pz->link) * kInstBytes;
-      const auto inst_zones = zones(c_.ibag, c_.igen, u16(c_.inst, ia + 20), u16(c_.inst, ia + kInstBytes + 20), kSampleId);
-      const Zone* iz = pick(inst_zones, key);
-      if (iz == nullptr) return false;
-      zone = *iz;
-      // Preset zones add their tuning to the instrument's.
-      zone.coarse += pz->coarse;
-      zone.fine += pz->fine;
+      // Preset zones may overlap: a drum kit lays each of its instruments (kicks, snares, cymbals)
+      // over every key, and only one of them has a sound for a given key. The zones that fit the
+      // key best are tried first, and the first instrument that plays the key is taken.
+      std::stable_sort(preset_zones.begin(), preset_zones.end(),
+                       [key](const Zone& a, const Zone& b) { return misfit(a, key) < misfit(b, key); });
+      std::optional<Zone> nearest;
+      for (const Zone& pz : preset_zones) {
+        const std::size_t instruments = c_.inst.size() / kInstBytes - 1;
+        if (static_cast<std::size_t>(pz.link) >= instruments) continue;
+        const std::size_t ia = static_cast<std::size_t>(pz.link) * kInstBytes;
+        const auto inst_zones =
+            zones(c_.ibag, c_.igen, u16(c_.inst, ia + 20), u16(c_.inst, ia + kInstBytes + 20), kSampleId);
+        const Zone* iz = pick(inst_zones, key);
+        if (iz == nullptr) continue;
+        Zone found = *iz;
+        // Preset zones add their tuning to the instrument's.
+        found.coarse += pz.coarse;
+        found.fine += pz.fine;
+        if (plays_key(found, key)) {
+          zone = found;
+          return true;
+        }
+        if (!nearest) nearest = found;
+      }
+      if (!nearest) return false;
+      zone = *nearest;
       return true;
     }
     return false;
@@ -299,7 +320,7 @@ std::optional<std::vector<Instrument>> import_sf2(std::span<const std::uint8_t> 
     Zone zone;
     if (!importer.find(128, 0, key, zone)) continue;
     // Keys outside the zone's range would borrow a neighbour's sound: left empty.
-    if (key < zone.key_lo || key > zone.key_hi) continue;
+    if (!plays_key(zone, key)) continue;
     const char* name = drum_name(key);
     if (auto ins = importer.entry(zone, true, key, *name ? name : "Drum " + std::to_string(key))) {
       set[static_cast<std::size_t>(kDrumBase + key)] = std::move(*ins);
@@ -317,12 +338,24 @@ std::optional<std::vector<Instrument>> import_sf2(std::span<const std::uint8_t> 
 }
 
 std::optional<std::vector<Instrument>> import_sf2_file(const std::string& path, std::string& error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    error = "cannot open the file";
+  // Only a regular file: a folder or a device would fail or never end.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  struct stat info {};
+  if (fd < 0 || ::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    error = fd < 0 ? std::strerror(errno) : S_ISDIR(info.st_mode) ? "is a folder, not a file" : "not a regular file";
+    if (fd >= 0) ::close(fd);
     return std::nullopt;
   }
-  const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(info.st_size));
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t got = ::read(fd, bytes.data() + done, bytes.size() - done);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) break;
+    done += static_cast<std::size_t>(got);
+  }
+  ::close(fd);
+  bytes.resize(done);
   return import_sf2(bytes, error);
 }
 

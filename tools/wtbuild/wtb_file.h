@@ -1,9 +1,8 @@
-// Writing and listing wavetable files (.wtb): one 8-bit unsigned mono sample per instrument,
+// Writing wavetable files (.wtb): one 8-bit unsigned mono sample per instrument,
 // 0..127 the General MIDI programs, 128 + key the drum sounds.
 #pragma once
 
 #include <cstdint>
-#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -28,12 +27,5 @@ struct Instrument {
 // The file image: header, the pointer to the first entry, the entries in order. Names longer than
 // 255 bytes and data longer than 65535 bytes are cut.
 std::vector<std::uint8_t> write(std::span<const Instrument> instruments);
-
-struct Listing {
-  std::uint16_t header_value = 0;
-  std::vector<Instrument> entries;
-};
-// Reads an image; an error text when it is not a wavetable file or is cut short.
-std::optional<Listing> read(std::span<const std::uint8_t> image, std::string& error);
 
 }  // namespace wtb

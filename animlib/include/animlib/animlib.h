@@ -28,9 +28,12 @@ struct TFlicRecord {
   BITMAPINFO* Info;       // header and 256 RGBQUAD colours, in a movable block of its own
 };
 
-// Opens a FLIC file and decodes frame 0. 1 on success, 0 on failure (after a message box).
+// Opens a FLIC file and decodes frame 0. 1 on success, 0 on failure (after a message box); frames
+// larger than animlib/flic_limits.h allows fail as memory that cannot be had.
 ANIMLIB_API BYTE FLM_OPENFLIC(LPCSTR file_name, TFlicRecord* record);
 // Makes the bitmap show frame `frame` (0-based). 1 on success; a failure closes the record.
 ANIMLIB_API BYTE FLM_SEEKFLIC(TFlicRecord* record, LONG frame);
 // Closes the file and frees the bitmap; a closed record is left alone.
 ANIMLIB_API void FLM_CLOSEFLIC(TFlicRecord* record);
+// Library exit procedure; the open records are their callers' to close.
+ANIMLIB_API int WEP(int exit_type);

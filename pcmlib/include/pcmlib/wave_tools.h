@@ -6,10 +6,11 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 
 #define PCMLIB_CXX_API __attribute__((visibility("default")))
 
-namespace orv::pcm {
+namespace orv::pcmlib {
 
 struct WaveDescription {
   std::uint16_t channels = 0;
@@ -24,6 +25,9 @@ struct WaveDescription {
   std::uint16_t mode = 0;  // 1 unchanged, 2 mixed
   std::uint8_t left_count = 0;
   std::uint8_t right_count = 0;
+  // For a file refused as an unknown format: what PCMLIB does not read in it, e.g.
+  // "a \"LIST\" chunk between \"fmt \" and \"data\"" (empty when there is nothing more to say).
+  std::string refusal;
 };
 
 // Reads the layout of the RIFF WAVE data at `file_offset` of `file_name`. Returns 0, or the
@@ -34,7 +38,12 @@ PCMLIB_CXX_API UINT describe_wave(LPCSTR file_name, std::uint32_t file_offset, W
 // whether or not it was shown; 0 after a start that succeeded or failed without one.
 PCMLIB_CXX_API UINT last_failure() noexcept;
 
+// Why the last recording lost sound: "cannot write NAME: REASON" for its first failed write (a
+// full disk, a device that refuses), whether it failed at the start or on the way. Empty while
+// every write succeeded; a new start clears it.
+PCMLIB_CXX_API std::string recording_error() noexcept;
+
 // Text `id` of PCMLIB's string table, or null.
 PCMLIB_CXX_API const char* message_text(UINT id) noexcept;
 
-}  // namespace orv::pcm
+}  // namespace orv::pcmlib

@@ -10,4 +10,9 @@ namespace orv::mm {
 // Several lines of text, each ending in '\n'.
 std::string describe_devices();
 
+// The first failure of a device writing a file (a MIDI log, a wave capture) since the last call:
+// "cannot write PATH: REASON", or empty when there was none. The device call that met it returned
+// MMSYSERR_ERROR (and so does every later call on that device), so its caller can name it.
+std::string take_device_failure();
+
 }  // namespace orv::mm

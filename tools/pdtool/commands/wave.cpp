@@ -34,8 +34,13 @@ std::string host_path(const std::string& name) {
 }
 
 std::string failure_text(UINT id, const char* fallback) {
-  const char* text = id != 0 ? orv::pcm::message_text(id) : nullptr;
+  const char* text = id != 0 ? orv::pcmlib::message_text(id) : nullptr;
   return text ? text : fallback;
+}
+
+// A file PCMLIB could not take: its text, and the feature of the file it does not read.
+int refuse_file(const std::string& file, UINT failed, const orv::pcmlib::WaveDescription& d) {
+  return fail_file(file, failure_text(failed, "cannot be read"), d.refusal);
 }
 
 // A clip's offset must lie inside the file: past its end the library would only see no format.
@@ -176,9 +181,9 @@ const Command kInfo{
       const std::string file = args.positional()[0];
       if (const auto refused = check_input(file)) return *refused;
       if (const auto refused = check_offset(file, offset)) return *refused;
-      orv::pcm::WaveDescription d;
-      if (UINT failed = orv::pcm::describe_wave(host_path(file).c_str(), offset, d)) {
-        return fail_file(file, failure_text(failed, "cannot be read"));
+      orv::pcmlib::WaveDescription d;
+      if (UINT failed = orv::pcmlib::describe_wave(host_path(file).c_str(), offset, d)) {
+        return refuse_file(file, failed, d);
       }
       const std::uint32_t frame = d.channels * (d.bits / 8u);
       std::printf("format: PCM, %u channel%s, %u Hz, %u bits\n", d.channels, d.channels == 1 ? "" : "s",
@@ -216,9 +221,9 @@ const Command kPlay{
       if (const auto refused = check_input(file)) return *refused;
       if (const auto refused = check_offset(file, offset)) return *refused;
 
-      orv::pcm::WaveDescription d;
-      if (UINT failed = orv::pcm::describe_wave(host.c_str(), offset, d)) {
-        return fail_file(file, failure_text(failed, "cannot be read"));
+      orv::pcmlib::WaveDescription d;
+      if (UINT failed = orv::pcmlib::describe_wave(host.c_str(), offset, d)) {
+        return refuse_file(file, failed, d);
       }
       const bool stereo_out = map.empty() ? d.stereo : map[0] != 0;
       const std::uint32_t out_rate = d.samples_per_second * (stereo_out ? 2u : 1u) * (d.bits / 8u);
@@ -230,7 +235,7 @@ const Command kPlay{
       HWND window = make_host_window();
       if (!VOICE_DOUTPUT(window, buffer_size_for(out_rate), VOICE_DEVICE_MAPPER, start, end, map.empty() ? nullptr : map.data(),
                          host.c_str(), offset, FALSE)) {
-        return fail_file(file, failure_text(orv::pcm::last_failure(), "holds no sound in that range"));
+        return fail_file(file, failure_text(orv::pcmlib::last_failure(), "holds no sound in that range"));
       }
       run_stream(window);
       DestroyWindow(window);
@@ -259,12 +264,17 @@ const Command kRecord{
       const auto bytes_per_second = static_cast<std::uint32_t>(rate * channels * (bits / 8));
       if (!VOICE_DINPUT(window, buffer_size_for(bytes_per_second), VOICE_DEVICE_MAPPER, host_path(file).c_str(),
                         static_cast<DWORD>(rate), static_cast<BYTE>(channels), static_cast<BYTE>(bits), FALSE)) {
-        return fail_file(file, failure_text(orv::pcm::last_failure(), "cannot be recorded"));
+        return fail_file(file, failure_text(orv::pcmlib::last_failure(), "cannot be recorded"),
+                         orv::pcmlib::recording_error());
       }
       if (seconds > 0) SetTimer(window, kStopTimer, static_cast<UINT>(seconds * 1000), nullptr);
       run_stream(window);
       KillTimer(window, kStopTimer);
       DestroyWindow(window);
+      // A failed write stops the recording; what reached the file still plays.
+      if (const std::string lost = orv::pcmlib::recording_error(); !lost.empty()) {
+        return fail(file + ": the recording stopped early: " + lost);
+      }
       return 0;
     }};
 
