@@ -52,7 +52,7 @@ void Recorder::start(engine::Context& context, const engine::RecordRequest& requ
   if (has_filter_) std::copy_n(request.filter, MIDI_FILTERROWS, filter_.begin());
   thru_ = request.thru;
   meter_ = Meter{};
-  sounding_.fill(false);
+  sounding_.fill(kSilent);
   joiner_.clear();
   if (HMIDIIN in = context.input(); in != nullptr) {
     if (request.sysex_size > 0 && sysex_.start(in, request.sysex_size)) joiner_.reserve(request.sysex_size);
@@ -95,27 +95,36 @@ void Recorder::feed(engine::Context& context, BYTE status, BYTE data1, BYTE data
   const BYTE channel = system ? 0 : static_cast<BYTE>(status & 0x0F);
   if (!accepts(k)) return;
   TMidiEvent event = make_event(context.position(), k, data1, data2);
-  if (k == kind::kNoteOn || k == kind::kNoteOff) event.Data[0] = transposed(data1);
+  if (k == kind::kNoteOn || k == kind::kNoteOff) event.Data[0] = note_key(k, channel, data1, data2);
   if (TMidiSong* song = context.recording_song(); song != nullptr) {
     if (append_event(*song, static_cast<BYTE>(channel + 1), system ? MIDI_NOCHANNEL : channel, event)) {
-      count(k, channel, event.Data[0], event.Data[1]);
+      count(k, event.Data[1]);
     }
   }
   if (thru_) context.send(rec_channel_ == MIDI_NOCHANNEL ? channel : rec_channel_, event);
 }
 
-void Recorder::count(BYTE kind, BYTE channel, BYTE key, BYTE velocity) {
+BYTE Recorder::note_key(BYTE kind, BYTE channel, BYTE key, BYTE velocity) {
+  // A note ends on the key it started on, even when the transposition changed while it sounded:
+  // otherwise the note would hang.
+  BYTE& started = sounding_[std::size_t{channel} * 128 + (key & kMaxData)];
+  if (kind == kind::kNoteOn && velocity > 0) {
+    if (started == kSilent) ++meter_.held;
+    started = transposed(key);
+    return started;
+  }
+  if (started == kSilent) return transposed(key);
+  const BYTE key_played = started;
+  started = kSilent;
+  --meter_.held;
+  return key_played;
+}
+
+void Recorder::count(BYTE kind, BYTE velocity) {
   ++meter_.events;
-  if (kind != kind::kNoteOn && kind != kind::kNoteOff) return;
-  bool& sounding = sounding_[std::size_t{channel} * 128 + (key & kMaxData)];
   if (kind == kind::kNoteOn && velocity > 0) {
     ++meter_.notes;
     meter_.velocity = velocity;
-    if (!sounding) ++meter_.held;
-    sounding = true;
-  } else if (sounding) {
-    --meter_.held;
-    sounding = false;
   }
 }
 
@@ -136,7 +145,7 @@ void Recorder::record_sysex(engine::Context& context, const std::vector<std::uin
   TMidiEvent event = make_block_event(context.position(), kind::kSysEx, block);
   TMidiSong* song = context.recording_song();
   if (song != nullptr && append_event(*song, 1, MIDI_NOCHANNEL, event)) {
-    count(kind::kSysEx, 0, 0, 0);
+    count(kind::kSysEx, 0);
   } else {
     song = nullptr;
   }

@@ -48,7 +48,9 @@ class Recorder final : public engine::Recording {
   void record_sysex(engine::Context& context, const std::vector<std::uint8_t>& message);
   bool accepts(BYTE kind) const;
   BYTE transposed(BYTE key) const;
-  void count(BYTE kind, BYTE channel, BYTE key, BYTE velocity);
+  // The recorded key of a note on or off that arrived on `key`, kept for its sounding note.
+  BYTE note_key(BYTE kind, BYTE channel, BYTE key, BYTE velocity);
+  void count(BYTE kind, BYTE velocity);
   void feed_program(engine::Context& context, BYTE program);
 
   bool thru_ = false;
@@ -70,7 +72,8 @@ class Recorder final : public engine::Recording {
   DigitEntry digits_;
 
   Meter meter_;
-  std::array<bool, 16 * 128> sounding_{};  // channel * 128 + key
+  static constexpr BYTE kSilent = 0xFF;
+  std::array<BYTE, 16 * 128> sounding_{};  // by channel * 128 + arrival key: the key recorded, or kSilent
 };
 
 // The one recorder, installed into the engine by the library's start.

@@ -97,6 +97,7 @@ TEST(PdtoolRecord, RefusesWhatItCannotDo) {
       {"song record x.mid --filter notes,bogus", 2, "unknown kind 'bogus'"},
       {"song record x.mid --channel 16", 2, "--channel"},
       {"song record x.mid --with /nonexistent.mid", 1, "/nonexistent.mid"},
+      {"--manual-clock song record x.mid --midi-in null", 2, "needs --seconds or a script input"},
   };
   for (const Row& row : rows) {
     const auto run = run_pdtool(row.arguments);

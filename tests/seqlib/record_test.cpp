@@ -367,6 +367,16 @@ TEST_F(KeyboardRecordTest, AKeyHeldDownPlaysOneNoteHoweverLongItRepeats) {
   EXPECT_EQ(recorded(), (std::vector<std::string>{ev(start(), 0x90, 45, 127), ev(start(), 0x80, 45, 127), "end"}));
 }
 
+TEST_F(KeyboardRecordTest, ANoteEndsOnItsKeyWhenTheTranspositionChangesWhileItSounds) {
+  orv::input::key('Q', true, 0x10);
+  orv::input::run_until_idle();
+  press(VK_PRIOR);
+  orv::input::key('Q', false, 0x10);
+  press('W', 0x11);
+  EXPECT_EQ(recorded(), (std::vector<std::string>{ev(start(), 0x90, 45, 127), ev(start(), 0x80, 45, 127),
+                                                  ev(start(), 0x90, 59, 127), ev(start(), 0x80, 59, 127), "end"}));
+}
+
 TEST_F(KeyboardRecordTest, PageUpAndTheCursorKeysTransposeWithWrapping) {
   for (int i = 0; i < 5; ++i) press(VK_PRIOR);
   press(VK_DOWN);

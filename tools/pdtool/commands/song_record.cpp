@@ -328,6 +328,11 @@ int run_record(pdtool::Args& args) {
     stop_ms = script_end_ms(*script);
   }
 
+  // The manual clock runs as fast as the machine allows: only a time or a script ends the take.
+  if (stop_ms == 0 && orv::clock::kind() == orv::clock::Kind::manual) {
+    return pdtool::usage_error(args, "under --manual-clock a recording needs --seconds or a script input");
+  }
+
   auto staged = pdtool::StagedOutput::create(args.positional()[0]);
   if (!staged) return pdtool::kExitFailure;
   HWND window = make_notify_window();
