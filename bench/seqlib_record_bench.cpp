@@ -105,9 +105,10 @@ void BM_ThruLatencyAgainstManualClock(benchmark::State& state) {
   state.counters["late_p99_ms"] = p99;
   state.counters["late_max_ms"] = worst;
   state.counters["early_max_ms"] = std::max(0.0, -*std::min_element(late.begin(), late.end()));
-  std::printf("thru in real time vs manual clock over %zu messages: late p50 %.3f ms, p99 %.3f ms, max %.3f ms "
-              "(goal: p99 < 1 ms)\n",
-              messages, p50, p99, worst);
+  std::printf(
+      "thru in real time vs manual clock over %zu messages: late p50 %.3f ms, p99 %.3f ms, max %.3f ms "
+      "(goal: p99 < 1 ms)\n",
+      messages, p50, p99, worst);
   std::filesystem::remove_all(dir);
 }
 BENCHMARK(BM_ThruLatencyAgainstManualClock)->Iterations(1)->Unit(benchmark::kSecond);

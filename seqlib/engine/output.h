@@ -6,8 +6,9 @@
 // Outputs: the MIDI output device (mode 1, and mode 3 while recording), and the wavetable
 // synthesizer (mode 2), a sound output that also steps the clock, once per frame of sound. The
 // MIDI recorder is a client of the same context: its input callback takes the engine's lock and
-// reads the position, sends through and posts its notifications through it (Recording, below). The media-control "sequencer"
-// device is not: it sits above the library and drives it through its exports.
+// reads the position, sends thru and posts its notifications through it (Recording, below). The
+// media-control "sequencer" device is not: it sits above the library and drives it through its
+// exports.
 //
 // Call order. MIDI_PLAYBUFFER: for the synthesis SoundOutput::open, then (the engine has set the
 // clock and entered mode 2) begin_seek and chase for the start position, then either render

@@ -53,8 +53,7 @@ namespace orv::seqlib {
 RecordingMeter recording_meter() {
   return guarded<RecordingMeter>({}, {}, [] {
     auto locked = locked_engine();
-    const record::Meter meter = recorder().meter();
-    return RecordingMeter{meter.events, meter.notes, meter.held, meter.velocity};
+    return recorder().meter();
   });
 }
 

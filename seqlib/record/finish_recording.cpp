@@ -41,7 +41,8 @@ void finish_recording(TMidiSong& song) {
       continue;
     }
     if (track->Channel == MIDI_NOCHANNEL) track->Channel = 0;
-    if (slot > 0 && !starts_with_end_marker(*track)) append_event(song, static_cast<BYTE>(slot), MIDI_NOCHANNEL, end_marker());
+    if (slot > 0 && !starts_with_end_marker(*track))
+      append_event(song, static_cast<BYTE>(slot), MIDI_NOCHANNEL, end_marker());
     trim(*track);
     song.Tracks[slot] = nullptr;
     song.Tracks[kept++] = track;

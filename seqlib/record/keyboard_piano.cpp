@@ -37,10 +37,8 @@ int transpose_after(int transpose, TransposeKey key) {
     case TransposeKey::octave_down:
       if (transpose >= -36) return transpose - 12;
       return transpose > -48 ? -48 : 48;
-    case TransposeKey::semitone_up:
-      return transpose <= 47 ? transpose + 1 : -48;
-    case TransposeKey::semitone_down:
-      return transpose >= -47 ? transpose - 1 : 48;
+    case TransposeKey::semitone_up: return transpose <= 47 ? transpose + 1 : -48;
+    case TransposeKey::semitone_down: return transpose >= -47 ? transpose - 1 : 48;
   }
   return transpose;
 }

@@ -51,7 +51,7 @@ void Recorder::start(engine::Context& context, const engine::RecordRequest& requ
   has_filter_ = request.filter != nullptr;
   if (has_filter_) std::copy_n(request.filter, MIDI_FILTERROWS, filter_.begin());
   thru_ = request.thru;
-  meter_ = Meter{};
+  meter_ = RecordingMeter{};
   sounding_.fill(kSilent);
   joiner_.clear();
   if (HMIDIIN in = context.input(); in != nullptr) {
@@ -204,8 +204,7 @@ bool Recorder::key(engine::Context& context, WPARAM virtual_key, LPARAM key_data
     case VK_NEXT: return transpose(TransposeKey::octave_down);
     case VK_UP: return transpose(TransposeKey::semitone_up);
     case VK_DOWN: return transpose(TransposeKey::semitone_down);
-    default:
-      break;
+    default: break;
   }
   if (vk >= VK_NUMPAD0 && vk <= VK_NUMPAD9) {
     if (up) return true;

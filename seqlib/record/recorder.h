@@ -8,6 +8,7 @@
 
 #include <platform/user.h>
 #include <seqlib/seqlib.h>
+#include <seqlib/song_tools.h>
 
 #include <array>
 #include <cstdint>
@@ -20,14 +21,6 @@
 
 namespace orv::seqlib::record {
 
-// What pdtool shows while recording.
-struct Meter {
-  std::uint32_t events = 0;  // recorded so far
-  std::uint32_t notes = 0;   // note ons among them
-  std::uint32_t held = 0;    // notes sounding now
-  std::uint8_t velocity = 0;  // of the latest note on
-};
-
 class Recorder final : public engine::Recording {
  public:
   void start(engine::Context& context, const engine::RecordRequest& request) override;
@@ -39,7 +32,7 @@ class Recorder final : public engine::Recording {
 
   void set_channel(BYTE channel) { rec_channel_ = channel; }
   void set_transpose(short transpose) { transpose_ = transpose; }
-  Meter meter() const { return meter_; }
+  RecordingMeter meter() const { return meter_; }
 
  private:
   // A message as the short-message path takes it: status, data 1, data 2.
@@ -71,7 +64,7 @@ class Recorder final : public engine::Recording {
   BYTE keyboard_program_ = 0;
   DigitEntry digits_;
 
-  Meter meter_;
+  RecordingMeter meter_;
   static constexpr BYTE kSilent = 0xFF;
   std::array<BYTE, 16 * 128> sounding_{};  // by channel * 128 + arrival key: the key recorded, or kSilent
 };

@@ -40,8 +40,8 @@ TEST(PdtoolRecord, AScriptOnTheManualClockGivesTheSameTakeEveryTime) {
   const std::string options = " --midi-in 'script:" + dir.at("in.txt") + "' --with '" + dir.at("with.mid") +
                               "' --thru --channel 5 --transpose -12 --filter -control";
   for (const char* take : {"a.mid", "b.mid"}) {
-    const auto run = run_pdtool("--manual-clock song record '" + dir.at(take) + "'" + options + " --midi-out 'log:" +
-                                dir.at(std::string(take) + ".log") + "'");
+    const auto run = run_pdtool("--manual-clock song record '" + dir.at(take) + "'" + options +
+                                " --midi-out 'log:" + dir.at(std::string(take) + ".log") + "'");
     ASSERT_EQ(run.status, 0) << run.out;
   }
   EXPECT_EQ(contents(dir.at("a.mid")), contents(dir.at("b.mid")));
@@ -70,8 +70,9 @@ TEST(PdtoolRecord, CtrlCSavesAValidFileWithWhatWasRecorded) {
   // One note soon, then nothing for a day: only Ctrl-C ends this take.
   std::ofstream(dir.at("in.txt")) << "5 903c64\n86400000 803c00\n";
   const std::string out = dir.at("take.mid");
-  orv::testing::RunningPdtool pdtool({"song", "record", out, "--midi-in", "script:" + dir.at("in.txt"), "--midi-out", "null"},
-                                     orv::testing::RunningPdtool::Output::terminal);
+  orv::testing::RunningPdtool pdtool(
+      {"song", "record", out, "--midi-in", "script:" + dir.at("in.txt"), "--midi-out", "null"},
+      orv::testing::RunningPdtool::Output::terminal);
   ASSERT_TRUE(pdtool.started());
   ASSERT_TRUE(pdtool.wait_for(" 1 notes"));
   pdtool.interrupt();

@@ -108,9 +108,9 @@ TEST_F(RecordTest, EventsLandAtTheTicksOfTheClockInTheTrackOfTheirChannel) {
   EXPECT_EQ(describe(song->Tracks[0]), (std::vector<std::string>{"end"}));
   EXPECT_EQ(described(song.get(), 0), (std::vector<std::string>{ev(tick_at(5, 120, 120), 0x90, 60, 100),
                                                                 ev(tick_at(105, 120, 120), 0x80, 60, 64), "end"}));
-  EXPECT_EQ(described(song.get(), 2),
-            (std::vector<std::string>{ev(tick_at(507.5, 120, 120), 0x90, 64, 127), ev(tick_at(1005, 120, 120), 0xB0, 7, 90),
-                                      ev(tick_at(1005, 120, 120), 0xE0, 0, 64), "end"}));
+  EXPECT_EQ(described(song.get(), 2), (std::vector<std::string>{ev(tick_at(507.5, 120, 120), 0x90, 64, 127),
+                                                                ev(tick_at(1005, 120, 120), 0xB0, 7, 90),
+                                                                ev(tick_at(1005, 120, 120), 0xE0, 0, 64), "end"}));
   for (int slot = 0; slot < song->TrackCount; ++slot) {
     EXPECT_EQ(song->Tracks[slot]->Allocated, song->Tracks[slot]->Used) << "slot " << slot;
   }
@@ -152,7 +152,8 @@ TEST_F(RecordTest, TheTranspositionMovesRecordedKeysAndKeepsThemInRange) {
     ASSERT_NE(track, nullptr);
     const auto events = events_of(track);
     ASSERT_EQ(events.size(), 4u) << "transpose " << row.transpose;
-    for (int i = 0; i < 3; ++i) EXPECT_EQ(events[i].Data[0], row.keys[i]) << "transpose " << row.transpose << " event " << i;
+    for (int i = 0; i < 3; ++i)
+      EXPECT_EQ(events[i].Data[0], row.keys[i]) << "transpose " << row.transpose << " event " << i;
   }
 }
 
@@ -205,9 +206,9 @@ TEST_F(RecordTest, ThruSendsOnTheRecordingChannelBesideTheAccompaniment) {
 
 TEST_F(RecordTest, SystemExclusiveIsRecordedWholeFromOneBufferOrSeveral) {
   // 5 bytes (one buffer of 8), then 21 bytes (three buffers), with running status across them.
-  ASSERT_TRUE(init_input(
-      "5 f0411042f7\n"
-      "15 903c64 f0000102030405060708090a0b0c0d0e0f101112f7 3e64 f8 4064\n"));
+  ASSERT_TRUE(
+      init_input("5 f0411042f7\n"
+                 "15 903c64 f0000102030405060708090a0b0c0d0e0f101112f7 3e64 f8 4064\n"));
   Song song;
   recording_header(song.get());
   ASSERT_TRUE(record(song.get(), nullptr, true, nullptr, 8));
@@ -219,10 +220,10 @@ TEST_F(RecordTest, SystemExclusiveIsRecordedWholeFromOneBufferOrSeveral) {
   ASSERT_NE(track, nullptr);
   const auto events = events_of(track);
   const DWORD at15 = tick_at(15, 120, 120);
-  EXPECT_EQ(describe(track), (std::vector<std::string>{std::to_string(tick_at(5, 120, 120)) + " f0 *",
-                                                        ev(at15, 0x90, 60, 100), std::to_string(at15) + " f0 *",
-                                                        ev(at15, 0x90, 62, 100), ev(at15, 0xF8, 0, 0),
-                                                        ev(at15, 0x90, 64, 100), "end"}));
+  EXPECT_EQ(describe(track),
+            (std::vector<std::string>{std::to_string(tick_at(5, 120, 120)) + " f0 *", ev(at15, 0x90, 60, 100),
+                                      std::to_string(at15) + " f0 *", ev(at15, 0x90, 62, 100), ev(at15, 0xF8, 0, 0),
+                                      ev(at15, 0x90, 64, 100), "end"}));
   EXPECT_EQ(sysex_block_of(events[0]), (Bytes{0xF0, 0x41, 0x10, 0x42, 0xF7}));
   Bytes long_message{0xF0};
   for (std::uint8_t b = 0; b <= 0x12; ++b) long_message.push_back(b);
@@ -401,15 +402,16 @@ TEST_F(KeyboardRecordTest, KeypadDigitsSelectProgramsAndStarSendsOnTheDrumChanne
   ASSERT_EQ(channels.size(), 1u);
   EXPECT_EQ(channels[0].wparam, 9u);
   EXPECT_EQ(sent_hex(), (std::vector<std::string>{"c069", "c07f", "c000", "c07f", "992d7f", "892d7f"}));
-  EXPECT_EQ(recorded(), (std::vector<std::string>{ev(start(), 0xC0, 105, 0), ev(start(), 0xC0, 127, 0), ev(start(), 0xC0, 0, 0),
-                                                  ev(start(), 0xC0, 127, 0), ev(start(), 0x90, 45, 127), ev(start(), 0x80, 45, 127),
-                                                  "end"}));
+  EXPECT_EQ(recorded(), (std::vector<std::string>{ev(start(), 0xC0, 105, 0), ev(start(), 0xC0, 127, 0),
+                                                  ev(start(), 0xC0, 0, 0), ev(start(), 0xC0, 127, 0),
+                                                  ev(start(), 0x90, 45, 127), ev(start(), 0x80, 45, 127), "end"}));
 }
 
 // ---- The saved song, read by an independent reader
 
 TEST_F(RecordTest, TheSavedRecordingReadsBackInMidicsv) {
-  if (std::system("command -v midicsv >/dev/null 2>&1") != 0) GTEST_SKIP() << "midicsv (Debian package midicsv) is absent";
+  if (std::system("command -v midicsv >/dev/null 2>&1") != 0)
+    GTEST_SKIP() << "midicsv (Debian package midicsv) is absent";
   ASSERT_TRUE(init_input("5 903c64\n105 803c00\n205 f07e7f0901f7\n305 c20a\n"));
   Song song;
   recording_header(song.get());

@@ -56,8 +56,9 @@ constexpr pdtool::Option kRecordOptions[] = {
 
 // The filter table's rows by name, in row order.
 constexpr std::array<std::string_view, MIDI_FILTERROWS> kKindNames = {
-    "notes", "program", "chanpressure", "keypressure", "pitchbend", "control", "tempo", "lyric", "marker", "cuepoint",
-    "cue", "sysex", "songpos", "songselect", "tune", "clock", "start", "continue", "stop", "sensing"};
+    "notes", "program", "chanpressure", "keypressure", "pitchbend", "control", "tempo",
+    "lyric", "marker",  "cuepoint",     "cue",         "sysex",     "songpos", "songselect",
+    "tune",  "clock",   "start",        "continue",    "stop",      "sensing"};
 
 std::string kind_list() {
   std::string out;
@@ -391,7 +392,10 @@ int run_record(pdtool::Args& args) {
 
 }  // namespace
 
-const pdtool::Command pdtool::commands::song_record{
-    "song", "record", "OUT.mid",
-    "record MIDI input (or the keyboard) into a song, optionally thru and over an accompaniment; Ctrl-C stops and saves",
-    {kRecordOptions}, &run_record};
+const pdtool::Command pdtool::commands::song_record{"song",
+                                                    "record",
+                                                    "OUT.mid",
+                                                    "record MIDI input (or the keyboard) into a song, optionally thru "
+                                                    "and over an accompaniment; Ctrl-C stops and saves",
+                                                    {kRecordOptions},
+                                                    &run_record};
