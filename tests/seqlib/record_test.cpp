@@ -112,7 +112,7 @@ TEST_F(RecordTest, EventsLandAtTheTicksOfTheClockInTheTrackOfTheirChannel) {
                                                                 ev(tick_at(1005, 120, 120), 0xB0, 7, 90),
                                                                 ev(tick_at(1005, 120, 120), 0xE0, 0, 64), "end"}));
   for (int slot = 0; slot < song->TrackCount; ++slot) {
-    EXPECT_EQ(song->Tracks[slot]->Allocated, song->Tracks[slot]->Used) << "slot " << slot;
+    EXPECT_EQ(+song->Tracks[slot]->Allocated, +song->Tracks[slot]->Used) << "slot " << slot;
   }
   const auto ends = of(SM_RECEND);
   ASSERT_EQ(ends.size(), 1u);
