@@ -10,6 +10,7 @@
 #include <mutex>
 #include <unordered_set>
 
+#include "dde/dde_internal.h"
 #include "user/message_queue.h"
 #include "user/timers.h"
 #include "user/window_table.h"
@@ -203,8 +204,13 @@ class Queue {
   }
 
   void pump_host() {
-    if (HostEventSource* host = host_.load()) host->pump();
+    if (HostEventSource* host = host_.load()) {
+      pumping_ = true;
+      host->pump();
+      pumping_ = false;
+    }
   }
+  bool pumping() const { return pumping_; }
 
   void set_host(HostEventSource* host) { host_ = host; }
 
@@ -288,6 +294,7 @@ class Queue {
   DWORD last_time_ = 0;
   POINT last_pos_{};
   std::atomic<HostEventSource*> host_{nullptr};
+  bool pumping_ = false;  // UI thread only
 };
 
 Queue& queue() {
@@ -298,6 +305,7 @@ Queue& queue() {
 void on_clock_schedule() { queue().wake(); }
 
 std::atomic<TranslateHook> translate_hook{nullptr};
+IdleTurn idle_turn = nullptr;
 
 bool idle_advances_clock() {
   return clock::kind() == clock::Kind::manual && clock::auto_advance() == clock::AutoAdvance::when_idle;
@@ -312,6 +320,7 @@ void wait_until(Ready ready) {
     queue().pump_host();
     if (ready()) return;
     if (idle_advances_clock() && clock::run_next_event()) continue;
+    if (idle_turn != nullptr && is_ui_thread() && idle_turn()) continue;
     if (GuiMessageSource* gui = gui_source.load()) gui->idle();
     queue().wait(seen);
   }
@@ -336,9 +345,11 @@ LRESULT call_window(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 void set_host_event_source(HostEventSource* source) { queue().set_host(source); }
+bool pumping_host() { return queue().pumping(); }
 void set_gui_message_source(GuiMessageSource* source) { gui_source = source; }
 void wake_message_loop() { queue().wake(); }
 void set_translate_hook(TranslateHook hook) { translate_hook = hook; }
+void set_idle_turn(IdleTurn turn) { idle_turn = turn; }
 void set_message_cursor_pos(POINT pos) { queue().set_cursor(pos); }
 void clear_queue() { queue().clear(); }
 
@@ -347,11 +358,22 @@ void clear_queue() { queue().clear(); }
 using orv::user::queue;
 
 BOOL PostMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (hwnd == HWND_BROADCAST) {
+    for (HWND target : orv::user::top_level_windows()) queue().post(target, message, wParam, lParam, 0);
+    return TRUE;
+  }
   if (hwnd != nullptr && !orv::user::window_exists(hwnd)) return FALSE;
   return queue().post(hwnd, message, wParam, lParam, 0) ? TRUE : FALSE;
 }
 
 LRESULT SendMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (hwnd == HWND_BROADCAST) {
+    // Servers' windows belong to the UI thread; another thread's broadcast finds only those running.
+    if (message == WM_DDE_INITIATE && orv::user::is_ui_thread()) orv::dde::start_servers_for_initiate();
+    // A window destroyed by an earlier receiver is skipped.
+    for (HWND target : orv::user::top_level_windows()) SendMessage(target, message, wParam, lParam);
+    return 0;
+  }
   if (!orv::user::window_exists(hwnd)) return 0;
   if (orv::user::is_ui_thread()) return orv::user::call_window(hwnd, message, wParam, lParam);
   return queue().send_and_wait(hwnd, message, wParam, lParam);
