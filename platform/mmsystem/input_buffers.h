@@ -34,16 +34,21 @@ class InputBuffers {
   // `ends_message(last)` says closes a message, goes to `done`. What finds no buffer is dropped.
   template <typename EndsMessage>
   void fill(std::span<const std::uint8_t> bytes, std::vector<Header*>& done, EndsMessage ends_message) {
-    while (!bytes.empty() && !queue_.empty()) {
-      Header* h = queue_.front();
-      const std::size_t room = h->dwBufferLength - h->dwBytesRecorded;
-      const std::size_t n = std::min(room, bytes.size());
-      std::memcpy(h->lpData + h->dwBytesRecorded, bytes.data(), n);
-      h->dwBytesRecorded += static_cast<DWORD>(n);
-      bytes = bytes.subspan(n);
-      const bool ended = n > 0 && ends_message(static_cast<std::uint8_t>(h->lpData[h->dwBytesRecorded - 1]));
-      if (h->dwBytesRecorded == h->dwBufferLength || ended) done.push_back(finish_front());
-    }
+    while (!bytes.empty() && !queue_.empty()) bytes = bytes.subspan(fill_front(bytes, done, ends_message));
+  }
+
+  // The same for the front buffer alone: the bytes it took (0 when no buffer is queued).
+  template <typename EndsMessage>
+  std::size_t fill_front(std::span<const std::uint8_t> bytes, std::vector<Header*>& done, EndsMessage ends_message) {
+    if (queue_.empty()) return 0;
+    Header* h = queue_.front();
+    const std::size_t room = h->dwBufferLength - h->dwBytesRecorded;
+    const std::size_t n = std::min(room, bytes.size());
+    std::memcpy(h->lpData + h->dwBytesRecorded, bytes.data(), n);
+    h->dwBytesRecorded += static_cast<DWORD>(n);
+    const bool ended = n > 0 && ends_message(static_cast<std::uint8_t>(h->lpData[h->dwBytesRecorded - 1]));
+    if (h->dwBytesRecorded == h->dwBufferLength || ended) done.push_back(finish_front());
+    return n;
   }
 
   // Every buffer to `done`, or (a stop) only the one being filled, if it holds anything.

@@ -72,17 +72,24 @@ class MidiInDevice final : public OpenDevice<HMIDIIN, MidiInDriver, MidiInPort>,
     notify({MM_MIM_DATA, MIM_DATA}, packed, ms);
   }
 
+  // A message longer than one buffer goes on in the next; without a buffer the rest is lost. Each
+  // buffer is handed back as soon as it is full, so that a client that adds it again at once (as
+  // with a driver, which has the wire's time between two buffers) receives the whole message.
   void sysex(std::span<const std::uint8_t> bytes, std::int64_t time_us) override {
-    std::vector<MIDIHDR*> done;
-    DWORD ms = 0;
-    {
-      std::lock_guard guard(mutex_);
-      if (!started_) return;
-      ms = stamp(time_us);
-      // A message longer than one buffer goes on in the next; without a buffer it is lost.
-      buffers_.fill(bytes, done, [](std::uint8_t last) { return last == midi::kSysExEnd; });
+    while (!bytes.empty()) {
+      std::vector<MIDIHDR*> done;
+      DWORD ms = 0;
+      std::size_t taken = 0;
+      {
+        std::lock_guard guard(mutex_);
+        if (!started_) return;
+        ms = stamp(time_us);
+        taken = buffers_.fill_front(bytes, done, [](std::uint8_t last) { return last == midi::kSysExEnd; });
+      }
+      notify_long(done, ms);
+      if (taken == 0) return;
+      bytes = bytes.subspan(taken);
     }
-    notify_long(done, ms);
   }
 
  private:

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <utility>
 
 #include "engine/init_messages.h"
 #include "engine/song_walk.h"
@@ -30,8 +31,17 @@ void CALLBACK timer_procedure(UINT id, UINT, DWORD_PTR, DWORD, DWORD) {
   }
 }
 
-// MIDI input arrives here once recording is built on the engine; until then it is dropped.
-void CALLBACK input_procedure(HMIDIIN, UINT, DWORD_PTR, DWORD_PTR, DWORD_PTR) {}
+// The platform's input thread (or the clock's, under the manual clock) is outside the library too.
+void CALLBACK input_procedure(HMIDIIN, UINT message, DWORD_PTR, DWORD_PTR param, DWORD_PTR) {
+  // MIM_OPEN and MIM_CLOSE come while MIDI_INIT and MIDI_DONE hold the lock.
+  if (message != MIM_DATA && message != MIM_LONGDATA) return;
+  try {
+    Engine::Access engine(Engine::instance());
+    engine->input(message, param);
+  } catch (...) {
+    // What could not be recorded is lost; the recording goes on.
+  }
+}
 
 bool signed_at_or_before(DWORD a, DWORD b) { return static_cast<std::int32_t>(a) <= static_cast<std::int32_t>(b); }
 
@@ -65,9 +75,18 @@ Engine::Access::~Access() {
   const bool has_report = engine_->has_pending_report_;
   const Message message = engine_->pending_report_;
   engine_->has_pending_report_ = false;
+  Recording* stopped = engine_->recording_stopped_ ? engine_->recording_ : nullptr;
+  engine_->recording_stopped_ = false;
+  HMIDIIN to_close = std::exchange(engine_->input_to_close_, nullptr);
   engine_->mutex_.unlock();
-  // Outside the lock: a kill waits for a running callback, which may be waiting for the lock.
+  // Outside the lock: a kill waits for a running callback, which may be waiting for the lock;
+  // stopping an input device delivers its buffers to the input callback, which takes it.
   for (std::size_t i = 0; i < count; ++i) timeKillEvent(ids[i]);
+  if (stopped != nullptr) stopped->after_stop();
+  if (to_close != nullptr) {
+    midiInReset(to_close);
+    midiInClose(to_close);
+  }
   if (!has_report) return;
   try {
     report(message);
@@ -119,11 +138,7 @@ void Engine::done() {
     reset();
     if (sound_ != nullptr) sound_->release_wavetable();
     if (out_device_ != MIDI_DEVICE_NONE) midi_.close();
-    if (in_ != nullptr) {
-      midiInReset(in_);
-      midiInClose(in_);
-      in_ = nullptr;
-    }
+    input_to_close_ = std::exchange(in_, nullptr);
     song_ = nullptr;
     rec_song_ = nullptr;
   }
@@ -466,6 +481,11 @@ void Engine::reset() {
   loop_ = false;
   position_ = 0;
   const LPARAM song = reinterpret_cast<LPARAM>(song_);
+  if (mode_ == MIDI_MODE_RECORDING && recording_ != nullptr) {
+    Context context(*this);
+    recording_->stop(context);
+    recording_stopped_ = true;
+  }
   if (mode_ == MIDI_MODE_SYNTHESIS && wave_device_ != MIDI_DEVICE_NONE) {
     stop_timer();
     mode_ = MIDI_MODE_IDLE;
@@ -484,9 +504,50 @@ void Engine::reset() {
   if (mode_ == MIDI_MODE_RECORDING) {
     stop_timer();
     mode_ = MIDI_MODE_IDLE;
+    const LPARAM recorded = reinterpret_cast<LPARAM>(rec_song_);
     rec_song_ = nullptr;
+    notify(SM_RECEND, 0, recorded);
   }
   output_ = &midi_;
+}
+
+// ---- Recording
+
+Recording* Engine::install_recording(Recording* recording) {
+  if (mode_ == MIDI_MODE_RECORDING) reset();
+  return std::exchange(recording_, recording);
+}
+
+bool Engine::record(const RecordRequest& request) {
+  if (init_count_ == 0 || recording_ == nullptr) return false;
+  if (mode_ != MIDI_MODE_IDLE) reset();
+  notify_window_ = request.window;
+  position_ = 0;
+  rec_song_ = request.rec_song;
+  song_ = nullptr;  // no accompaniment until the clock starts with one
+  current_.fill(kNoEvent);
+  mode_ = MIDI_MODE_RECORDING;
+  Context context(*this);
+  recording_->start(context, request);
+  if (request.rec_song == nullptr) return true;
+  // The clock, and the accompaniment when there is one; the recording stays in mode 3.
+  SynthRequest midi_output;  // sample rate 0: the MIDI output's clock
+  midi_output.show_errors = true;
+  if (play_buffer(request.window, midi_output, request.play_song, 0, false, 0, request.sysex_size)) return true;
+  if (mode_ == MIDI_MODE_RECORDING) reset();
+  return false;
+}
+
+void Engine::input(UINT message, DWORD_PTR param) {
+  if (mode_ != MIDI_MODE_RECORDING || recording_ == nullptr) return;  // a recording that stopped
+  Context context(*this);
+  recording_->input(context, message, param);
+}
+
+bool Engine::key(WPARAM virtual_key, LPARAM key_data) {
+  if (mode_ != MIDI_MODE_RECORDING || recording_ == nullptr) return false;
+  Context context(*this);
+  return recording_->key(context, virtual_key, key_data);
 }
 
 void Engine::forget_song(const TMidiSong* song) {
@@ -502,6 +563,9 @@ void Engine::send_message(BYTE channel, const TMidiEvent& event) {
   if (init_count_ == 0 || out_device_ == MIDI_DEVICE_NONE) return;
   Context context(*this);
   midi_.send(context, channel, event);
+  if (mode_ == MIDI_MODE_RECORDING && event.Kind == kind::kProgramChange && recording_ != nullptr) {
+    recording_->program_sent(event.Data[0]);
+  }
 }
 
 SoundOutput* Engine::install_sound_output(SoundOutput* output) {
@@ -533,5 +597,9 @@ void Context::report(Message message) { engine_.report_after_unlock(message); }
 void Context::dispatch_due() { engine_.dispatch_due(); }
 void Context::advance_clock() { engine_.advance_clock(); }
 bool Context::tracks_ended() const { return engine_.tracks_ended(); }
+TMidiSong* Context::recording_song() const { return engine_.rec_song_; }
+HMIDIIN Context::input() const { return engine_.in_; }
+short Context::input_device() const { return engine_.in_device_; }
+void Context::send(BYTE channel, const TMidiEvent& event) { engine_.send_message(channel, event); }
 
 }  // namespace orv::seqlib::engine

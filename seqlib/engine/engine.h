@@ -72,8 +72,17 @@ class Engine {
   // replaces. The engine never owns it.
   SoundOutput* install_sound_output(SoundOutput* output);
 
-  // Recording (mode 3) as the recorder starts it: the song that receives the events gives the
-  // clock and the metronome.
+  // The recorder installed by the library's start; returns the one it replaces. Never owned.
+  Recording* install_recording(Recording* recording);
+  // MIDI_RECORD: mode 3, the input started, the clock and the accompaniment with a song to record
+  // into. False when not initialised or the accompaniment cannot start.
+  bool record(const RecordRequest& request);
+  // The MIDI input callback's and the keyboard hook's way in.
+  void input(UINT message, DWORD_PTR param);
+  bool key(WPARAM virtual_key, LPARAM key_data);
+
+  // Recording (mode 3) as tests set it up without input: the song that receives the events gives
+  // the clock and the metronome.
   void set_mode(BYTE mode) { mode_ = mode; }
   void set_recording_song(TMidiSong* song) { rec_song_ = song; }
 
@@ -117,6 +126,10 @@ class Engine {
   mutable std::mutex mutex_;
   std::array<UINT, 8> timers_to_kill_{};
   std::size_t timers_to_kill_count_ = 0;
+  // Input work that waits for the lock to be released (see Recording): the recorder's after_stop,
+  // and the input device MIDI_DONE closes.
+  bool recording_stopped_ = false;
+  HMIDIIN input_to_close_ = nullptr;
   Message pending_report_{};
   bool has_pending_report_ = false;
 
@@ -143,6 +156,7 @@ class Engine {
   MidiOutput midi_;
   Output* output_ = &midi_;
   SoundOutput* sound_ = nullptr;
+  Recording* recording_ = nullptr;
   HMIDIIN in_ = nullptr;
 };
 

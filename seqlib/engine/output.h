@@ -6,8 +6,9 @@
 // Outputs: the MIDI output device (mode 1, and mode 3 while recording), and the wavetable
 // synthesizer (mode 2), a sound output that also steps the clock, once per frame of sound. The
 // MIDI recorder is a client of the same context: its input callback takes the engine's lock and
-// reads the position, and posts its notifications, through it. The media-control "sequencer"
-// device is not: it sits above the library and drives it through its exports.
+// reads the position, sends thru and posts its notifications through it (Recording, below). The
+// media-control "sequencer" device is not: it sits above the library and drives it through its
+// exports.
 //
 // Call order. MIDI_PLAYBUFFER: for the synthesis SoundOutput::open, then (the engine has set the
 // clock and entered mode 2) begin_seek and chase for the start position, then either render
@@ -22,6 +23,7 @@
 // must not block or allocate, and reach windows only by posting (Context::notify).
 #pragma once
 
+#include <platform/mmsystem_devices.h>
 #include <seqlib/seqlib.h>
 
 #include <cstdint>
@@ -57,6 +59,13 @@ class Context {
   // Every track that is played has reached its end marker.
   bool tracks_ended() const;
 
+  // For the recorder: the song that receives the events (nil: none), the input device opened by
+  // MIDI_INIT (nil for the computer keyboard or none) and its number, and MIDI_SENDMESSAGE.
+  TMidiSong* recording_song() const;
+  HMIDIIN input() const;
+  short input_device() const;
+  void send(BYTE channel, const TMidiEvent& event);
+
  private:
   Engine& engine_;
 };
@@ -73,6 +82,36 @@ class Output {
   // pressure up (never a note). The engine has already applied tempo events and cleared the
   // channel's pending program for a program change.
   virtual void chase(Context& context, const TMidiTrack& track, const TMidiEvent& event) = 0;
+};
+
+// MIDI_RECORD's arguments.
+struct RecordRequest {
+  HWND window = nullptr;
+  TMidiSong* rec_song = nullptr;
+  TMidiSong* play_song = nullptr;
+  bool thru = false;
+  const BYTE* filter = nullptr;  // MIDI_FILTERROWS accept flags, or nil: everything
+  WORD sysex_size = 0;
+};
+
+// The MIDI recorder as the engine sees it. Call order: start (MIDI_RECORD, mode 3 entered, before
+// the clock starts); input and key for whatever arrives while the engine is in mode 3;
+// program_sent for every program change sent in mode 3; stop (MIDI_RESET in mode 3, before the
+// timer stops and the MIDI output is reset), then after_stop once the lock of that call is
+// released: midiInReset hands the buffers back through the input callback, which takes the lock.
+class Recording {
+ public:
+  virtual ~Recording() = default;
+  virtual void start(Context& context, const RecordRequest& request) = 0;
+  // The MIDI input callback's messages (MIM_DATA, MIM_LONGDATA) and their first parameter.
+  virtual void input(Context& context, UINT message, DWORD_PTR param) = 0;
+  // The keyboard hook's key (its virtual key and key data): true when it is consumed.
+  virtual bool key(Context& context, WPARAM virtual_key, LPARAM key_data) = 0;
+  virtual void program_sent(BYTE program) = 0;
+  // The input ends and the recording song is put into shape.
+  virtual void stop(Context& context) = 0;
+  // Without the engine's lock.
+  virtual void after_stop() = 0;
 };
 
 // MIDI_PLAYBUFFER's arguments for the synthesis as they were given, with MIDI_INIT's wave device.

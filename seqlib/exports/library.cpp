@@ -6,6 +6,7 @@
 #include <mutex>
 
 #include "engine/engine.h"
+#include "record/recorder.h"
 #include "synth/synthesis.h"
 
 namespace orv::seqlib::exports {
@@ -17,9 +18,11 @@ std::once_flag g_started;
 void start_library() {
   std::call_once(g_started, [] {
     instance();  // the string table
-    // The plug-ins, in one list: the synthesizer is the one sound output.
+    // The plug-ins, in one list: the synthesizer is the one sound output, the recorder the one
+    // recording.
     engine::Engine::Access engine(engine::Engine::instance());
     engine->install_sound_output(&synth::synthesis());
+    engine->install_recording(&record::recorder());
   });
 }
 

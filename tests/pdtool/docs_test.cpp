@@ -70,7 +70,7 @@ TEST(PdtoolDocs, CompletionOffersTheCommandsThenEachCommandsOptions) {
   std::set<std::string> groups = global_spellings();
   for (const pdtool::Command* command : pdtool::command_list()) groups.emplace(command->group);
   EXPECT_EQ(completions(""), groups);
-  EXPECT_EQ(completions("song "), (std::set<std::string>{"info", "dump", "convert", "play", "render", "names"}));
+  EXPECT_EQ(completions("song "), (std::set<std::string>{"info", "dump", "convert", "play", "record", "render", "names"}));
   EXPECT_EQ(completions("so"), std::set<std::string>{"song"});
 
   for (const pdtool::Command* command : pdtool::command_list()) {

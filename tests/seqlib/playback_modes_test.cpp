@@ -8,6 +8,7 @@
 #include <new>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <seqlib/song_tools.h>
@@ -306,10 +307,15 @@ TEST_F(PlaybackModes, ResetFromEveryMode) {
     EXPECT_EQ(MIDI_GETMODE(), MIDI_MODE_IDLE);
     EXPECT_EQ(MIDI_GETPLAYPOSITION(), 0u);
     const auto posted = notifications();
-    ASSERT_EQ(posted.size(), static_cast<std::size_t>(row.playends));
+    // A recording ends with SM_RECEND instead.
+    const bool recording = std::string_view(row.name) == "recording";
+    ASSERT_EQ(posted.size(), static_cast<std::size_t>(row.playends + (recording ? 1 : 0)));
     if (row.playends > 0) {
       EXPECT_EQ(posted[0].message, SM_PLAYEND);
       EXPECT_EQ(posted[0].lparam, reinterpret_cast<LPARAM>(song_.get()));
+    }
+    if (recording) {
+      EXPECT_EQ(posted[0].message, SM_RECEND);
     }
     EXPECT_EQ(synth_.stops_, row.synth_stops);
     const std::size_t reset_lines = log().size() - lines;

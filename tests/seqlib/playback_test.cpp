@@ -594,7 +594,9 @@ TEST_F(Playback, TheMetronomeCountsBarsAndBeatsOfTheRecordingSong) {
   MIDI_RESET();
   EXPECT_EQ(MIDI_GETMODE(), MIDI_MODE_IDLE);
   advance_ms(2000);
-  EXPECT_TRUE(notifications().empty());  // the timer is gone
+  const auto after = notifications();  // the timer is gone: only the end of the recording
+  ASSERT_EQ(after.size(), 1u);
+  EXPECT_EQ(after[0].message, SM_RECEND);
 }
 
 }  // namespace

@@ -22,6 +22,7 @@ std::span<const Command* const> command_list() {
       &commands::song_info,
       &commands::song_names,
       &commands::song_play,
+      &commands::song_record,
       &commands::song_render,
       &commands::wave_info,
       &commands::wave_play,

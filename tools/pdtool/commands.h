@@ -21,6 +21,7 @@ extern const Command song_info;
 extern const Command song_dump;
 extern const Command song_convert;
 extern const Command song_play;
+extern const Command song_record;
 extern const Command song_render;
 extern const Command song_names;
 extern const Command wave_info;

@@ -104,6 +104,55 @@ SEQLIB_API BOOL MIDI_SAVEFILE(const char* file_name, TMidiSong* song, WORD unuse
 // Playback, time and instrument names.
 #include <seqlib/playback.h>
 
+// ---- Recording
+//
+// MIDI_RECORD records what the MIDI input device given to MIDI_INIT delivers (or, with in_device
+// MIDI_DEVICE_KEYBOARD, the computer keyboard played as a small piano) into rec_song, time-stamped
+// with the tick clock (mode 3), while play_song (nil: none) plays as accompaniment. Channel
+// messages go to track slot channel + 1 on their channel, every other kind to slot 1. MIDI_RESET
+// ends the recording and puts rec_song into the shape MIDI_EXPANDFILE gives a song; MIDI_SAVEFILE
+// then writes it. rec_song's division and tempo set the clock when there is no accompaniment;
+// with one, the accompaniment's do, so rec_song should carry the same.
+
+// Notifications to the window given to MIDI_RECORD, besides SM_BAR, SM_BEAT and SM_PROGRAM.
+inline constexpr UINT SM_TRANSPOSE = 0x0400 + 55;   // lParam the new transposition (sign-extended)
+inline constexpr UINT SM_KEYCHANNEL = 0x0400 + 56;  // wParam the thru channel the keypad chose
+inline constexpr UINT SM_RECEND = 0x0400 + 57;      // lParam the recorded song: the recording stopped
+
+// The filter table: one accept flag (nonzero) per row of kinds.
+inline constexpr int MIDI_FILTERROWS = 20;
+inline constexpr int MIDI_FILTER_NOTES = 0;  // note off and note on
+inline constexpr int MIDI_FILTER_PROGRAM = 1;
+inline constexpr int MIDI_FILTER_CHANNELPRESSURE = 2;
+inline constexpr int MIDI_FILTER_KEYPRESSURE = 3;
+inline constexpr int MIDI_FILTER_PITCHBEND = 4;
+inline constexpr int MIDI_FILTER_CONTROL = 5;
+inline constexpr int MIDI_FILTER_TEMPO = 6;
+inline constexpr int MIDI_FILTER_LYRIC = 7;
+inline constexpr int MIDI_FILTER_MARKER = 8;
+inline constexpr int MIDI_FILTER_CUEPOINT = 9;
+inline constexpr int MIDI_FILTER_CUEEVENT = 10;
+inline constexpr int MIDI_FILTER_SYSEX = 11;
+inline constexpr int MIDI_FILTER_SONGPOSITION = 12;
+inline constexpr int MIDI_FILTER_SONGSELECT = 13;
+inline constexpr int MIDI_FILTER_TUNEREQUEST = 14;
+inline constexpr int MIDI_FILTER_CLOCK = 15;
+inline constexpr int MIDI_FILTER_START = 16;
+inline constexpr int MIDI_FILTER_CONTINUE = 17;
+inline constexpr int MIDI_FILTER_STOP = 18;
+inline constexpr int MIDI_FILTER_SENSING = 19;
+
+// thru sends every recorded event to the MIDI output as it arrives; filter (nil: record
+// everything) is copied; sysex_size > 0 is the input buffer for system-exclusive messages (a
+// longer message is received in several and recorded whole). False when SEQLIB is not
+// initialised or the accompaniment cannot start.
+SEQLIB_API BOOL MIDI_RECORD(HWND wnd, TMidiSong* rec_song, TMidiSong* play_song, BOOL thru, const BYTE* filter,
+                            WORD sysex_size);
+// The channel thru sends on; 255 (the start) = the channel each message arrived on.
+SEQLIB_API void MIDI_SETRECCHANNEL(BYTE channel);
+// Semitones added to the key of recorded notes (kept within 0..127).
+SEQLIB_API void MIDI_SETRECTRANSPOSE(short transpose);
+
 // ---- Wavetable file and synthesis
 //
 // A wavetable file (.wtb, signature "Z&QWTB") holds one 8-bit unsigned mono sample per instrument:

@@ -23,4 +23,13 @@ SEQLIB_CXX_API std::uint64_t song_length_ms(const TMidiSong* song);
 // that reaches the bound ends there with a complete file.
 SEQLIB_CXX_API void set_render_limit_ms(std::uint64_t ms);
 
+// What the recording in progress (or the last one) has taken so far, for a display.
+struct RecordingMeter {
+  std::uint32_t events = 0;   // recorded
+  std::uint32_t notes = 0;    // note ons among them
+  std::uint32_t held = 0;     // notes sounding now
+  std::uint8_t velocity = 0;  // of the latest note on
+};
+SEQLIB_CXX_API RecordingMeter recording_meter();
+
 }  // namespace orv::seqlib
