@@ -21,6 +21,7 @@
 #include "frame_writer.h"
 #include "interrupt.h"
 #include "io.h"
+#include "notify_window.h"
 
 namespace pdtool {
 
@@ -85,17 +86,6 @@ LRESULT CALLBACK notify_proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
   return DefWindowProc(hwnd, message, wParam, lParam);
 }
 
-HWND create_notify_window() {
-  WNDCLASS existing{};
-  if (!GetClassInfo(nullptr, kNotifyClass, &existing)) {
-    WNDCLASS wc{};
-    wc.lpfnWndProc = &notify_proc;
-    wc.lpszClassName = kNotifyClass;
-    RegisterClass(&wc);
-  }
-  return CreateWindow(kNotifyClass, "", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
-}
-
 // The main play window's end ends the loop.
 WNDPROC g_library_proc = nullptr;
 
@@ -133,7 +123,7 @@ int run_play(Args& args) {
   const std::string& file = args.positional()[0];
   if (const auto refused = check_input(file)) return *refused;
 
-  HWND notify = create_notify_window();
+  HWND notify = make_notify_window(kNotifyClass, &notify_proc);
   HWND window = FLM_INITWINDOW(nullptr, nullptr, notify, kDefaultPlace, kDefaultPlace, 640, 480, WS_OVERLAPPEDWINDOW,
                                static_cast<LONG>(common->options));
   if (window == nullptr) return fail("cannot create the play window");
@@ -219,7 +209,7 @@ int run_frames(Args& args) {
   orv::clock::use_manual(orv::clock::AutoAdvance::never);
   const DWORD shown =
       (common->options & ~(FO_STRETCH | FO_ZOOM2 | FO_ASPECT | FO_MAXIMIZE)) | FO_FITWINDOW | FO_NOCAPTION;
-  HWND notify = create_notify_window();
+  HWND notify = make_notify_window(kNotifyClass, &notify_proc);
   HWND window = FLM_INITWINDOW(nullptr, nullptr, notify, 0, 0, 64, 64, WS_OVERLAPPEDWINDOW, static_cast<LONG>(shown));
   if (window == nullptr) return fail("cannot create the play window");
   if (const auto failed = open_film(window, file, common->offset)) return *failed;

@@ -13,6 +13,7 @@
 #include "commands.h"
 #include "interrupt.h"
 #include "io.h"
+#include "notify_window.h"
 #include "song_file.h"
 #include "song_player.h"
 #include "song_timing.h"
@@ -46,21 +47,6 @@ constexpr pdtool::Option kNamesOptions[] = {
     {"key", "K", "the name of key K (0..127) in kit P of a drum channel"},
     {"kit", "", "the name of kit P of a drum channel"},
 };
-
-LRESULT CALLBACK notify_proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-  return DefWindowProc(hwnd, message, wParam, lParam);
-}
-
-HWND make_notify_window() {
-  static const bool registered = [] {
-    WNDCLASS wc{};
-    wc.lpfnWndProc = &notify_proc;
-    wc.lpszClassName = "Orv_PdtoolPlayer";
-    return RegisterClass(&wc) != 0;
-  }();
-  if (!registered) return nullptr;
-  return CreateWindow("Orv_PdtoolPlayer", "pdtool", 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr);
-}
 
 // The display: lyrics flow as text; on a terminal the position (in the song, by its tempo map)
 // follows the line being sung and is redrawn in place.
@@ -146,7 +132,7 @@ int run_play(pdtool::Args& args) {
   const std::string& file = args.positional()[0];
   pdtool::LoadedSong loaded;
   if (const auto failed = loaded.load(file)) return *failed;
-  HWND window = make_notify_window();
+  HWND window = pdtool::make_notify_window("Orv_PdtoolPlayer");
   if (window == nullptr) return pdtool::fail("cannot create the window for SEQLIB's notifications");
   if (!MIDI_INIT(kNoInput, kMapper, kMapper, kTimerMs, kTimerMs)) {
     DestroyWindow(window);

@@ -28,6 +28,7 @@
 #include "commands.h"
 #include "interrupt.h"
 #include "io.h"
+#include "notify_window.h"
 
 namespace {
 
@@ -150,21 +151,6 @@ void take_timing_of(const TMidiSong& from, TMidiSong& into) {
     return static_cast<std::int32_t>(a.Time) < static_cast<std::int32_t>(b.Time);
   });
   for (const TMidiEvent& e : timing) MIDI_ADDEVENT(&into, 0, MIDI_NOCHANNEL, &e);
-}
-
-LRESULT CALLBACK notify_proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-  return DefWindowProc(hwnd, message, wParam, lParam);
-}
-
-HWND make_notify_window() {
-  static const bool registered = [] {
-    WNDCLASS wc{};
-    wc.lpfnWndProc = &notify_proc;
-    wc.lpszClassName = "Orv_PdtoolRecorder";
-    return RegisterClass(&wc) != 0;
-  }();
-  if (!registered) return nullptr;
-  return CreateWindow("Orv_PdtoolRecorder", "pdtool", 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr);
 }
 
 std::string status_text(DWORD ms, const orv::seqlib::RecordingMeter& meter) {
@@ -336,7 +322,7 @@ int run_record(pdtool::Args& args) {
 
   auto staged = pdtool::StagedOutput::create(args.positional()[0]);
   if (!staged) return pdtool::kExitFailure;
-  HWND window = make_notify_window();
+  HWND window = pdtool::make_notify_window("Orv_PdtoolRecorder");
   if (window == nullptr) return pdtool::fail("cannot create the window for SEQLIB's notifications");
   const short in_device = keyboard ? MIDI_DEVICE_KEYBOARD : MIDI_DEVICE_MAPPER;
   if (!MIDI_INIT(in_device, MIDI_DEVICE_MAPPER, MIDI_DEVICE_NONE, kTimerMs, kTimerMs)) {
