@@ -339,6 +339,18 @@ LRESULT Edit::handle(UINT message, WPARAM wParam, LPARAM lParam) {
       return 0;
     }
     case WM_MOUSEMOVE:
+      if (thumb_drag_.active()) {
+        MeasureDC dc(font());
+        layout(dc.get());
+        POINT pt{static_cast<short>(LOWORD(static_cast<DWORD>(lParam))), static_cast<short>(HIWORD(static_cast<DWORD>(lParam)))};
+        int next = thumb_drag_.follow(hwnd_, scroll_, pt);
+        if (next != scroll_.position) {
+          scroll_.position = next;
+          redraw();
+          notify(EN_VSCROLL);
+        }
+        return 0;
+      }
       if (tracking_) {
         EditModel before = model_;
         std::size_t p = position_at(static_cast<short>(LOWORD(static_cast<DWORD>(lParam))),
@@ -347,6 +359,7 @@ LRESULT Edit::handle(UINT message, WPARAM wParam, LPARAM lParam) {
       }
       return 0;
     case WM_LBUTTONUP:
+      thumb_drag_.end();
       if (tracking_) {
         tracking_ = false;
         ReleaseCapture();
@@ -386,10 +399,12 @@ LRESULT Edit::handle(UINT message, WPARAM wParam, LPARAM lParam) {
       return r;
     }
     case WM_NCLBUTTONDOWN:
+    case WM_NCLBUTTONDBLCLK:  // a quick second press on the bar is one more press
       if (wParam == static_cast<WPARAM>(HTVSCROLL)) {
         MeasureDC dc(font());
         layout(dc.get());
         POINT pt{static_cast<short>(LOWORD(static_cast<DWORD>(lParam))), static_cast<short>(HIWORD(static_cast<DWORD>(lParam)))};
+        if (thumb_drag_.begin(hwnd_, scroll_, pt)) return 0;
         int next = scroll_for_click(hwnd_, scroll_, pt);
         if (next != scroll_.position) {
           scroll_.position = next;

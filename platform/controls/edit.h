@@ -48,6 +48,7 @@ class Edit : public Control {
   int x_offset_ = 0;        // single line: pixels scrolled off at the left
   char password_ = 0;
   bool tracking_ = false;
+  ThumbDrag thumb_drag_;
 };
 
 }  // namespace orv::controls

@@ -401,6 +401,15 @@ LRESULT ListBox::handle(UINT message, WPARAM wParam, LPARAM lParam) {
       return 0;
     }
     case WM_MOUSEMOVE:
+      if (thumb_drag_.active()) {
+        POINT pt{static_cast<short>(LOWORD(static_cast<DWORD>(lParam))), static_cast<short>(HIWORD(static_cast<DWORD>(lParam)))};
+        int next = thumb_drag_.follow(hwnd_, scroll_state(), pt);
+        if (next != model_.top()) {
+          model_.set_top(next);
+          update();
+        }
+        return 0;
+      }
       if (tracking_) {
         int y = static_cast<short>(HIWORD(static_cast<DWORD>(lParam)));
         RECT r = client();
@@ -411,6 +420,7 @@ LRESULT ListBox::handle(UINT message, WPARAM wParam, LPARAM lParam) {
       }
       return 0;
     case WM_LBUTTONUP:
+      thumb_drag_.end();
       if (tracking_) {
         tracking_ = false;
         ReleaseCapture();
@@ -430,8 +440,10 @@ LRESULT ListBox::handle(UINT message, WPARAM wParam, LPARAM lParam) {
       return r;
     }
     case WM_NCLBUTTONDOWN:
+    case WM_NCLBUTTONDBLCLK:  // a quick second press on the bar is one more press
       if (wParam == static_cast<WPARAM>(HTVSCROLL)) {
         POINT pt{static_cast<short>(LOWORD(static_cast<DWORD>(lParam))), static_cast<short>(HIWORD(static_cast<DWORD>(lParam)))};
+        if (thumb_drag_.begin(hwnd_, scroll_state(), pt)) return 0;
         int next = scroll_for_click(hwnd_, scroll_state(), pt);
         if (next != model_.top()) {
           model_.set_top(next);

@@ -53,6 +53,7 @@ class ListBox : public Control {
   int fixed_height_ = 0;
   std::vector<int> heights_;  // per entry, for LBS_OWNERDRAWVARIABLE
   bool tracking_ = false;
+  ThumbDrag thumb_drag_;
   bool redraw_ = true;
 };
 

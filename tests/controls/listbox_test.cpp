@@ -188,6 +188,41 @@ TEST_F(ListBoxTest, HeightShrinksToWholeEntriesUnlessAskedNotTo) {
   EXPECT_EQ(r.bottom, 100);
 }
 
+TEST_F(ListBoxTest, DraggingTheThumbScrollsTheList) {
+  // The gutter is x 134..150, y 10..110 on the screen; the thumb starts below the top arrow box.
+  HWND lb = list(WS_VSCROLL | LBS_NOINTEGRALHEIGHT | LBS_NOTIFY);
+  for (int i = 0; i < 40; ++i) add(lb, ("entry " + std::to_string(100 + i)).c_str());
+  RECT client{};
+  GetClientRect(lb, &client);
+  const auto last_top = 40 - client.bottom / SendMessage(lb, LB_GETITEMHEIGHT, 0, 0);  // the last page
+  ASSERT_GT(last_top, 10);
+  orv::input::run_until_idle();
+  parent_log().commands.clear();
+
+  orv::input::drag({142, 28}, {142, 60});
+  orv::input::run_until_idle();
+  const auto middle = SendMessage(lb, LB_GETTOPINDEX, 0, 0);
+  EXPECT_GT(middle, 0);
+  EXPECT_LT(middle, last_top);
+  orv::input::mouse_move(142, 100);  // released: the list stays
+  orv::input::run_until_idle();
+  EXPECT_EQ(SendMessage(lb, LB_GETTOPINDEX, 0, 0), middle);
+
+  orv::input::drag({142, 28}, {142, 300});  // a press above the thumb pages, and drags nothing
+  orv::input::run_until_idle();
+  EXPECT_LT(SendMessage(lb, LB_GETTOPINDEX, 0, 0), middle);
+
+  SendMessage(lb, LB_SETTOPINDEX, 0, 0);
+  orv::input::drag({142, 28}, {142, 300});  // held past the bottom: the last page
+  orv::input::run_until_idle();
+  EXPECT_EQ(SendMessage(lb, LB_GETTOPINDEX, 0, 0), last_top);
+  orv::input::drag({142, 92}, {142, 0});  // the thumb now ends at the bottom arrow box
+  orv::input::run_until_idle();
+  EXPECT_EQ(SendMessage(lb, LB_GETTOPINDEX, 0, 0), 0);
+  EXPECT_EQ(SendMessage(lb, LB_GETCURSEL, 0, 0), LB_ERR) << "dragging the thumb selects nothing";
+  EXPECT_TRUE(parent_log().codes_from(101).empty());
+}
+
 TEST_F(ListBoxTest, TextEntriesPaintSelectionInHighlightColours) {
   HWND lb = list(LBS_NOINTEGRALHEIGHT, {0, 0, 100, 60});
   add(lb, "first");
