@@ -13,9 +13,10 @@
 
 namespace orv::imglib::fuzz {
 
-// The largest pixel block a target allows: small enough that a made-up header costs little, large
-// enough for real pictures. Photo CD blocks are always 1,179,648 bytes.
-inline constexpr std::size_t kPixelLimit = std::size_t{1} << 20;
+// The largest pixel block a target allows: small enough that a made-up header costs little (PCX
+// and top-down BMP files turn their whole block over), large enough for real pictures (512 x 512
+// at 8 bits). Photo CD blocks are always 1,179,648 bytes.
+inline constexpr std::size_t kPixelLimit = std::size_t{256} << 10;
 inline constexpr std::size_t kPhotoCdPixelLimit = 768 * 512 * 3;
 inline constexpr std::size_t kArenaBytes = kPhotoCdPixelLimit;
 

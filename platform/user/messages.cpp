@@ -10,6 +10,7 @@
 #include <mutex>
 #include <unordered_set>
 
+#include "dde/dde_internal.h"
 #include "user/message_queue.h"
 #include "user/timers.h"
 #include "user/window_table.h"
@@ -347,11 +348,22 @@ void clear_queue() { queue().clear(); }
 using orv::user::queue;
 
 BOOL PostMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (hwnd == HWND_BROADCAST) {
+    for (HWND target : orv::user::top_level_windows()) queue().post(target, message, wParam, lParam, 0);
+    return TRUE;
+  }
   if (hwnd != nullptr && !orv::user::window_exists(hwnd)) return FALSE;
   return queue().post(hwnd, message, wParam, lParam, 0) ? TRUE : FALSE;
 }
 
 LRESULT SendMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (hwnd == HWND_BROADCAST) {
+    // Servers' windows belong to the UI thread; another thread's broadcast finds only those running.
+    if (message == WM_DDE_INITIATE && orv::user::is_ui_thread()) orv::dde::start_servers_for_initiate();
+    // A window destroyed by an earlier receiver is skipped.
+    for (HWND target : orv::user::top_level_windows()) SendMessage(target, message, wParam, lParam);
+    return 0;
+  }
   if (!orv::user::window_exists(hwnd)) return 0;
   if (orv::user::is_ui_thread()) return orv::user::call_window(hwnd, message, wParam, lParam);
   return queue().send_and_wait(hwnd, message, wParam, lParam);

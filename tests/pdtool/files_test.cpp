@@ -135,6 +135,24 @@ TEST(PdtoolFiles, AFullDiskIsReportedWithThePathAndTheReason) {
   }
 }
 
+// A MIDI log or wave capture that cannot be written must not let the play end as a success.
+TEST(PdtoolFiles, ADeviceFileThatCannotBeWrittenFailsThePlay) {
+  const struct {
+    const char* environment;
+    const char* arguments;
+  } rows[] = {
+      {"ORVANE_MIDI_OUT=log:/dev/full", "--manual-clock song play DEMO --seconds 2"},
+      {"ORVANE_WAVE_OUT=capture:/dev/full", "--manual-clock song play DEMO --synth --seconds 2"},
+  };
+  for (const auto& row : rows) {
+    const std::string arguments = replaced(row.arguments, "DEMO", kBin + "/DEMO.MID");
+    SCOPED_TRACE(std::string(row.environment) + " " + arguments);
+    const ToolRun run = run_command(std::string(row.environment) + " " + kBin + "/pdtool " + arguments + " 2>&1");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.out.find("cannot write /dev/full: No space left on device"), std::string::npos) << run.out;
+  }
+}
+
 TEST(PdtoolFiles, AWriteFailingHalfWayLeavesTheOldFileAndNoTemporary) {
   TempDir dir;
   // A file size limit makes the write fail part of the way through, as a full disk would.

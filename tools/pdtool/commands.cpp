@@ -5,10 +5,26 @@ namespace pdtool {
 
 std::span<const Command* const> command_list() {
   static const Command* const list[] = {
-      &commands::devices,      &commands::flic_info,    &commands::flic_frames, &commands::picture_info,
-      &commands::picture_convert, &commands::picture_show, &commands::picture_shot, &commands::song_info, &commands::song_dump,   &commands::song_convert,
-      &commands::song_play,    &commands::song_render,  &commands::song_names,  &commands::wave_info,
-      &commands::wave_play,    &commands::wave_record,  &commands::wtb_info,    &commands::wtb_build,
+      &commands::devices,
+      &commands::expand,
+      &commands::flic_frames,
+      &commands::flic_info,
+      &commands::help,
+      &commands::picture_convert,
+      &commands::picture_info,
+      &commands::picture_shot,
+      &commands::picture_show,
+      &commands::song_convert,
+      &commands::song_dump,
+      &commands::song_info,
+      &commands::song_names,
+      &commands::song_play,
+      &commands::song_render,
+      &commands::wave_info,
+      &commands::wave_play,
+      &commands::wave_record,
+      &commands::wtb_build,
+      &commands::wtb_info,
   };
   return list;
 }

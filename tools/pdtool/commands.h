@@ -6,8 +6,10 @@
 namespace pdtool::commands {
 
 extern const Command devices;
+extern const Command expand;
 extern const Command flic_info;
 extern const Command flic_frames;
+extern const Command help;
 extern const Command picture_info;
 extern const Command picture_convert;
 extern const Command picture_show;

@@ -1,5 +1,6 @@
 // pdtool: render, convert, inspect and play the suite's media without the GUI.
 #include <platform/clock.h>
+#include <platform/device_listing.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -103,6 +104,11 @@ int run(const std::vector<std::string>& args) {
   if (parsed.manual_clock_requested()) orv::clock::use_manual(orv::clock::AutoAdvance::when_idle);
   const int code = command->run(parsed);
   pdtool::print_pending_message_boxes();
+  // A MIDI log or wave capture that could not be written lost what was played: never a success.
+  if (const std::string failure = orv::mm::take_device_failure(); !failure.empty()) {
+    pdtool::fail(failure);
+    return code == pdtool::kExitSuccess ? pdtool::kExitFailure : code;
+  }
   return code;
 }
 

@@ -219,9 +219,15 @@ inline constexpr UINT PM_NOREMOVE = 0x0000;
 inline constexpr UINT PM_REMOVE = 0x0001;
 inline constexpr UINT PM_NOYIELD = 0x0002;
 
+// Every top-level window, hidden and disabled ones included, as a target of SendMessage and
+// PostMessage. A WM_DDE_INITIATE sent to it first starts the platform's DDE servers (the Program
+// Manager stand-in, see <platform/dde.h>), so that they can answer.
+inline const HWND HWND_BROADCAST = reinterpret_cast<HWND>(0xFFFF);
+
 // A null hwnd posts a thread message (DispatchMessage gives it to no window). Any thread.
 BOOL PostMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
-// See the top of this file for the threading rule. Returns 0 for a window that does not exist.
+// See the top of this file for the threading rule. Returns 0 for a window that does not exist,
+// and for HWND_BROADCAST.
 LRESULT SendMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 // Blocks until a message matches; returns 0 for WM_QUIT, -1 when `hwnd` is not a window, else 1.
 // A null hwnd takes every message, (HWND)-1 only thread messages, a window only its own.

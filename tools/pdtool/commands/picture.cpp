@@ -7,6 +7,7 @@
 #include "commands.h"
 #include "image_output.h"
 #include "io.h"
+#include "picture_failure.h"
 
 namespace pdtool {
 
@@ -27,11 +28,7 @@ bool load_picture(const std::string& path, Picture& picture, std::string_view& r
     reader = outcome.reader;
     return true;
   }
-  std::string feature;
-  if (!outcome.declined.empty()) {
-    feature = "the " + std::string(outcome.declined_by) + " reader does not read " + outcome.declined;
-  }
-  exit_code = fail_file(path, orv::imglib::read_result_message(outcome.result), feature);
+  exit_code = fail_file(path, orv::imglib::read_result_message(outcome.result), declined_feature(outcome));
   return false;
 }
 

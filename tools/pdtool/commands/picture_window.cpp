@@ -16,6 +16,7 @@
 
 #include "commands.h"
 #include "io.h"
+#include "picture_failure.h"
 
 namespace pdtool {
 
@@ -64,7 +65,9 @@ std::optional<int> load_into(HWND window, const std::string& file) {
   const std::string path = std::filesystem::absolute(file).string();
   if (SendMessage(window, PM_LOADPICTURE, 0, reinterpret_cast<LPARAM>(path.c_str())) != 0) return std::nullopt;
   DestroyWindow(window);
-  return fail_file(file, "not a picture IMGLIB can read");
+  // The window kept the library's message; a second read tells which feature a reader declined.
+  orv::imglib::Picture probe;
+  return fail_file(file, "not a picture IMGLIB can read", declined_feature(orv::imglib::read_picture_file(path, probe)));
 }
 
 // The show window closes with Escape, and its end ends the message loop.
