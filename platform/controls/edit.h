@@ -40,6 +40,11 @@ class Edit : public Control {
   std::size_t position_at(int x, int y);
   std::size_t visual_line_of(std::size_t position) const;
   void scroll_to_caret();
+  // The clipboard: the selection as CF_TEXT (false when nothing was copied), deleting it, and
+  // the clipboard's text in its place.
+  bool copy_selection();
+  void clear_selection();
+  void paste();
   bool fits(const EditModel& candidate);
 
   EditModel model_;

@@ -532,3 +532,27 @@ HTASK GetCurrentTask();
 HHOOK SetWindowsHookEx(int id, HOOKPROC proc, HINSTANCE instance, HTASK task);
 BOOL UnhookWindowsHookEx(HHOOK hook);
 LRESULT CallNextHookEx(HHOOK hook, int code, WPARAM wParam, LPARAM lParam);
+
+// ---- Clipboard
+// One clipboard for the process. While the SDL display runs, CF_TEXT is the host's clipboard
+// too: what is set here is offered to other programs (line ends as "\n"), and text another
+// program copied is what GetClipboardData gives (line ends as "\r\n"). Headless it stays in the
+// process. The clipboard owns the blocks given to SetClipboardData and frees them when emptied.
+inline constexpr UINT CF_TEXT = 1;
+inline constexpr UINT WM_CUT = 0x0300;
+inline constexpr UINT WM_COPY = 0x0301;
+inline constexpr UINT WM_PASTE = 0x0302;
+inline constexpr UINT WM_CLEAR = 0x0303;
+
+// FALSE while another window has it open.
+BOOL OpenClipboard(HWND hwnd);
+BOOL CloseClipboard();
+// Frees every block and makes the window that opened it the owner; FALSE when it is not open.
+BOOL EmptyClipboard();
+// Null when the clipboard is not open or `data` is null; otherwise `data`, now the clipboard's.
+HGLOBAL SetClipboardData(UINT format, HGLOBAL data);
+// The block for `format` (the clipboard's: do not free it), null when there is none or the
+// clipboard is not open.
+HGLOBAL GetClipboardData(UINT format);
+BOOL IsClipboardFormatAvailable(UINT format);
+HWND GetClipboardOwner();
