@@ -260,6 +260,32 @@ struct PAINTSTRUCT {
 // WM_ERASEBKGND before the next paint. Nothing is drawn until WM_PAINT.
 BOOL InvalidateRect(HWND hwnd, const RECT* rect, BOOL erase);
 BOOL ValidateRect(HWND hwnd, const RECT* rect);
+// InvalidateRect and ValidateRect with a region in client coordinates (null: the whole area).
+BOOL InvalidateRgn(HWND hwnd, HRGN region, BOOL erase);
+BOOL ValidateRgn(HWND hwnd, HRGN region);
+
+inline constexpr UINT RDW_INVALIDATE = 0x0001;
+inline constexpr UINT RDW_INTERNALPAINT = 0x0002;
+inline constexpr UINT RDW_ERASE = 0x0004;
+inline constexpr UINT RDW_VALIDATE = 0x0008;
+inline constexpr UINT RDW_NOINTERNALPAINT = 0x0010;
+inline constexpr UINT RDW_NOERASE = 0x0020;
+inline constexpr UINT RDW_NOCHILDREN = 0x0040;
+inline constexpr UINT RDW_ALLCHILDREN = 0x0080;
+inline constexpr UINT RDW_UPDATENOW = 0x0100;
+inline constexpr UINT RDW_ERASENOW = 0x0200;
+inline constexpr UINT RDW_FRAME = 0x0400;
+inline constexpr UINT RDW_NOFRAME = 0x0800;
+// Invalidates (RDW_INVALIDATE, with RDW_ERASE and RDW_FRAME) or validates (RDW_VALIDATE, with
+// RDW_NOERASE and RDW_NOFRAME) `rect` or `region` (client coordinates; neither: the whole client
+// area), in the window's children too with RDW_ALLCHILDREN (a parent never paints over its
+// children, so by default they are left alone). Then RDW_UPDATENOW paints at once (children
+// included) and RDW_ERASENOW erases what waits for it. The internal-paint flags do nothing:
+// WM_PAINT comes only for a non-empty update region. A null window or the desktop's redraws
+// the whole screen.
+BOOL RedrawWindow(HWND hwnd, const RECT* rect, HRGN region, UINT flags);
+// The desktop: its rectangles are the screen's and GetDC gives the screen's context.
+HWND GetDesktopWindow();
 // Sends WM_PAINT now when the update region is not empty.
 BOOL UpdateWindow(HWND hwnd);
 // The bounding box of the update region (client coordinates); FALSE when it is empty. With
