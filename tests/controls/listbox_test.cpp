@@ -186,6 +186,25 @@ TEST_F(ListBoxTest, HeightShrinksToWholeEntriesUnlessAskedNotTo) {
   HWND free_height = make_control(parent_, "LISTBOX", "", LBS_NOINTEGRALHEIGHT, 102, {0, 0, 100, 100});
   GetClientRect(free_height, &r);
   EXPECT_EQ(r.bottom, 100);
+
+  // A font set after creation, as dialogs do, fits the height asked for to its own entries,
+  // within a border too; a smaller font afterwards gives back what a larger one took.
+  const int system_height = h;
+  HWND bordered = make_control(parent_, "LISTBOX", "", WS_BORDER, 103, {0, 0, 100, 102});
+  std::vector<HFONT> fonts;
+  for (int font_height : {system_height + 7, system_height - 3}) {
+    HFONT font = CreateFont(-font_height, 0, 0, 0, 400, 0, 0, 0, 0, 0, 0, 0, 0, "");
+    SendMessage(bordered, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+    const int item = static_cast<int>(SendMessage(bordered, LB_GETITEMHEIGHT, 0, 0));
+    ASSERT_NE(item, system_height) << font_height;
+    GetClientRect(bordered, &r);
+    EXPECT_EQ(r.bottom % item, 0) << font_height;
+    EXPECT_GT(r.bottom, 100 - item) << font_height;
+    EXPECT_LE(r.bottom, 100) << font_height;
+    fonts.push_back(font);
+  }
+  DestroyWindow(bordered);
+  for (HFONT font : fonts) DeleteObject(font);
 }
 
 TEST_F(ListBoxTest, DraggingTheThumbScrollsTheList) {
