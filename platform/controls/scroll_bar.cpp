@@ -30,6 +30,11 @@ void arrow(HDC dc, const RECT& box, bool vertical, bool towards_start) {
   }
 }
 
+// The signed point of a mouse message.
+POINT point_of(LPARAM lParam) {
+  return POINT{static_cast<short>(LOWORD(static_cast<DWORD>(lParam))), static_cast<short>(HIWORD(static_cast<DWORD>(lParam)))};
+}
+
 void raised_box(HDC dc, const RECT& r) {
   fill_solid(dc, r, GetSysColor(COLOR_BTNFACE));
   frame_solid(dc, r, GetSysColor(COLOR_WINDOWFRAME));
@@ -51,7 +56,8 @@ ScrollBar::Layout ScrollBar::layout(int position) const {
   l.track_length = std::max(0, l.length - 2 * l.arrow);
   if (maximum_ > minimum_ && l.track_length >= l.breadth && l.breadth > 0) {
     l.thumb_length = l.breadth;
-    l.thumb_lead = thumb_lead(l.track_start, l.track_length, l.thumb_length, position - minimum_, maximum_ - minimum_);
+    l.thumb_lead =
+        thumb_lead(l.track_start, l.track_length, l.thumb_length, position - minimum_, maximum_ - minimum_);
   }
   return l;
 }
@@ -130,7 +136,7 @@ LRESULT ScrollBar::handle(UINT message, WPARAM wParam, LPARAM lParam) {
       if (!enabled()) return 0;
       if ((style() & WS_TABSTOP) && !focused()) SetFocus(hwnd_);
       if (!alive()) return 0;
-      cursor_ = POINT{static_cast<short>(LOWORD(static_cast<DWORD>(lParam))), static_cast<short>(HIWORD(static_cast<DWORD>(lParam)))};
+      cursor_ = point_of(lParam);
       pressed_ = part_at(cursor_);
       if (pressed_ == Part::none) return 0;
       SetCapture(hwnd_);
@@ -145,11 +151,11 @@ LRESULT ScrollBar::handle(UINT message, WPARAM wParam, LPARAM lParam) {
     }
     case WM_MOUSEMOVE: {
       if (pressed_ == Part::none) return 0;
-      cursor_ = POINT{static_cast<short>(LOWORD(static_cast<DWORD>(lParam))), static_cast<short>(HIWORD(static_cast<DWORD>(lParam)))};
+      cursor_ = point_of(lParam);
       if (pressed_ != Part::thumb) return 0;
       const Layout l = layout(position_);
-      const int next = minimum_ + position_for_lead(l.track_start, l.track_length, l.thumb_length, along(cursor_) - grab_,
-                                                    maximum_ - minimum_);
+      const int next = minimum_ + position_for_lead(l.track_start, l.track_length, l.thumb_length,
+                                                    along(cursor_) - grab_, maximum_ - minimum_);
       if (next == track_position_) return 0;
       track_position_ = next;
       redraw();
@@ -248,7 +254,9 @@ void SetScrollRange(HWND hwnd, int bar, int minimum, int maximum, BOOL redraw) {
 void GetScrollRange(HWND hwnd, int bar, int* minimum, int* maximum) {
   int lo = 0;
   int hi = 0;
-  if (is_bar_control(hwnd, bar)) SendMessage(hwnd, SBM_GETRANGE, reinterpret_cast<WPARAM>(&lo), reinterpret_cast<LPARAM>(&hi));
+  if (is_bar_control(hwnd, bar)) {
+    SendMessage(hwnd, SBM_GETRANGE, reinterpret_cast<WPARAM>(&lo), reinterpret_cast<LPARAM>(&hi));
+  }
   if (minimum != nullptr) *minimum = lo;
   if (maximum != nullptr) *maximum = hi;
 }
