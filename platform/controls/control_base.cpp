@@ -116,15 +116,16 @@ void Control::notify(WORD code) const {
 
 HBRUSH Control::control_color(HDC dc, WORD type) const {
   // The defaults first, so that a parent that only returns a brush still gets sensible text.
-  bool face = type == CTLCOLOR_BTN;
+  const int background =
+      type == CTLCOLOR_BTN ? COLOR_BTNFACE : (type == CTLCOLOR_SCROLLBAR ? COLOR_SCROLLBAR : COLOR_WINDOW);
   SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
-  SetBkColor(dc, GetSysColor(face ? COLOR_BTNFACE : COLOR_WINDOW));
+  SetBkColor(dc, GetSysColor(background));
   HBRUSH brush = nullptr;
   if (HWND owner = parent()) {
     brush = reinterpret_cast<HBRUSH>(
         SendMessage(owner, WM_CTLCOLOR, reinterpret_cast<WPARAM>(dc), MAKE_CONTROL_LPARAM(hwnd_, type)));
   }
-  return brush != nullptr ? brush : sys_brush(face ? COLOR_BTNFACE : COLOR_WINDOW);
+  return brush != nullptr ? brush : sys_brush(background);
 }
 
 void Control::redraw() const {

@@ -7,6 +7,7 @@
 #include "controls/dialog_manager.h"
 #include "controls/edit.h"
 #include "controls/listbox.h"
+#include "controls/scroll_bar.h"
 #include "controls/static_control.h"
 
 namespace orv::controls {
@@ -32,6 +33,7 @@ void register_control_classes() {
     add_class("EDIT", &control_proc<Edit>, CS_DBLCLKS, -1);
     add_class("LISTBOX", &control_proc<ListBox>, CS_DBLCLKS, -1);
     add_class("COMBOBOX", &control_proc<ComboBox>, CS_DBLCLKS, -1);
+    add_class("SCROLLBAR", &control_proc<ScrollBar>, CS_DBLCLKS, -1);
     add_class("ComboLBox", &combo_list_proc, CS_DBLCLKS | CS_SAVEBITS, -1);
     dialogs::register_dialog_class();
     add_class(BORDLGCLASS, &BWCCDefDlgProc, CS_DBLCLKS | CS_SAVEBITS, COLOR_BTNFACE, DLGWINDOWEXTRA);

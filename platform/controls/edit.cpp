@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstring>
+
+#include <platform/global_memory.h>
 
 #include "controls/button.h"
 #include "user/copy_text.h"
@@ -21,6 +24,16 @@ EditModel::Options options_of(DWORD style) {
 }
 
 bool key_down(int vk) { return (GetKeyState(vk) & 0x8000) != 0; }
+
+// The clipboard message a key stands for, 0 for none.
+UINT clipboard_command(int vk, bool shift, bool ctrl) {
+  if (ctrl && !shift && (vk == 'C' || vk == VK_INSERT)) return WM_COPY;
+  if (ctrl && !shift && vk == 'X') return WM_CUT;
+  if (ctrl && !shift && vk == 'V') return WM_PASTE;
+  if (shift && !ctrl && vk == VK_DELETE) return WM_CUT;
+  if (shift && !ctrl && vk == VK_INSERT) return WM_PASTE;
+  return 0;
+}
 
 // A memory context with the control's font, for measuring outside WM_PAINT.
 class MeasureDC {
@@ -129,6 +142,46 @@ bool Edit::fits(const EditModel& candidate) {
   RECT area = text_area();
   std::string s = password_ ? std::string(candidate.length(), password_) : candidate.text();
   return text_width(dc.get(), s) <= area.right - area.left;
+}
+
+bool Edit::copy_selection() {
+  // The characters of a password never leave the control.
+  if (!model_.has_selection() || password_ != 0) return false;
+  const std::string text =
+      model_.text().substr(model_.selection_start(), model_.selection_end() - model_.selection_start());
+  if (!OpenClipboard(hwnd_)) return false;
+  EmptyClipboard();
+  HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE | GMEM_SHARE, static_cast<DWORD>(text.size() + 1));
+  bool done = false;
+  if (auto* bytes = static_cast<char*>(GlobalLock(block))) {
+    std::memcpy(bytes, text.c_str(), text.size() + 1);
+    GlobalUnlock(block);
+    done = SetClipboardData(CF_TEXT, block) != nullptr;
+  }
+  if (!done && block != nullptr) GlobalFree(block);
+  CloseClipboard();
+  return done;
+}
+
+void Edit::clear_selection() {
+  if (!model_.has_selection()) return;
+  EditModel before = model_;
+  apply(before, model_.replace_selection("", true), true);
+}
+
+void Edit::paste() {
+  if (!OpenClipboard(hwnd_)) return;
+  std::string text;
+  if (HGLOBAL block = GetClipboardData(CF_TEXT)) {
+    if (const auto* bytes = static_cast<const char*>(GlobalLock(block))) {
+      text.assign(bytes, strnlen(bytes, GlobalSize(block)));
+      GlobalUnlock(block);
+    }
+  }
+  CloseClipboard();
+  if (text.empty()) return;
+  EditModel before = model_;
+  apply(before, model_.replace_selection(text, true), true);
 }
 
 void Edit::scroll_to_caret() {
@@ -317,9 +370,25 @@ LRESULT Edit::handle(UINT message, WPARAM wParam, LPARAM lParam) {
       apply(before, model_.type_char(c), true);
       return 0;
     }
+    case WM_COPY:
+      copy_selection();
+      return 0;
+    case WM_CUT:
+      if (copy_selection()) clear_selection();
+      return 0;
+    case WM_CLEAR:
+      clear_selection();
+      return 0;
+    case WM_PASTE:
+      paste();
+      return 0;
     case WM_KEYDOWN: {
       bool shift = key_down(VK_SHIFT);
       bool ctrl = key_down(VK_CONTROL);
+      if (UINT command = clipboard_command(static_cast<int>(wParam), shift, ctrl)) {
+        handle(command, 0, 0);
+        return 0;
+      }
       EditModel before = model_;
       EditModel::Change change;
       switch (static_cast<int>(wParam)) {
@@ -353,6 +422,18 @@ LRESULT Edit::handle(UINT message, WPARAM wParam, LPARAM lParam) {
       return 0;
     }
     case WM_MOUSEMOVE:
+      if (thumb_drag_.active()) {
+        MeasureDC dc(font());
+        layout(dc.get());
+        POINT pt{static_cast<short>(LOWORD(static_cast<DWORD>(lParam))), static_cast<short>(HIWORD(static_cast<DWORD>(lParam)))};
+        int next = thumb_drag_.follow(hwnd_, scroll_, pt);
+        if (next != scroll_.position) {
+          scroll_.position = next;
+          redraw();
+          notify(EN_VSCROLL);
+        }
+        return 0;
+      }
       if (tracking_) {
         EditModel before = model_;
         std::size_t p = position_at(static_cast<short>(LOWORD(static_cast<DWORD>(lParam))),
@@ -361,6 +442,7 @@ LRESULT Edit::handle(UINT message, WPARAM wParam, LPARAM lParam) {
       }
       return 0;
     case WM_LBUTTONUP:
+      thumb_drag_.end();
       if (tracking_) {
         tracking_ = false;
         ReleaseCapture();
@@ -400,10 +482,12 @@ LRESULT Edit::handle(UINT message, WPARAM wParam, LPARAM lParam) {
       return r;
     }
     case WM_NCLBUTTONDOWN:
+    case WM_NCLBUTTONDBLCLK:  // a quick second press on the bar is one more press
       if (wParam == static_cast<WPARAM>(HTVSCROLL)) {
         MeasureDC dc(font());
         layout(dc.get());
         POINT pt{static_cast<short>(LOWORD(static_cast<DWORD>(lParam))), static_cast<short>(HIWORD(static_cast<DWORD>(lParam)))};
+        if (thumb_drag_.begin(hwnd_, scroll_, pt)) return 0;
         int next = scroll_for_click(hwnd_, scroll_, pt);
         if (next != scroll_.position) {
           scroll_.position = next;

@@ -42,6 +42,11 @@ class Edit : public Control {
   std::size_t position_at(int x, int y);
   std::size_t visual_line_of(std::size_t position) const;
   void scroll_to_caret();
+  // The clipboard: the selection as CF_TEXT (false when nothing was copied), deleting it, and
+  // the clipboard's text in its place.
+  bool copy_selection();
+  void clear_selection();
+  void paste();
   bool fits(const EditModel& candidate);
 
   EditModel model_;
@@ -50,6 +55,7 @@ class Edit : public Control {
   int x_offset_ = 0;        // single line: pixels scrolled off at the left
   char password_ = 0;
   bool tracking_ = false;
+  ThumbDrag thumb_drag_;
 };
 
 }  // namespace orv::controls

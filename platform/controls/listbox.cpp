@@ -198,24 +198,36 @@ void ListBox::delete_item(int index, const ListItem& item) {
   if (HWND o = owner()) SendMessage(o, WM_DELETEITEM, d.CtlID, reinterpret_cast<LPARAM>(&d));
 }
 
+void ListBox::fit_whole_items() {
+  if ((list_style_ & LBS_NOINTEGRALHEIGHT) || combo_ != nullptr) return;
+  // The old list box showed whole entries only: the height asked for shrinks to fit them.
+  RECT window{};
+  GetWindowRect(hwnd_, &window);
+  const int frame = (window.bottom - window.top) - client().bottom;
+  const int wanted_client = requested_height_ - frame;
+  const int h = std::max(1, item_height(0));
+  const int height = wanted_client > h ? requested_height_ - wanted_client % h : requested_height_;
+  if (height == window.bottom - window.top) return;
+  POINT origin{window.left, window.top};
+  if (HWND p = parent()) ScreenToClient(p, &origin);
+  MoveWindow(hwnd_, origin.x, origin.y, window.right - window.left, height, FALSE);
+}
+
 LRESULT ListBox::handle(UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_CREATE: {
       if (owner_drawn() && !(list_style_ & LBS_OWNERDRAWVARIABLE)) fixed_height_ = measure(0, 0);
-      if (!(list_style_ & LBS_NOINTEGRALHEIGHT) && combo_ == nullptr) {
-        // The old list box showed whole entries only: its height shrinks to fit them.
-        RECT window{};
-        GetWindowRect(hwnd_, &window);
-        RECT r = client();
-        int h = item_height(0);
-        int extra = r.bottom % std::max(1, h);
-        if (extra > 0 && r.bottom > h) {
-          POINT origin{window.left, window.top};
-          if (HWND p = parent()) ScreenToClient(p, &origin);
-          MoveWindow(hwnd_, origin.x, origin.y, window.right - window.left, window.bottom - window.top - extra, FALSE);
-        }
-      }
+      RECT window{};
+      GetWindowRect(hwnd_, &window);
+      requested_height_ = window.bottom - window.top;
+      fit_whole_items();
       return 0;
+    }
+    case WM_SETFONT: {
+      // Dialogs set the font after creation: the entries' height changes with it.
+      const LRESULT r = Control::handle(message, wParam, lParam);
+      fit_whole_items();
+      return r;
     }
     case WM_DESTROY: {
       auto items = model_.clear();
@@ -401,6 +413,15 @@ LRESULT ListBox::handle(UINT message, WPARAM wParam, LPARAM lParam) {
       return 0;
     }
     case WM_MOUSEMOVE:
+      if (thumb_drag_.active()) {
+        POINT pt{static_cast<short>(LOWORD(static_cast<DWORD>(lParam))), static_cast<short>(HIWORD(static_cast<DWORD>(lParam)))};
+        int next = thumb_drag_.follow(hwnd_, scroll_state(), pt);
+        if (next != model_.top()) {
+          model_.set_top(next);
+          update();
+        }
+        return 0;
+      }
       if (tracking_) {
         int y = static_cast<short>(HIWORD(static_cast<DWORD>(lParam)));
         RECT r = client();
@@ -411,6 +432,7 @@ LRESULT ListBox::handle(UINT message, WPARAM wParam, LPARAM lParam) {
       }
       return 0;
     case WM_LBUTTONUP:
+      thumb_drag_.end();
       if (tracking_) {
         tracking_ = false;
         ReleaseCapture();
@@ -430,8 +452,10 @@ LRESULT ListBox::handle(UINT message, WPARAM wParam, LPARAM lParam) {
       return r;
     }
     case WM_NCLBUTTONDOWN:
+    case WM_NCLBUTTONDBLCLK:  // a quick second press on the bar is one more press
       if (wParam == static_cast<WPARAM>(HTVSCROLL)) {
         POINT pt{static_cast<short>(LOWORD(static_cast<DWORD>(lParam))), static_cast<short>(HIWORD(static_cast<DWORD>(lParam)))};
+        if (thumb_drag_.begin(hwnd_, scroll_state(), pt)) return 0;
         int next = scroll_for_click(hwnd_, scroll_state(), pt);
         if (next != model_.top()) {
           model_.set_top(next);

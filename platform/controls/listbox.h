@@ -45,6 +45,8 @@ class ListBox : public Control {
   RECT item_rect(int index) const;
   void draw_item(HDC dc, int index, UINT action);
   ScrollState scroll_state() const;
+  // Trims the height asked for at creation to whole entries (without LBS_NOINTEGRALHEIGHT).
+  void fit_whole_items();
   void update();
 
   ListModel model_;
@@ -53,6 +55,8 @@ class ListBox : public Control {
   int fixed_height_ = 0;
   std::vector<int> heights_;  // per entry, for LBS_OWNERDRAWVARIABLE
   bool tracking_ = false;
+  ThumbDrag thumb_drag_;
+  int requested_height_ = 0;  // the window height asked for at creation
   bool redraw_ = true;
 };
 

@@ -26,11 +26,52 @@ RECT thumb_rect(const RECT& gutter, const ScrollState& s) {
   int track = gutter.bottom - gutter.top - 2 * kArrow;
   if (track < 8 || s.max_position() == 0) return RECT{};
   int size = std::clamp(track * s.page / std::max(1, s.lines), 8, track);
-  int top = track_top + (track - size) * s.position / s.max_position();
+  int top = thumb_lead(track_top, track, size, s.position, s.max_position());
   return RECT{gutter.left, top, gutter.right, top + size};
 }
 
 }  // namespace
+
+int thumb_lead(int track_start, int track_length, int thumb_length, int position, int max_position) {
+  if (max_position <= 0) return track_start;
+  return track_start + (track_length - thumb_length) * std::clamp(position, 0, max_position) / max_position;
+}
+
+int position_for_lead(int track_start, int track_length, int thumb_length, int lead, int max_position) {
+  const int room = track_length - thumb_length;
+  if (room <= 0 || max_position <= 0) return 0;
+  const int offset = std::clamp(lead - track_start, 0, room);
+  return (offset * max_position + room / 2) / room;
+}
+
+bool ThumbDrag::begin(HWND hwnd, const ScrollState& state, POINT screen_point) {
+  RECT window{};
+  GetWindowRect(hwnd, &window);
+  const RECT thumb = thumb_rect(vertical_gutter(hwnd), state);
+  const POINT at{screen_point.x - window.left, screen_point.y - window.top};
+  if (thumb.bottom <= thumb.top || at.y < thumb.top || at.y >= thumb.bottom || at.x < thumb.left || at.x >= thumb.right) {
+    return false;
+  }
+  grab_ = at.y - thumb.top;
+  active_ = true;
+  SetCapture(hwnd);
+  return true;
+}
+
+int ThumbDrag::follow(HWND hwnd, const ScrollState& state, POINT client_point) const {
+  const RECT gutter = vertical_gutter(hwnd);
+  const RECT thumb = thumb_rect(gutter, state);
+  if (thumb.bottom <= thumb.top) return state.position;
+  const int y = window_client(hwnd).top + client_point.y;
+  return position_for_lead(gutter.top + kArrow, gutter.bottom - gutter.top - 2 * kArrow, thumb.bottom - thumb.top,
+                           y - grab_, state.max_position());
+}
+
+void ThumbDrag::end() {
+  if (!active_) return;
+  active_ = false;
+  if (GetCapture() != nullptr) ReleaseCapture();
+}
 
 RECT vertical_gutter(HWND hwnd) {
   if (!(static_cast<DWORD>(GetWindowLong(hwnd, GWL_STYLE)) & WS_VSCROLL)) return RECT{};

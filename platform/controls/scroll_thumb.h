@@ -16,6 +16,27 @@ struct ScrollState {
   int max_position() const { return lines > page ? lines - page : 0; }
 };
 
+// Along a bar's long side, between its arrow boxes: where a thumb `thumb_length` long begins
+// for `position` in 0..max_position, and the position whose thumb begins nearest to `lead`.
+int thumb_lead(int track_start, int track_length, int thumb_length, int position, int max_position);
+int position_for_lead(int track_start, int track_length, int thumb_length, int lead, int max_position);
+
+// Dragging the thumb of a gutter: a press on the thumb takes the capture, and each mouse move
+// until the release gives the first line that puts the thumb under the cursor.
+class ThumbDrag {
+ public:
+  // Starts when `screen_point` is on the thumb.
+  bool begin(HWND hwnd, const ScrollState& state, POINT screen_point);
+  bool active() const { return active_; }
+  // The first line for the cursor at `client_point` (the capture gives client coordinates).
+  int follow(HWND hwnd, const ScrollState& state, POINT client_point) const;
+  void end();
+
+ private:
+  bool active_ = false;
+  int grab_ = 0;  // the cursor's distance from the thumb's top
+};
+
 // The gutter in window coordinates, empty without WS_VSCROLL.
 RECT vertical_gutter(HWND hwnd);
 // Draws the thumb of `state` into the gutter (after the default WM_NCPAINT).

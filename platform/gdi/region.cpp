@@ -150,6 +150,17 @@ int CombineRgn(HRGN dest, HRGN a, HRGN b, int mode) {
   return d->region.kind();
 }
 
+namespace orv::gdi {
+
+std::optional<Region> region_pixels(HRGN region) {
+  Lock lock(gdi_mutex());
+  RegionObject* r = find_region(region);
+  if (!r) return std::nullopt;
+  return r->region;
+}
+
+}  // namespace orv::gdi
+
 int OffsetRgn(HRGN region, int dx, int dy) {
   Lock lock(gdi_mutex());
   RegionObject* r = find_region(region);

@@ -9,6 +9,7 @@
 #include <platform/user.h>
 
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -211,6 +212,17 @@ class SdlDisplay final : public user::DisplayHost, public user::HostEventSource 
     if (c == nullptr) c = SDL_CreateSystemCursor(shape);
     if (c != nullptr) SDL_SetCursor(c);
   }
+
+  std::optional<std::string> clipboard_text() override {
+    if (SDL_HasClipboardText() != SDL_TRUE) return std::nullopt;
+    char* text = SDL_GetClipboardText();
+    if (text == nullptr) return std::nullopt;
+    std::string copy(text);
+    SDL_free(text);
+    return copy;
+  }
+
+  bool set_clipboard_text(const std::string& text) override { return SDL_SetClipboardText(text.c_str()) == 0; }
 
   // ---- HostEventSource
   void pump() override {

@@ -250,6 +250,35 @@ std::string resolve(const Location& location, Components* actual = nullptr) {
   return host;
 }
 
+// A host path with each component that is missing in the given case matched ignoring case, as
+// `resolve` does below a drive. "." and ".." are kept for the host to apply, so links behave as
+// the host has them. The part that does not exist is kept as given.
+std::string resolve_host(std::string_view path) {
+  std::string exact(path);
+  struct stat info {};
+  if (lstat(exact.c_str(), &info) == 0) return exact;
+  std::string host = "/";
+  std::size_t start = 1;
+  bool exists = true;
+  while (start < path.size()) {
+    const auto end = std::min(path.find('/', start), path.size());
+    const std::string_view part = path.substr(start, end - start);
+    start = end + 1;
+    if (part.empty()) continue;
+    std::string name(part);
+    if (exists && part != "." && part != "..") {
+      if (auto found = kernel::find_name_ignoring_case(host, part)) {
+        name = std::move(*found);
+      } else {
+        exists = false;
+      }
+    }
+    host = kernel::host_join(host, name);
+  }
+  if (path.size() > 1 && path.back() == '/') host += '/';
+  return host;
+}
+
 std::string dos_text(std::size_t drive, const Components& components) {
   std::string out{static_cast<char>('A' + drive), ':', '\\'};
   for (std::size_t i = 0; i < components.size(); ++i) {
@@ -267,7 +296,7 @@ bool is_directory(const std::string& host) {
 }  // namespace
 
 std::string to_host_path(std::string_view dos_or_host_path) {
-  if (!dos_or_host_path.empty() && dos_or_host_path.front() == '/') return std::string(dos_or_host_path);
+  if (!dos_or_host_path.empty() && dos_or_host_path.front() == '/') return resolve_host(dos_or_host_path);
   const auto location = locate(dos_or_host_path);
   if (!location) return {};
   return resolve(*location);

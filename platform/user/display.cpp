@@ -76,6 +76,17 @@ void present_screen() {
 
 bool headless() { return state().host == nullptr; }
 
+void use_display_host(DisplayHost* host) {
+  State& s = state();
+  s.decided = true;
+  s.host = host;
+}
+
+DisplayHost* display_host() {
+  ensure_display();
+  return state().host;
+}
+
 void use_headless_display() {
   State& s = state();
   s.decided = true;

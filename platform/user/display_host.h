@@ -7,6 +7,7 @@
 #include <platform/user.h>
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,10 @@ class DisplayHost {
   virtual void present(const gdi::Surface& screen) = 0;
   // The IDC_* number of the cursor to show (0: hidden or unknown, the host's arrow).
   virtual void set_cursor(std::uintptr_t cursor_id) = 0;
+  // The host's clipboard as text with "\n" line ends: nothing when it holds no text.
+  virtual std::optional<std::string> clipboard_text() { return std::nullopt; }
+  // Puts text on the host's clipboard; false when the host has none.
+  virtual bool set_clipboard_text(const std::string&) { return false; }
 };
 
 // The IDC_* number of a cursor handle, 0 for anything else.

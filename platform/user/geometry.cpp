@@ -442,6 +442,7 @@ BOOL BringWindowToTop(HWND hwnd) {
 }
 
 BOOL GetWindowRect(HWND hwnd, RECT* rect) {
+  if (hwnd == orv::user::desktop_handle() && rect != nullptr) return GetClientRect(hwnd, rect);
   WindowRecord* w = find_window(hwnd);
   if (w == nullptr || rect == nullptr) return FALSE;
   POINT o = gui::window_origin(*w);
@@ -450,6 +451,11 @@ BOOL GetWindowRect(HWND hwnd, RECT* rect) {
 }
 
 BOOL GetClientRect(HWND hwnd, RECT* rect) {
+  if (hwnd == orv::user::desktop_handle() && rect != nullptr) {
+    const orv::gdi::Rect screen = orv::gdi::screen().bounds();
+    *rect = RECT{0, 0, screen.right, screen.bottom};
+    return TRUE;
+  }
   WindowRecord* w = find_window(hwnd);
   if (w == nullptr || rect == nullptr) return FALSE;
   *rect = RECT{0, 0, std::max(0, w->width - static_cast<int>(w->client_insets.left + w->client_insets.right)),

@@ -7,6 +7,7 @@
 
 #include <vector>
 
+#include "user/display_host.h"
 #include "user/window_record.h"
 #include "user/window_table.h"
 
@@ -145,6 +146,12 @@ void destroy_window_menus(HWND hwnd);
 void ensure_display();
 void display_windows_changed();
 void display_set_cursor(HCURSOR cursor);
+// The display host, null when headless.
+DisplayHost* display_host();
+// Puts `host` in the display's place (tests; use_headless_display() undoes it).
+void use_display_host(DisplayHost* host);
+// Closes and empties the clipboard (tests).
+void reset_clipboard();
 void present_screen();
 bool headless();
 // No host display, whatever the environment says (--headless, tests).

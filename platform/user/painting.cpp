@@ -366,43 +366,145 @@ namespace gui = orv::user::gui;
 using orv::user::find_window;
 using orv::user::WindowRecord;
 
-BOOL InvalidateRect(HWND hwnd, const RECT* rect, BOOL erase) {
-  if (hwnd == nullptr) {
-    gui::expose(orv::gdi::Region(orv::gdi::screen().bounds()));
-    return TRUE;
-  }
-  WindowRecord* w = find_window(hwnd);
-  if (w == nullptr) return FALSE;
-  if (!gui::is_shown(*w) || (w->iconic && gui::is_top_level(*w))) return TRUE;
+namespace {
+
+// The client-area part `area` names: all of it for nothing.
+orv::gdi::Region client_area(HWND hwnd, const orv::gdi::Region* area) {
   RECT client{};
   GetClientRect(hwnd, &client);
-  orv::gdi::Rect area = orv::gdi::Rect::from(client);
-  if (rect != nullptr) area = area.intersect(orv::gdi::Rect::from(*rect));
-  if (area.empty()) return TRUE;
-  w->update.unite(area);
+  orv::gdi::Region part(orv::gdi::Rect::from(client));
+  if (area != nullptr) part.intersect(*area);
+  return part;
+}
+
+void invalidate_client(HWND hwnd, const orv::gdi::Region* area, bool erase) {
+  WindowRecord* w = find_window(hwnd);
+  if (w == nullptr || !gui::is_shown(*w) || (w->iconic && gui::is_top_level(*w))) return;
+  const orv::gdi::Region part = client_area(hwnd, area);
+  if (part.empty()) return;
+  w->update.unite(part);
   if (erase) w->erase_pending = true;
   // Transparent children are painted over by their parent, so they paint again after it.
   for (HWND child : w->children) {
     WindowRecord* c = find_window(child);
     if (c == nullptr || !(c->style & WS_CHILD) || !(c->ex_style & WS_EX_TRANSPARENT)) continue;
-    orv::gdi::Rect cr{c->x, c->y, c->x + c->width, c->y + c->height};
-    if (!cr.intersect(area).empty()) gui::invalidate_window(child, true, true, false);
+    orv::gdi::Region over = part;
+    if (!over.intersect(orv::gdi::Rect{c->x, c->y, c->x + c->width, c->y + c->height}).empty()) {
+      gui::invalidate_window(child, true, true, false);
+    }
   }
+}
+
+void validate_client(HWND hwnd, const orv::gdi::Region* area) {
+  WindowRecord* w = find_window(hwnd);
+  if (w == nullptr) return;
+  if (area == nullptr) {
+    w->update = orv::gdi::Region{};
+  } else {
+    w->update.subtract(*area);
+  }
+  if (w->update.empty()) w->erase_pending = false;
+}
+
+bool is_screen(HWND hwnd) { return hwnd == nullptr || hwnd == orv::user::desktop_handle(); }
+
+}  // namespace
+
+BOOL InvalidateRect(HWND hwnd, const RECT* rect, BOOL erase) {
+  if (is_screen(hwnd)) {
+    gui::expose(orv::gdi::Region(orv::gdi::screen().bounds()));
+    return TRUE;
+  }
+  if (find_window(hwnd) == nullptr) return FALSE;
+  const orv::gdi::Region area = rect != nullptr ? orv::gdi::Region(orv::gdi::Rect::from(*rect)) : orv::gdi::Region{};
+  invalidate_client(hwnd, rect != nullptr ? &area : nullptr, erase != FALSE);
+  return TRUE;
+}
+
+BOOL InvalidateRgn(HWND hwnd, HRGN region, BOOL erase) {
+  if (is_screen(hwnd)) return InvalidateRect(hwnd, nullptr, erase);
+  if (find_window(hwnd) == nullptr) return FALSE;
+  if (region == nullptr) return InvalidateRect(hwnd, nullptr, erase);
+  const auto area = orv::gdi::region_pixels(region);
+  if (!area) return FALSE;
+  invalidate_client(hwnd, &*area, erase != FALSE);
   return TRUE;
 }
 
 BOOL ValidateRect(HWND hwnd, const RECT* rect) {
-  WindowRecord* w = find_window(hwnd);
-  if (w == nullptr) return FALSE;
-  if (rect == nullptr) {
-    w->update = orv::gdi::Region{};
-    w->erase_pending = false;
-  } else {
-    w->update.subtract(orv::gdi::Rect::from(*rect));
-    if (w->update.empty()) w->erase_pending = false;
+  if (find_window(hwnd) == nullptr) return FALSE;
+  const orv::gdi::Region area = rect != nullptr ? orv::gdi::Region(orv::gdi::Rect::from(*rect)) : orv::gdi::Region{};
+  validate_client(hwnd, rect != nullptr ? &area : nullptr);
+  return TRUE;
+}
+
+BOOL ValidateRgn(HWND hwnd, HRGN region) {
+  if (find_window(hwnd) == nullptr) return FALSE;
+  if (region == nullptr) return ValidateRect(hwnd, nullptr);
+  const auto area = orv::gdi::region_pixels(region);
+  if (!area) return FALSE;
+  validate_client(hwnd, &*area);
+  return TRUE;
+}
+
+BOOL RedrawWindow(HWND hwnd, const RECT* rect, HRGN region, UINT flags) {
+  if (is_screen(hwnd)) {
+    if (flags & RDW_INVALIDATE) InvalidateRect(nullptr, nullptr, TRUE);
+    return TRUE;
+  }
+  if (find_window(hwnd) == nullptr) return FALSE;
+  std::optional<orv::gdi::Region> area;
+  if (region != nullptr) {
+    area = orv::gdi::region_pixels(region);
+    if (!area) return FALSE;
+  } else if (rect != nullptr) {
+    area = orv::gdi::Region(orv::gdi::Rect::from(*rect));
+  }
+  // Each window takes the area in its own client coordinates.
+  const auto apply = [&](HWND target, const orv::gdi::Region* part) {
+    WindowRecord* w = find_window(target);
+    if (w == nullptr) return;
+    if (flags & RDW_INVALIDATE) {
+      invalidate_client(target, part, (flags & RDW_ERASE) != 0);
+      w = find_window(target);
+      if (w != nullptr && (flags & RDW_FRAME)) w->frame_pending = true;
+    } else if (flags & RDW_VALIDATE) {
+      validate_client(target, part);
+      if (flags & RDW_NOERASE) w->erase_pending = false;
+      if (flags & RDW_NOFRAME) w->frame_pending = false;
+    }
+  };
+  apply(hwnd, area ? &*area : nullptr);
+  if ((flags & RDW_ALLCHILDREN) && !(flags & RDW_NOCHILDREN)) {
+    POINT parent_origin{0, 0};
+    ClientToScreen(hwnd, &parent_origin);
+    std::vector<HWND> pending = find_window(hwnd)->children;
+    while (!pending.empty()) {
+      HWND child = pending.back();
+      pending.pop_back();
+      WindowRecord* c = find_window(child);
+      if (c == nullptr || !(c->style & WS_CHILD)) continue;
+      pending.insert(pending.end(), c->children.begin(), c->children.end());
+      if (!area) {
+        apply(child, nullptr);
+        continue;
+      }
+      POINT origin{0, 0};
+      ClientToScreen(child, &origin);
+      orv::gdi::Region part = *area;
+      part.offset(parent_origin.x - origin.x, parent_origin.y - origin.y);
+      apply(child, &part);
+    }
+  }
+  if (flags & RDW_UPDATENOW) {
+    UpdateWindow(hwnd);
+  } else if (flags & RDW_ERASENOW) {
+    GetUpdateRect(hwnd, nullptr, TRUE);
   }
   return TRUE;
 }
+
+HWND GetDesktopWindow() { return orv::user::desktop_handle(); }
 
 BOOL GetUpdateRect(HWND hwnd, RECT* rect, BOOL erase) {
   WindowRecord* w = find_window(hwnd);
@@ -478,7 +580,7 @@ BOOL EndPaint(HWND hwnd, const PAINTSTRUCT* paint) {
 }
 
 HDC GetDC(HWND hwnd) {
-  if (hwnd == nullptr) return gui::take_dc(gui::DcUse{nullptr, nullptr, false, false, false, {}});
+  if (is_screen(hwnd)) return gui::take_dc(gui::DcUse{nullptr, nullptr, false, false, false, {}});
   WindowRecord* w = find_window(hwnd);
   if (w == nullptr) return nullptr;
   if (w->own_dc != nullptr) {
@@ -490,7 +592,7 @@ HDC GetDC(HWND hwnd) {
 }
 
 HDC GetWindowDC(HWND hwnd) {
-  if (hwnd == nullptr) return GetDC(nullptr);
+  if (is_screen(hwnd)) return GetDC(nullptr);
   if (find_window(hwnd) == nullptr) return nullptr;
   return gui::take_dc(gui::DcUse{nullptr, hwnd, true, false, false, {}});
 }

@@ -20,6 +20,7 @@ void reset_windows_and_timers() {
   user::gui::reset_painting();
   user::clear_queue();
   user::clear_drops();
+  user::gui::reset_clipboard();
 }
 
 }  // namespace orv::testing_hooks

@@ -129,6 +129,8 @@ Table& table() {
 }  // namespace
 
 HWND add_window(std::unique_ptr<WindowRecord> record) { return table().add(std::move(record)); }
+HWND desktop_handle() { return reinterpret_cast<HWND>(std::uintptr_t{1} << kSlotBits); }
+
 WindowRecord* find_window(HWND hwnd) { return table().find(hwnd); }
 bool window_exists(HWND hwnd) { return table().find(hwnd) != nullptr; }
 WNDPROC window_proc(HWND hwnd) { return table().proc(hwnd); }

@@ -18,6 +18,8 @@ HWND add_window(std::unique_ptr<WindowRecord> record);
 // The record of a live window, or null. The pointer stays valid until remove_window on the UI
 // thread; use it there only.
 WindowRecord* find_window(HWND hwnd);
+// The desktop's handle (GetDesktopWindow): slot 0, which no window ever has.
+HWND desktop_handle();
 bool window_exists(HWND hwnd);
 WNDPROC window_proc(HWND hwnd);
 // Frees the record; the handle is dead from now on.

@@ -230,7 +230,9 @@ LRESULT CallWindowProc(WNDPROC proc, HWND hwnd, UINT message, WPARAM wParam, LPA
   return proc != nullptr ? proc(hwnd, message, wParam, lParam) : 0;
 }
 
-BOOL IsWindow(HWND hwnd) { return orv::user::window_exists(hwnd) ? TRUE : FALSE; }
+BOOL IsWindow(HWND hwnd) {
+  return orv::user::window_exists(hwnd) || hwnd == orv::user::desktop_handle() ? TRUE : FALSE;
+}
 
 HWND GetParent(HWND hwnd) {
   WindowRecord* w = find_window(hwnd);

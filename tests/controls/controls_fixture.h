@@ -39,6 +39,8 @@ struct ParentLog {
   std::vector<DELETEITEMSTRUCT> deleted;
   int compares = 0;
   std::vector<WORD> colour_types;
+  // WM_VSCROLL / WM_HSCROLL: "V" or "H", the code and, for the thumb codes, the position.
+  std::vector<std::string> scrolls;
   // Answers WM_CTLCOLOR when set.
   std::function<LRESULT(HDC, WORD)> colour;
   // Runs on each WM_COMMAND (after it is logged).
@@ -95,6 +97,14 @@ inline LRESULT CALLBACK parent_proc(HWND hwnd, UINT message, WPARAM wParam, LPAR
       ++log.compares;
       const auto* c = reinterpret_cast<const COMPAREITEMSTRUCT*>(lParam);
       return c->itemData1 < c->itemData2 ? -1 : (c->itemData1 > c->itemData2 ? 1 : 0);
+    }
+    case WM_VSCROLL:
+    case WM_HSCROLL: {
+      const WORD code = GET_WM_VSCROLL_CODE(wParam, lParam);
+      std::string entry = std::string(message == WM_VSCROLL ? "V" : "H") + std::to_string(code);
+      if (code == SB_THUMBTRACK || code == SB_THUMBPOSITION) entry += "@" + std::to_string(GET_WM_VSCROLL_POS(wParam, lParam));
+      log.scrolls.push_back(entry);
+      return 0;
     }
     case WM_CTLCOLOR: {
       WORD type = GET_WM_CTLCOLOR_TYPE(wParam, lParam);

@@ -37,6 +37,31 @@ TEST_F(EditTest, TypingConvertsCaseAndNotifiesUpdateBeforeChange) {
   EXPECT_EQ(SendMessage(e, EM_GETMODIFY, 0, 0), TRUE);
 }
 
+TEST_F(EditTest, DraggingTheThumbScrollsTheText) {
+  std::string text;
+  for (int i = 0; i < 30; ++i) text += "line " + std::to_string(i) + "\r\n";
+  // The gutter is x 194..210, y 10..110 on the screen.
+  HWND e = edit(ES_MULTILINE | WS_VSCROLL, text.c_str(), {10, 10, 210, 110});
+  SendMessage(e, EM_LINESCROLL, 0, 1000);
+  const auto last_first = SendMessage(e, EM_GETFIRSTVISIBLELINE, 0, 0);
+  ASSERT_GT(last_first, 10);
+  SendMessage(e, EM_LINESCROLL, 0, MAKELPARAM(static_cast<WORD>(-1000), 0));
+  ASSERT_EQ(SendMessage(e, EM_GETFIRSTVISIBLELINE, 0, 0), 0);
+  orv::input::run_until_idle();
+  parent_log().commands.clear();
+
+  orv::input::drag({202, 28}, {202, 300});
+  orv::input::run_until_idle();
+  EXPECT_EQ(SendMessage(e, EM_GETFIRSTVISIBLELINE, 0, 0), last_first);
+  const auto codes = parent_log().codes_from(104);
+  EXPECT_FALSE(codes.empty());
+  for (WORD code : codes) EXPECT_EQ(code, EN_VSCROLL);
+  orv::input::mouse_move(202, 30);  // released: nothing follows the mouse
+  orv::input::run_until_idle();
+  EXPECT_EQ(SendMessage(e, EM_GETFIRSTVISIBLELINE, 0, 0), last_first);
+  EXPECT_EQ(selection(e), (std::pair<int, int>{0, 0})) << "the drag leaves the selection alone";
+}
+
 TEST_F(EditTest, LimitStopsTypingWithABeepAndReportsMaxText) {
   HWND e = edit(ES_AUTOHSCROLL);
   SendMessage(e, EM_LIMITTEXT, 2, 0);

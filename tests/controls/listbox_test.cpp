@@ -186,6 +186,60 @@ TEST_F(ListBoxTest, HeightShrinksToWholeEntriesUnlessAskedNotTo) {
   HWND free_height = make_control(parent_, "LISTBOX", "", LBS_NOINTEGRALHEIGHT, 102, {0, 0, 100, 100});
   GetClientRect(free_height, &r);
   EXPECT_EQ(r.bottom, 100);
+
+  // A font set after creation, as dialogs do, fits the height asked for to its own entries,
+  // within a border too; a smaller font afterwards gives back what a larger one took.
+  const int system_height = h;
+  HWND bordered = make_control(parent_, "LISTBOX", "", WS_BORDER, 103, {0, 0, 100, 102});
+  std::vector<HFONT> fonts;
+  for (int font_height : {system_height + 7, system_height - 3}) {
+    HFONT font = CreateFont(-font_height, 0, 0, 0, 400, 0, 0, 0, 0, 0, 0, 0, 0, "");
+    SendMessage(bordered, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+    const int item = static_cast<int>(SendMessage(bordered, LB_GETITEMHEIGHT, 0, 0));
+    ASSERT_NE(item, system_height) << font_height;
+    GetClientRect(bordered, &r);
+    EXPECT_EQ(r.bottom % item, 0) << font_height;
+    EXPECT_GT(r.bottom, 100 - item) << font_height;
+    EXPECT_LE(r.bottom, 100) << font_height;
+    fonts.push_back(font);
+  }
+  DestroyWindow(bordered);
+  for (HFONT font : fonts) DeleteObject(font);
+}
+
+TEST_F(ListBoxTest, DraggingTheThumbScrollsTheList) {
+  // The gutter is x 134..150, y 10..110 on the screen; the thumb starts below the top arrow box.
+  HWND lb = list(WS_VSCROLL | LBS_NOINTEGRALHEIGHT | LBS_NOTIFY);
+  for (int i = 0; i < 40; ++i) add(lb, ("entry " + std::to_string(100 + i)).c_str());
+  RECT client{};
+  GetClientRect(lb, &client);
+  const auto last_top = 40 - client.bottom / SendMessage(lb, LB_GETITEMHEIGHT, 0, 0);  // the last page
+  ASSERT_GT(last_top, 10);
+  orv::input::run_until_idle();
+  parent_log().commands.clear();
+
+  orv::input::drag({142, 28}, {142, 60});
+  orv::input::run_until_idle();
+  const auto middle = SendMessage(lb, LB_GETTOPINDEX, 0, 0);
+  EXPECT_GT(middle, 0);
+  EXPECT_LT(middle, last_top);
+  orv::input::mouse_move(142, 100);  // released: the list stays
+  orv::input::run_until_idle();
+  EXPECT_EQ(SendMessage(lb, LB_GETTOPINDEX, 0, 0), middle);
+
+  orv::input::drag({142, 28}, {142, 300});  // a press above the thumb pages, and drags nothing
+  orv::input::run_until_idle();
+  EXPECT_LT(SendMessage(lb, LB_GETTOPINDEX, 0, 0), middle);
+
+  SendMessage(lb, LB_SETTOPINDEX, 0, 0);
+  orv::input::drag({142, 28}, {142, 300});  // held past the bottom: the last page
+  orv::input::run_until_idle();
+  EXPECT_EQ(SendMessage(lb, LB_GETTOPINDEX, 0, 0), last_top);
+  orv::input::drag({142, 92}, {142, 0});  // the thumb now ends at the bottom arrow box
+  orv::input::run_until_idle();
+  EXPECT_EQ(SendMessage(lb, LB_GETTOPINDEX, 0, 0), 0);
+  EXPECT_EQ(SendMessage(lb, LB_GETCURSEL, 0, 0), LB_ERR) << "dragging the thumb selects nothing";
+  EXPECT_TRUE(parent_log().codes_from(101).empty());
 }
 
 TEST_F(ListBoxTest, TextEntriesPaintSelectionInHighlightColours) {

@@ -19,17 +19,17 @@ Bytes read_file(const std::string& path) {
   return Bytes(std::istreambuf_iterator<char>(in), {});
 }
 
-// An SND song on channel 0 with program 2 at time 0, naming the bank "INSTR.BNK".
-Bytes snd_song() {
-  Bytes image = cat({text("Z&QSND"), le16(19886), {0x44, 9}, text("INSTR.BNK")});
+// An SND song on channel 0 with program 2 at time 0, naming its bank.
+Bytes snd_song(const std::string& bank = "INSTR.BNK") {
+  Bytes image = cat({text("Z&QSND"), le16(19886), {0x44, static_cast<std::uint8_t>(bank.size())}, text(bank)});
   image.resize(86, 0);
   return cat({image, {0, 0, 0x20, 2}, {1, 0, 0x60, 60}, {0xFF, 0xFF, 0, 0}});
 }
 
-Bytes bank_file() {
+Bytes bank_file(const std::string& prefix = "Voice") {
   Bytes bank(2056 + 1664, 0xAA);  // the part before the names is not read
   for (int p = 0; p < 128; ++p) {
-    const std::string name = "Voice" + std::to_string(p);
+    const std::string name = prefix + std::to_string(p);
     bank[2056 + p * 13] = static_cast<std::uint8_t>(name.size());
     std::memcpy(&bank[2056 + p * 13 + 1], name.data(), name.size());
   }
@@ -67,6 +67,24 @@ TEST(SongFiles, SndSongFindsItsBankBesideIt) {
   ASSERT_TRUE(load(dir.at("TUNE.SND"), song.get()).ok);
   EXPECT_STREQ(song->Tracks[1]->Name, "Voice2");
   EXPECT_EQ(describe(song->Tracks[1]), (Lines{"13 90 60 100", "end"}));
+}
+
+TEST(SongFiles, SndBankIsFoundWhateverTheCaseOfItsName) {
+  orv::testing::TempDir dir;
+  dir.make_dir("Songs");
+  write_file(dir.at("Songs/TUNE.SND"), snd_song("stdbank.snb"));
+  write_file(dir.at("Songs/STDBANK.SNB"), bank_file("Upper"));
+  for (const char* song_name : {"Songs/TUNE.SND", "SONGS/tune.snd"}) {
+    Song song;
+    ASSERT_TRUE(load(dir.at(song_name), song.get()).ok) << song_name;
+    ASSERT_EQ(song->TrackCount, 2) << song_name;
+    EXPECT_STREQ(song->Tracks[1]->Name, "Upper2") << song_name;
+  }
+  // A bank in the very case the song gives wins over the other.
+  write_file(dir.at("Songs/stdbank.snb"), bank_file("Lower"));
+  Song song;
+  ASSERT_TRUE(load(dir.at("Songs/TUNE.SND"), song.get()).ok);
+  EXPECT_STREQ(song->Tracks[1]->Name, "Lower2");
 }
 
 TEST(SongFiles, UnreadableFilesLeaveTheSongAlone) {

@@ -1,6 +1,6 @@
 // The predefined controls under their old class names, styles, messages and notifications:
 // "BUTTON", "STATIC", "EDIT", "LISTBOX", "COMBOBOX" (and "ComboLBox", the list a drop-down combo
-// box opens). They are global classes, registered when the platform loads.
+// box opens), "SCROLLBAR". They are global classes, registered when the platform loads.
 //
 // What a control tells its parent, and how wide values travel now that handles are pointers:
 // - WM_COMMAND from a control: wParam is the control's id, as it always was; HIWORD(lParam) the
@@ -291,6 +291,58 @@ inline constexpr UINT DDL_DIRECTORY = 0x0010;
 inline constexpr UINT DDL_ARCHIVE = 0x0020;
 inline constexpr UINT DDL_DRIVES = 0x4000;
 inline constexpr UINT DDL_EXCLUSIVE = 0x8000;
+
+// ---- Scroll bars ("SCROLLBAR")
+// WM_VSCROLL / WM_HSCROLL go to the bar's parent: wParam the SB_* code, LOWORD(lParam) the thumb
+// position for SB_THUMBTRACK and SB_THUMBPOSITION, the bar's window in the upper 32 bits of
+// lParam. The bar's position moves only when the program calls SetScrollPos.
+inline constexpr UINT WM_HSCROLL = 0x0114;
+inline constexpr UINT WM_VSCROLL = 0x0115;
+
+inline constexpr int SB_HORZ = 0;
+inline constexpr int SB_VERT = 1;
+inline constexpr int SB_CTL = 2;
+inline constexpr int SB_BOTH = 3;
+
+inline constexpr WORD SB_LINEUP = 0;
+inline constexpr WORD SB_LINELEFT = 0;
+inline constexpr WORD SB_LINEDOWN = 1;
+inline constexpr WORD SB_LINERIGHT = 1;
+inline constexpr WORD SB_PAGEUP = 2;
+inline constexpr WORD SB_PAGELEFT = 2;
+inline constexpr WORD SB_PAGEDOWN = 3;
+inline constexpr WORD SB_PAGERIGHT = 3;
+inline constexpr WORD SB_THUMBPOSITION = 4;
+inline constexpr WORD SB_THUMBTRACK = 5;
+inline constexpr WORD SB_TOP = 6;
+inline constexpr WORD SB_LEFT = 6;
+inline constexpr WORD SB_BOTTOM = 7;
+inline constexpr WORD SB_RIGHT = 7;
+inline constexpr WORD SB_ENDSCROLL = 8;
+
+inline constexpr DWORD SBS_HORZ = 0x0000;
+inline constexpr DWORD SBS_VERT = 0x0001;
+
+// What SetScrollPos and the others send a "SCROLLBAR" control.
+inline constexpr UINT SBM_SETPOS = 0x00E0;    // wParam the position, lParam TRUE to redraw; the old one
+inline constexpr UINT SBM_GETPOS = 0x00E1;
+inline constexpr UINT SBM_SETRANGE = 0x00E2;  // wParam the minimum, lParam the maximum
+inline constexpr UINT SBM_GETRANGE = 0x00E3;  // wParam, lParam: int* minimum and maximum
+
+inline WORD GET_WM_VSCROLL_CODE(WPARAM wParam, LPARAM) { return LOWORD(static_cast<DWORD>(wParam)); }
+inline int GET_WM_VSCROLL_POS(WPARAM, LPARAM lParam) { return static_cast<short>(LOWORD(static_cast<DWORD>(lParam))); }
+inline HWND GET_WM_VSCROLL_HWND(WPARAM, LPARAM lParam) { return CONTROL_HWND_OF(lParam); }
+inline WORD GET_WM_HSCROLL_CODE(WPARAM wParam, LPARAM lParam) { return GET_WM_VSCROLL_CODE(wParam, lParam); }
+inline int GET_WM_HSCROLL_POS(WPARAM wParam, LPARAM lParam) { return GET_WM_VSCROLL_POS(wParam, lParam); }
+inline HWND GET_WM_HSCROLL_HWND(WPARAM wParam, LPARAM lParam) { return GET_WM_VSCROLL_HWND(wParam, lParam); }
+
+// `bar` SB_CTL with a "SCROLLBAR" control; other windows and bars give 0 and change nothing (list
+// boxes and multi-line edits keep their own bars). The range starts empty (0..0); the position
+// is kept inside it. SetScrollPos returns the old position.
+int SetScrollPos(HWND hwnd, int bar, int position, BOOL redraw);
+int GetScrollPos(HWND hwnd, int bar);
+void SetScrollRange(HWND hwnd, int bar, int minimum, int maximum, BOOL redraw);
+void GetScrollRange(HWND hwnd, int bar, int* minimum, int* maximum);
 
 // ---- Combo boxes ("COMBOBOX")
 inline constexpr DWORD CBS_SIMPLE = 0x0001;

@@ -21,8 +21,8 @@ namespace orv::dos {
 // first in byte order). The part that does not exist is kept as given, so a new file can be
 // created. Relative paths and paths without a drive resolve against the current directory of
 // the drive and the current drive; "." and ".." are handled; "/" is accepted as a separator.
-// A path that starts with "/" is a host path and is returned as it is. A drive that is not
-// mapped gives the empty text.
+// A path that starts with "/" is a host path: it is matched the same way, component by
+// component, and returned as it is when it exists. A drive that is not mapped gives the empty text.
 std::string to_host_path(std::string_view dos_or_host_path);
 
 // The DOS form of a host path: the drive whose folder is the longest prefix (the lowest letter

@@ -22,8 +22,6 @@
 
 #include <type_traits>
 
-ORV_DECLARE_HANDLE(HRGN);
-
 #ifndef MAKEINTRESOURCE
 #define MAKEINTRESOURCE(id) (reinterpret_cast<LPCSTR>(static_cast<std::uintptr_t>(static_cast<WORD>(id))))
 #endif

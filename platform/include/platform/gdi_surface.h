@@ -116,6 +116,8 @@ constexpr COLORREF colorref_of(std::uint32_t p) {
 
 // ---- The screen (1024 x 768 until a host says otherwise)
 Surface& screen();
+// The pixels of a region object, or nothing for a handle that is not one.
+std::optional<Region> region_pixels(HRGN region);
 void set_screen_size(int width, int height);
 
 // ---- Window contexts (see the top of this file)

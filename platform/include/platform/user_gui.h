@@ -260,6 +260,32 @@ struct PAINTSTRUCT {
 // WM_ERASEBKGND before the next paint. Nothing is drawn until WM_PAINT.
 BOOL InvalidateRect(HWND hwnd, const RECT* rect, BOOL erase);
 BOOL ValidateRect(HWND hwnd, const RECT* rect);
+// InvalidateRect and ValidateRect with a region in client coordinates (null: the whole area).
+BOOL InvalidateRgn(HWND hwnd, HRGN region, BOOL erase);
+BOOL ValidateRgn(HWND hwnd, HRGN region);
+
+inline constexpr UINT RDW_INVALIDATE = 0x0001;
+inline constexpr UINT RDW_INTERNALPAINT = 0x0002;
+inline constexpr UINT RDW_ERASE = 0x0004;
+inline constexpr UINT RDW_VALIDATE = 0x0008;
+inline constexpr UINT RDW_NOINTERNALPAINT = 0x0010;
+inline constexpr UINT RDW_NOERASE = 0x0020;
+inline constexpr UINT RDW_NOCHILDREN = 0x0040;
+inline constexpr UINT RDW_ALLCHILDREN = 0x0080;
+inline constexpr UINT RDW_UPDATENOW = 0x0100;
+inline constexpr UINT RDW_ERASENOW = 0x0200;
+inline constexpr UINT RDW_FRAME = 0x0400;
+inline constexpr UINT RDW_NOFRAME = 0x0800;
+// Invalidates (RDW_INVALIDATE, with RDW_ERASE and RDW_FRAME) or validates (RDW_VALIDATE, with
+// RDW_NOERASE and RDW_NOFRAME) `rect` or `region` (client coordinates; neither: the whole client
+// area), in the window's children too with RDW_ALLCHILDREN (a parent never paints over its
+// children, so by default they are left alone). Then RDW_UPDATENOW paints at once (children
+// included) and RDW_ERASENOW erases what waits for it. The internal-paint flags do nothing:
+// WM_PAINT comes only for a non-empty update region. A null window or the desktop's redraws
+// the whole screen.
+BOOL RedrawWindow(HWND hwnd, const RECT* rect, HRGN region, UINT flags);
+// The desktop: its rectangles are the screen's and GetDC gives the screen's context.
+HWND GetDesktopWindow();
 // Sends WM_PAINT now when the update region is not empty.
 BOOL UpdateWindow(HWND hwnd);
 // The bounding box of the update region (client coordinates); FALSE when it is empty. With
@@ -532,3 +558,27 @@ HTASK GetCurrentTask();
 HHOOK SetWindowsHookEx(int id, HOOKPROC proc, HINSTANCE instance, HTASK task);
 BOOL UnhookWindowsHookEx(HHOOK hook);
 LRESULT CallNextHookEx(HHOOK hook, int code, WPARAM wParam, LPARAM lParam);
+
+// ---- Clipboard
+// One clipboard for the process. While the SDL display runs, CF_TEXT is the host's clipboard
+// too: what is set here is offered to other programs (line ends as "\n"), and text another
+// program copied is what GetClipboardData gives (line ends as "\r\n"). Headless it stays in the
+// process. The clipboard owns the blocks given to SetClipboardData and frees them when emptied.
+inline constexpr UINT CF_TEXT = 1;
+inline constexpr UINT WM_CUT = 0x0300;
+inline constexpr UINT WM_COPY = 0x0301;
+inline constexpr UINT WM_PASTE = 0x0302;
+inline constexpr UINT WM_CLEAR = 0x0303;
+
+// FALSE while another window has it open.
+BOOL OpenClipboard(HWND hwnd);
+BOOL CloseClipboard();
+// Frees every block and makes the window that opened it the owner; FALSE when it is not open.
+BOOL EmptyClipboard();
+// Null when the clipboard is not open or `data` is null; otherwise `data`, now the clipboard's.
+HGLOBAL SetClipboardData(UINT format, HGLOBAL data);
+// The block for `format` (the clipboard's: do not free it), null when there is none or the
+// clipboard is not open.
+HGLOBAL GetClipboardData(UINT format);
+BOOL IsClipboardFormatAvailable(UINT format);
+HWND GetClipboardOwner();
