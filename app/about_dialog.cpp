@@ -1,5 +1,6 @@
 #include "app/about_dialog.h"
 
+#include "app/ui/help_dialog.h"
 #include "resources/pdeck/resources.h"
 
 namespace orv::pdeck {
@@ -8,16 +9,8 @@ AboutDialog::AboutDialog(framework::TWindowsObject* parent) : TDialog(parent, re
 
 void AboutDialog::SetupWindow() {
   TDialog::SetupWindow();
-  CentreWindow(HWindow);
+  ui::CentreWindow(HWindow);
   // The film in frame 105 waits for the film player; the box shows without it.
-}
-
-void CentreWindow(HWND window) {
-  RECT r{};
-  GetWindowRect(window, &r);
-  const int w = r.right - r.left;
-  const int h = r.bottom - r.top;
-  MoveWindow(window, (GetSystemMetrics(SM_CXSCREEN) - w) / 2, (GetSystemMetrics(SM_CYSCREEN) - h) / 2, w, h, FALSE);
 }
 
 }  // namespace orv::pdeck

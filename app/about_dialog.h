@@ -11,7 +11,4 @@ class AboutDialog : public framework::TDialog {
   void SetupWindow() override;
 };
 
-// Moves the window, size unchanged and without repainting, so that its centre is the screen's.
-void CentreWindow(HWND window);
-
 }  // namespace orv::pdeck
