@@ -143,7 +143,9 @@ TEST(GalleryOnX, ButtonMessageBoxAndMenuDrivenByXdotool) {
   if (!have("xvfb-run") || !have("xdotool")) GTEST_SKIP() << "xvfb-run or xdotool is not installed";
   TempDir dir;
   const std::string out = dir.path();
-  Outcome r = run("ASAN_OPTIONS=detect_leaks=0 timeout 240 xvfb-run -a -s '-screen 0 1024x768x24' sh '" +
+  // Each X test looks for a free display from a number of its own: two "xvfb-run -a" started at
+  // the same moment can otherwise take the same one.
+  Outcome r = run("ASAN_OPTIONS=detect_leaks=0 timeout 240 xvfb-run -a -n 110 -s '-screen 0 1024x768x24' sh '" +
               std::string(ORVANE_GALLERY_DRIVER) + "' '" + kGallery + "' '" + out + "' 2>&1");
   const std::vector<std::string> lines = read_lines(out + "/events.txt");
   std::string transcript;
