@@ -93,6 +93,7 @@ MediaWindow::MediaWindow() : TWindow(nullptr, kCaption) {
   RespondTo(WM_LBUTTONDOWN, &MediaWindow::DragStart);
   RespondTo(WM_MOUSEMOVE, &MediaWindow::DragMove);
   RespondTo(WM_LBUTTONUP, &MediaWindow::DragEnd);
+  // Timer 100 polls the open medium for the display; with nothing open there is nothing to read.
   RespondTo(WM_TIMER, [](TMessage&) {});
   // Items of the system menu's submenus and accelerators for them arrive as system commands.
   RespondTo(WM_SYSCOMMAND, [this](TMessage& m) {

@@ -114,12 +114,14 @@ TEST_F(PdeckTest, TheHookComesAndGoesWithActivation) {
 }
 
 TEST_F(PdeckTest, AltXEndsTheProgramThroughTheAcceleratorTable) {
-  start();
+  // The application's own loop (which makes the main window) translates the keys.
+  app_ = std::make_unique<MediaApp>(instance_);
   orv::input::key_press('X', {VK_MENU});
-  // The application's loop translates accelerators; run it until the window is gone.
   orv::clock::use_manual(orv::clock::AutoAdvance::when_idle);
   EXPECT_EQ(app_->Run(), 0);
+  ASSERT_NE(app_->MainWindow, nullptr);
   EXPECT_EQ(app_->MainWindow->HWindow, nullptr);
+  EXPECT_TRUE(std::filesystem::exists(config_host_path()));
 }
 
 TEST_F(PdeckTest, DeviceEntriesAreNumberedWithinTheirTypeOnlyWhenItHasSeveral) {
