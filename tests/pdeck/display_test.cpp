@@ -177,6 +177,34 @@ TEST_F(PdeckTest, ThePanelDragsByAnyPointWithAndWithoutACaption) {
   }
 }
 
+TEST_F(PdeckTest, AWindowMovedBeforeTheEndStartsAtTheSamePlaceNextTime) {
+  start();
+  const POINT from = client_to_screen(100, 40);
+  orv::input::drag(from, POINT{from.x + 150, from.y + 90});
+  run();
+  RECT moved{};
+  GetWindowRect(hwnd(), &moved);
+  finish();
+  MediaWindow& again = start();
+  RECT now{};
+  GetWindowRect(hwnd(), &now);
+  EXPECT_EQ(now.left, moved.left);
+  EXPECT_EQ(now.top, moved.top);
+  EXPECT_EQ(now.right - now.left, moved.right - moved.left);
+  // Whatever opens first is fitted where the window is: the stored place is used only once.
+  again.Kind = MCI_DEVTYPE_VIDEODISC;
+  again.Handle = 1;
+  MoveWindow(hwnd(), 10, 10, now.right - now.left, now.bottom - now.top, TRUE);
+  again.BuildDisplay();
+  again.FitWindow();
+  GetWindowRect(hwnd(), &now);
+  EXPECT_EQ(now.left, 10);
+  EXPECT_EQ(now.top, 10);
+  again.Handle = 0;
+  again.settings.autosave = false;
+  finish();
+}
+
 TEST_F(PdeckTest, TheSongTextListsTitleNoticeAndTracksFromTrackOne) {
   MediaWindow& w = start();
   TMidiTrack tracks[3]{};
