@@ -1,17 +1,10 @@
 #include "app/devices.h"
 
+#include "app/ui/messages.h"
+
 #include <platform/user.h>
 
 namespace orv::pdeck {
-namespace {
-
-std::string load(HINSTANCE instance, UINT id) {
-  char text[256] = {};
-  LoadString(instance, id, text, sizeof text);
-  return text;
-}
-
-}  // namespace
 
 std::vector<DeviceEntry> list_devices(HINSTANCE instance, const DeviceSource& source) {
   std::vector<DeviceEntry> entries;
@@ -20,7 +13,7 @@ std::vector<DeviceEntry> list_devices(HINSTANCE instance, const DeviceSource& so
     const UINT menu_id = 148 + static_cast<UINT>(t);
     const UINT label_id = 161 + static_cast<UINT>(t);
     for (std::size_t i = 0; i < names.size(); ++i) {
-      DeviceEntry e{names[i], load(instance, menu_id), load(instance, label_id)};
+      DeviceEntry e{names[i], ui::LoadText(instance, menu_id), ui::LoadText(instance, label_id)};
       if (names.size() > 1) {
         const std::string number = " " + std::to_string(i + 1);
         e.menu += number;

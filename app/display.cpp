@@ -24,15 +24,7 @@ void MediaWindow::Paint(TMessage&) {
   PAINTSTRUCT ps;
   HDC dc = BeginPaint(HWindow, &ps);
   const int number = fitting_ ? layout::kBackgroundEmpty : background_bitmap(Handle != 0, Kind, settings.song_text);
-  if (HBITMAP bitmap = LoadBitmap(GetInstance(), MAKEINTRESOURCE(number))) {
-    HDC memory = CreateCompatibleDC(dc);
-    HBITMAP old = SelectObject(memory, bitmap);
-    const RECT& r = ps.rcPaint;
-    BitBlt(dc, r.left, r.top, r.right - r.left, r.bottom - r.top, memory, r.left, r.top, SRCCOPY);
-    SelectObject(memory, old);
-    DeleteDC(memory);
-    DeleteObject(bitmap);
-  }
+  paint_bitmap(dc, GetInstance(), number, ps.rcPaint);
   EndPaint(HWindow, &ps);
 }
 
@@ -142,8 +134,7 @@ void MediaWindow::FillSongText() {
   text += std::string("\r\n") + kSeparator + "\r\n";
   SetWindowText(edit, text.c_str());
   SendMessage(edit, EM_SETSEL, 0, MAKELPARAM(32767, 32767));
-  char format[256] = {};
-  LoadString(GetInstance(), 179, format, sizeof format);
+  const std::string format = ui::LoadText(GetInstance(), 179);
   for (int i = 1; i < Song.TrackCount; ++i) {
     const TMidiTrack* track = Song.Tracks[i];
     const std::vector<ui::MessageArg> args{std::int32_t{i}, std::string(track != nullptr ? track->Name : "")};

@@ -27,19 +27,21 @@ void BitmapWindow::GetWindowClass(WNDCLASS& wc) const {
   wc.hbrBackground = nullptr;
 }
 
+void paint_bitmap(HDC dc, HINSTANCE instance, int number, const RECT& area) {
+  HBITMAP bitmap = LoadBitmap(instance, MAKEINTRESOURCE(number));
+  if (bitmap == nullptr) return;
+  HDC memory = CreateCompatibleDC(dc);
+  HBITMAP old = SelectObject(memory, bitmap);
+  BitBlt(dc, area.left, area.top, area.right - area.left, area.bottom - area.top, memory, area.left, area.top, SRCCOPY);
+  SelectObject(memory, old);
+  DeleteDC(memory);
+  DeleteObject(bitmap);
+}
+
 void BitmapWindow::Paint(TMessage&) {
   PAINTSTRUCT ps;
   HDC dc = BeginPaint(HWindow, &ps);
-  // A bitmap that does not load paints nothing: the window keeps what it showed.
-  if (HBITMAP bitmap = LoadBitmap(GetInstance(), MAKEINTRESOURCE(BitmapNumber()))) {
-    HDC memory = CreateCompatibleDC(dc);
-    HBITMAP old = SelectObject(memory, bitmap);
-    const RECT& r = ps.rcPaint;
-    BitBlt(dc, r.left, r.top, r.right - r.left, r.bottom - r.top, memory, r.left, r.top, SRCCOPY);
-    SelectObject(memory, old);
-    DeleteDC(memory);
-    DeleteObject(bitmap);
-  }
+  paint_bitmap(dc, GetInstance(), BitmapNumber(), ps.rcPaint);
   EndPaint(HWindow, &ps);
 }
 

@@ -7,6 +7,10 @@
 
 namespace orv::pdeck {
 
+// Copies `area` from the same coordinates of bitmap resource `number`; a bitmap that does not load
+// draws nothing, so the window keeps what it showed.
+void paint_bitmap(HDC dc, HINSTANCE instance, int number, const RECT& area);
+
 // Paints a bitmap resource and passes left presses on to the main window, which drags itself.
 class BitmapWindow : public framework::TWindow {
  public:

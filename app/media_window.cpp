@@ -43,12 +43,6 @@ void remove_mouse_hook() {
   g_mouse_hook = nullptr;
 }
 
-std::string load(HINSTANCE instance, UINT id) {
-  char text[256] = {};
-  LoadString(instance, id, text, sizeof text);
-  return text;
-}
-
 }  // namespace
 
 MediaWindow::MediaWindow() : TWindow(nullptr, kCaption) {
@@ -153,7 +147,7 @@ HMENU MediaWindow::DeviceMenu() const {
 void MediaWindow::AppendCommandMenus(HMENU into) {
   const HINSTANCE instance = GetInstance();
   auto append = [&](HMENU popup, UINT text_id) {
-    if (popup != nullptr) AppendMenu(into, MF_POPUP, reinterpret_cast<std::uintptr_t>(popup), load(instance, text_id).c_str());
+    if (popup != nullptr) AppendMenu(into, MF_POPUP, reinterpret_cast<std::uintptr_t>(popup), ui::LoadText(instance, text_id).c_str());
   };
   append(LoadMenu(instance, resources::kFileMenuName), 100);
   append(DeviceMenu(), 103);

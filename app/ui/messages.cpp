@@ -12,11 +12,7 @@ namespace {
 
 HINSTANCE g_instance = nullptr;
 
-std::string load(UINT id) {
-  char text[256] = {};
-  LoadString(g_instance, id, text, sizeof text);
-  return text;
-}
+std::string load(UINT id) { return LoadText(g_instance, id); }
 
 std::string upper(std::string s) {
   std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
@@ -50,6 +46,12 @@ class KeepCursor {
 };
 
 }  // namespace
+
+std::string LoadText(HINSTANCE instance, UINT id) {
+  char text[256] = {};
+  LoadString(instance, id, text, sizeof text);
+  return text;
+}
 
 void SetMessageInstance(HINSTANCE instance) { g_instance = instance; }
 HINSTANCE MessageInstance() { return g_instance; }

@@ -15,6 +15,9 @@ namespace orv::pdeck::ui {
 void SetMessageInstance(HINSTANCE instance);
 HINSTANCE MessageInstance();
 
+// String `id` of `instance`'s table (at most 255 characters), empty when there is none.
+std::string LoadText(HINSTANCE instance, UINT id);
+
 // One argument of a "%s", "%i" or "%li" in a message text.
 using MessageArg = std::variant<std::string, std::int32_t>;
 
