@@ -1,0 +1,11 @@
+#include "mci/mci_drivers.h"
+
+namespace orv::mci {
+
+std::vector<Driver> builtin_drivers() {
+  return {
+      waveaudio_driver(),
+  };
+}
+
+}  // namespace orv::mci
