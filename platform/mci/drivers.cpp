@@ -5,6 +5,8 @@ namespace orv::mci {
 std::vector<Driver> builtin_drivers() {
   return {
       waveaudio_driver(),
+      disc_image_driver(),
+      wav_folder_driver(),
   };
 }
 

@@ -11,5 +11,7 @@ namespace orv::mci {
 std::vector<Driver> builtin_drivers();
 
 Driver waveaudio_driver();
+Driver disc_image_driver();  // "image": a CUE sheet with its BIN files
+Driver wav_folder_driver();  // "folder": a folder of WAV tracks
 
 }  // namespace orv::mci
