@@ -89,8 +89,8 @@ int to_units_y(int pixels, const dialogs::BaseUnits& u) { return (pixels * 8 + u
 thread_local bool g_bwcc_look = false;
 
 int platform_box(HWND owner, LPCSTR text, LPCSTR caption, UINT style) {
-  if (user::gui::headless()) {
-    // Nobody could answer a box on a screen nobody sees: the headless answer, as before.
+  if (user::gui::headless() && !user::gui::scripted_session()) {
+    // Without a display or a script nobody could answer the box: the headless answer, as before.
     std::fprintf(stderr, "%s: %s\n", caption, text);
     return user::message_box_default_button(style);
   }

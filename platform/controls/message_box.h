@@ -1,6 +1,7 @@
 // The real modal message box: a dialog built for the text, with the icon, the buttons of the
 // style's set and its default button, in the plain look or the custom-control look. MessageBox
-// shows it while a display host is active; headless, it keeps the stderr answer.
+// shows it while a display host is active or a script drives the program; otherwise, headless,
+// it keeps the stderr answer.
 #pragma once
 
 #include <platform/user.h>

@@ -106,6 +106,11 @@ POINT cursor_pos();
 // (the bare press and release that opens the menu bar). Kept by the input itself, so that a key
 // eaten before DefWindowProc (an accelerator) still counts.
 bool alt_pressed_alone();
+// A scripted session (platform/session) is the program's only user: while it runs, the mouse,
+// keys, drops and focus changes the host delivers are left out, so that a script does the same
+// under a display as headless, and message boxes show on the composed screen even headless.
+void set_scripted_session(bool scripted);
+bool scripted_session();
 
 // ---- Hooks (hooks.cpp): false when a hook discarded the message.
 bool run_keyboard_hooks(WPARAM vk, LPARAM key_data);
@@ -142,7 +147,7 @@ void display_windows_changed();
 void display_set_cursor(HCURSOR cursor);
 void present_screen();
 bool headless();
-// Tests: no host display, whatever the environment says.
+// No host display, whatever the environment says (--headless, tests).
 void use_headless_display();
 
 // ---- Cursors (cursors.cpp)

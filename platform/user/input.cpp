@@ -50,6 +50,7 @@ struct State {
   LastPress last_press;
   std::uint64_t arrivals = 0;  // raw events pushed, coalesced moves included
   bool alt_alone = false;  // see alt_pressed_alone()
+  bool scripted = false;   // see set_scripted_session()
 };
 
 State& state() {
@@ -358,6 +359,14 @@ void reset_input() {
 
 bool alt_pressed_alone() { return state().alt_alone; }
 
+void set_scripted_session(bool scripted) { state().scripted = scripted; }
+bool scripted_session() { return state().scripted; }
+
+namespace {
+// Input from the host's user while a script is the user.
+bool host_input_left_out() { return state().scripted && pumping_host(); }
+}  // namespace
+
 WPARAM mouse_key_flags() {
   const State& s = state();
   WPARAM flags = 0;
@@ -457,6 +466,7 @@ bool is_extended_key(int virtual_key) {
 }
 
 void mouse_move(int x, int y) {
+  if (gui::host_input_left_out()) return;
   auto& s = gui::state();
   s.async_cursor = POINT{x, y};
   orv::user::set_message_cursor_pos(s.async_cursor);
@@ -467,6 +477,7 @@ void mouse_move(int x, int y) {
 }
 
 void mouse_button(Button button, bool down, int x, int y) {
+  if (gui::host_input_left_out()) return;
   auto& s = gui::state();
   if (s.async_cursor.x != x || s.async_cursor.y != y) mouse_move(x, y);
   gui::set_key(s.async_keys, gui::button_vk(button), down);
@@ -502,6 +513,7 @@ void drag(POINT from, POINT to, int steps, Button button) {
 }
 
 void key(int virtual_key, bool down, int scan, int repeat, bool extended) {
+  if (gui::host_input_left_out()) return;
   gui::set_key(gui::state().async_keys, virtual_key, down);
   gui::RawEvent e;
   e.kind = gui::EventKind::key;
@@ -537,6 +549,7 @@ void type_text(std::string_view text) {
 }
 
 void drop_files(POINT point, std::vector<std::string> dos_paths) {
+  if (gui::host_input_left_out()) return;
   gui::RawEvent e;
   e.kind = gui::EventKind::drop;
   e.pt = point;
@@ -545,6 +558,7 @@ void drop_files(POINT point, std::vector<std::string> dos_paths) {
 }
 
 void application_focus(bool focused, HWND window) {
+  if (gui::host_input_left_out()) return;
   if (!focused) {
     gui::application_deactivated();
     return;

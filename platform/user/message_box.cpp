@@ -19,6 +19,7 @@ struct Hooks {
   orv::testing_hooks::MessageBoxHandler message_box;
   orv::testing_hooks::BeepHandler beep;
   orv::user::MessageBoxBackend backend = nullptr;
+  orv::user::MessageBoxObserver observer = nullptr;
 };
 
 Hooks& hooks() {
@@ -63,6 +64,11 @@ void set_message_box_backend(MessageBoxBackend backend) {
   hooks().backend = backend;
 }
 
+void set_message_box_observer(MessageBoxObserver observer) {
+  std::lock_guard lock(hooks().mutex);
+  hooks().observer = observer;
+}
+
 }  // namespace orv::user
 
 namespace orv::testing_hooks {
@@ -84,12 +90,15 @@ int MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT style) {
   if (caption == nullptr) caption = "Error";
   orv::testing_hooks::MessageBoxHandler handler;
   orv::user::MessageBoxBackend backend;
+  orv::user::MessageBoxObserver observer;
   {
     std::lock_guard lock(hooks().mutex);
     handler = hooks().message_box;
     backend = hooks().backend;
+    observer = hooks().observer;
   }
   // Called outside the lock: a handler may itself show a box or change the hooks.
+  if (observer != nullptr) observer(owner, text, caption, style);
   if (handler) return handler(owner, text, caption, style);
   if (backend != nullptr) return backend(owner, text, caption, style);
   std::fprintf(stderr, "%s: %s\n", caption, text);

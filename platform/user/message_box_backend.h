@@ -11,4 +11,9 @@ namespace orv::user {
 using MessageBoxBackend = int (*)(HWND owner, LPCSTR text, LPCSTR caption, UINT style);
 void set_message_box_backend(MessageBoxBackend backend);
 
+// Sees every box MessageBox is asked for, before it shows (a scripted session's log of boxes).
+// Null removes it.
+using MessageBoxObserver = void (*)(HWND owner, LPCSTR text, LPCSTR caption, UINT style);
+void set_message_box_observer(MessageBoxObserver observer);
+
 }  // namespace orv::user

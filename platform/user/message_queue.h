@@ -35,10 +35,18 @@ class HostEventSource {
   // Any thread.
   virtual void wake() = 0;
 };
+// True while the host's pump() runs: the input it makes then is the host user's.
+bool pumping_host();
 // Install (or with null remove) the host's event source. Set it before the loop runs.
 void set_host_event_source(HostEventSource* source);
 // Makes a waiting GetMessage/WaitMessage look at the queue, the clock and the host again.
 void wake_message_loop();
+
+// A scripted session's turn (platform/session): a message loop that finds nothing to read calls it
+// before it waits. It returns true when it made something happen (the loop looks again), false
+// when the loop may wait. UI thread only; null (the default) removes it.
+using IdleTurn = bool (*)();
+void set_idle_turn(IdleTurn turn);
 
 // The GUI's keyboard translation for TranslateMessage: posts WM_CHAR for a WM_KEYDOWN and returns
 // TRUE when it did. Null (the default) translates nothing.

@@ -204,8 +204,13 @@ class Queue {
   }
 
   void pump_host() {
-    if (HostEventSource* host = host_.load()) host->pump();
+    if (HostEventSource* host = host_.load()) {
+      pumping_ = true;
+      host->pump();
+      pumping_ = false;
+    }
   }
+  bool pumping() const { return pumping_; }
 
   void set_host(HostEventSource* host) { host_ = host; }
 
@@ -289,6 +294,7 @@ class Queue {
   DWORD last_time_ = 0;
   POINT last_pos_{};
   std::atomic<HostEventSource*> host_{nullptr};
+  bool pumping_ = false;  // UI thread only
 };
 
 Queue& queue() {
@@ -299,6 +305,7 @@ Queue& queue() {
 void on_clock_schedule() { queue().wake(); }
 
 std::atomic<TranslateHook> translate_hook{nullptr};
+IdleTurn idle_turn = nullptr;
 
 bool idle_advances_clock() {
   return clock::kind() == clock::Kind::manual && clock::auto_advance() == clock::AutoAdvance::when_idle;
@@ -313,6 +320,7 @@ void wait_until(Ready ready) {
     queue().pump_host();
     if (ready()) return;
     if (idle_advances_clock() && clock::run_next_event()) continue;
+    if (idle_turn != nullptr && is_ui_thread() && idle_turn()) continue;
     if (GuiMessageSource* gui = gui_source.load()) gui->idle();
     queue().wait(seen);
   }
@@ -337,9 +345,11 @@ LRESULT call_window(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 void set_host_event_source(HostEventSource* source) { queue().set_host(source); }
+bool pumping_host() { return queue().pumping(); }
 void set_gui_message_source(GuiMessageSource* source) { gui_source = source; }
 void wake_message_loop() { queue().wake(); }
 void set_translate_hook(TranslateHook hook) { translate_hook = hook; }
+void set_idle_turn(IdleTurn turn) { idle_turn = turn; }
 void set_message_cursor_pos(POINT pos) { queue().set_cursor(pos); }
 void clear_queue() { queue().clear(); }
 

@@ -4,6 +4,7 @@
 #include <platform/controls.h>
 #include <platform/gdi.h>
 #include <platform/input.h>
+#include <platform/shell.h>
 
 #include <string>
 #include <vector>
@@ -30,7 +31,7 @@ struct MenuDef {
 const std::vector<MenuDef>& menus() {
   static const std::vector<MenuDef> m{
       {"&File", {{kMenuMessage, "&Message box..."}, {0, nullptr}, {kMenuExit, "E&xit"}}},
-      {"&Controls", {{kMenuClick, "&Click Button1"}, {kMenuDisable, "&Disable Button1"}}},
+      {"&Controls", {{kMenuClick, "&Click Button1"}, {kMenuDisable, "&Disable Button1"}, {kMenuTimer, "Start &timer"}}},
       {"&Dialog", {{kMenuControls, "&Controls..."}, {kMenuLookBox, "&Look message box..."}}},
       {"&Help", {{kMenuAbout, "&About Gallery..."}}},
   };
@@ -81,6 +82,9 @@ const char* answer_name(int answer) {
 }
 
 int clicks = 0;
+int ticks = 0;
+constexpr UINT kTimer = 1;
+constexpr UINT kTimerPeriodMs = 100;
 std::function<void()> closing;
 
 HBRUSH face_brush() {
@@ -92,6 +96,25 @@ void click_button1(HWND main) {
   ++clicks;
   report("clicked", "Button1");
   const std::string text = "Button1 clicked " + std::to_string(clicks) + (clicks == 1 ? " time" : " times");
+  SetDlgItemText(main, kLabel, text.c_str());
+}
+
+void count_tick(HWND main) {
+  ++ticks;
+  report("timer", std::to_string(ticks));
+  const std::string text = "Timer ticked " + std::to_string(ticks) + (ticks == 1 ? " time" : " times");
+  SetDlgItemText(main, kLabel, text.c_str());
+}
+
+void take_drop(HWND main, HDROP drop) {
+  const UINT count = DragQueryFile(drop, 0xFFFFFFFF, nullptr, 0);
+  for (UINT i = 0; i < count; ++i) {
+    char name[260] = {};
+    DragQueryFile(drop, i, name, sizeof name);
+    report("dropped", name);
+  }
+  DragFinish(drop);
+  const std::string text = "Dropped " + std::to_string(count) + (count == 1 ? " file" : " files");
   SetDlgItemText(main, kLabel, text.c_str());
 }
 
@@ -123,6 +146,17 @@ void on_command(HWND main, int id) {
       CheckMenuItem(GetMenu(main), kMenuDisable, MF_BYCOMMAND | (enable ? MF_UNCHECKED : MF_CHECKED));
       break;
     }
+    case kMenuTimer: {
+      // Starts and stops a 100 ms timer whose ticks the label counts.
+      const bool running = (GetMenuState(GetMenu(main), kMenuTimer, MF_BYCOMMAND) & MF_CHECKED) != 0;
+      if (running) {
+        KillTimer(main, kTimer);
+      } else {
+        SetTimer(main, kTimer, kTimerPeriodMs, nullptr);
+      }
+      CheckMenuItem(GetMenu(main), kMenuTimer, MF_BYCOMMAND | (running ? MF_UNCHECKED : MF_CHECKED));
+      break;
+    }
     case kMenuAbout:
       MessageBox(main, "Orvane Gallery shows every control, dialog, menu and drawing call of the platform.",
                  "About Gallery", MB_OK | MB_ICONINFORMATION);
@@ -146,6 +180,13 @@ LRESULT CALLBACK main_proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam
       child(hwnd, "BUTTON", "Controls...", WS_TABSTOP | BS_PUSHBUTTON, kDialogButtonRect, kDialogButton);
       child(hwnd, "STATIC", "Button1 not clicked yet", SS_LEFT, kLabelRect, kLabel);
       child(hwnd, kCanvasClass, "", WS_BORDER, kCanvasRect, kCanvas);
+      DragAcceptFiles(hwnd, TRUE);
+      return 0;
+    case WM_TIMER:
+      if (wParam == kTimer) count_tick(hwnd);
+      return 0;
+    case WM_DROPFILES:
+      take_drop(hwnd, reinterpret_cast<HDROP>(wParam));
       return 0;
     case WM_CTLCOLOR:
       // The label sits on the button face like the buttons around it.

@@ -1,5 +1,5 @@
 // The gallery's main window: a menu bar (File, Controls, Dialog, Help), buttons, a label that
-// follows Button1, and the drawing canvas.
+// follows Button1, the timer and dropped files, and the drawing canvas.
 #pragma once
 
 #include <platform/user.h>
@@ -22,6 +22,7 @@ enum MainId : int {
   kMenuExit = 302,
   kMenuClick = 311,
   kMenuDisable = 312,
+  kMenuTimer = 313,
   kMenuControls = 321,
   kMenuLookBox = 322,
   kMenuAbout = 331,

@@ -4,10 +4,12 @@
 //   gallery --headless --screenshot F.png    composes the screen without a display, writes it, exits
 //   gallery --screenshot-on-exit F.png       writes the screen as it was when the gallery closed
 //   gallery --print-layout                   prints where its buttons and menus are ("where: ...")
-// What happens (clicks, menu commands, message box answers) is printed on stdout.
+//   gallery --headless --script S            runs the session script S (the platform's options)
+// What happens (clicks, menu commands, message box answers, drops) is printed on stdout.
 #include <platform/bwcc.h>
 #include <platform/input.h>
 #include <platform/resources.h>
+#include <platform/session.h>
 #include <platform/user.h>
 
 #include <cstdio>
@@ -24,15 +26,14 @@
 namespace {
 
 struct Options {
-  bool headless = false;
   bool print_layout = false;
   std::string screenshot;
   std::string screenshot_on_exit;
 };
 
 constexpr const char* kUsage =
-    "usage: gallery [--headless] [--screenshot FILE.png] [--screenshot-on-exit FILE.png] [--print-layout]\n"
-    "  --headless            compose the screen without a display\n"
+    "usage: gallery [--headless] [--manual-clock] [--script FILE] [--screenshot FILE.png]\n"
+    "               [--screenshot-on-exit FILE.png] [--print-layout]\n"
     "  --screenshot F        write the composed screen as PNG and exit\n"
     "  --screenshot-on-exit F  write the screen as PNG when the gallery closes\n"
     "  --print-layout        print where the buttons and menu items are\n";
@@ -51,8 +52,6 @@ bool parse(int argc, char** argv, Options& o, bool& help) {
     };
     if (a == "--help" || a == "-h") {
       help = true;
-    } else if (a == "--headless") {
-      o.headless = true;
     } else if (a == "--print-layout") {
       o.print_layout = true;
     } else if (a == "--screenshot") {
@@ -60,7 +59,7 @@ bool parse(int argc, char** argv, Options& o, bool& help) {
     } else if (a == "--screenshot-on-exit") {
       if (!value(o.screenshot_on_exit)) return false;
     } else {
-      std::fprintf(stderr, "gallery: unknown option %s\n%s", argv[i], kUsage);
+      std::fprintf(stderr, "gallery: unknown option %s\n%s%s", argv[i], kUsage, orv::session::session_options_usage());
       return false;
     }
   }
@@ -76,15 +75,15 @@ bool write(const std::string& path) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (auto status = orv::session::take_session_options(argc, argv)) return *status;
   Options options;
   bool help = false;
   if (!parse(argc, argv, options, help)) return 2;
   if (help) {
     std::fputs(kUsage, stdout);
+    std::fputs(orv::session::session_options_usage(), stdout);
     return 0;
   }
-  // The display is chosen when the first window opens.
-  if (options.headless) setenv("ORVANE_DISPLAY", "headless", 1);
 
   const HINSTANCE instance = orv::resources::register_module("GALLERY", {});
   orv::gallery::register_controls_dialog(instance);
