@@ -23,7 +23,6 @@ namespace {
 
 constexpr mm::PcmFormat kCdFormat{44100, 2, 16};
 constexpr std::uint32_t kFrameBytes = 4;
-constexpr std::uint64_t kSamplesPerSector = kSectorBytes / kFrameBytes;  // 588
 
 class Fd {
  public:
