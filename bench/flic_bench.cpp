@@ -15,6 +15,7 @@
 #include "flic/chunk_reader.h"
 #include "flic/flic_header.h"
 #include "flic/frame_decoder.h"
+#include "support/delta_film.h"
 #include "support/peer_process.h"
 
 #include <benchmark/benchmark.h>
@@ -38,34 +39,7 @@ constexpr int kFrames = 1000;
 constexpr int kProgramRuns = 7;
 
 std::vector<std::uint8_t> make_film(int width, int height, int frames) {
-  flic::File file;
-  file.kind = flic::Kind::kFlc;
-  file.width = width;
-  file.height = height;
-  file.speed = 40;
-  std::vector<flic::Rgb> colors(256);
-  for (int i = 0; i < 256; ++i) colors[i] = flic::Rgb{std::uint8_t(i), std::uint8_t(255 - i), std::uint8_t(i * 3)};
-  flic::Picture background = flic::blank(width, height);
-  for (int y = 0; y < height; ++y) {
-    for (int x = 0; x < width; ++x) background.at(x, y) = static_cast<std::uint8_t>((x / 8 + y / 8) % 16 + 16 * ((x ^ y) & 3));
-  }
-  flic::Picture previous = background;
-  file.frames.push_back(flic::Frame{{flic::color256(colors), flic::byte_run(background)}});
-  const int sprite = height / 4;
-  for (int k = 1; k < frames; ++k) {
-    flic::Picture next = background;
-    const int sx = (k * 3) % (width - sprite);
-    const int sy = (k * 2) % (height - sprite);
-    for (int y = 0; y < sprite; ++y) {
-      for (int x = 0; x < sprite; ++x) {
-        next.at(sx + x, sy + y) = static_cast<std::uint8_t>(200 + ((x + y + k) / 4) % 40);
-      }
-    }
-    for (int x = 0; x < width; ++x) next.at(x, (k * 7) % height) = static_cast<std::uint8_t>(x + k);
-    file.frames.push_back(flic::Frame{{flic::delta_flc(previous, next)}});
-    previous = next;
-  }
-  return flic::write(file);
+  return orv::bench::delta_film(width, height, frames, 40);
 }
 
 struct Film {

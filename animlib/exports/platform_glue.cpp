@@ -6,12 +6,12 @@
 
 namespace orv::animlib::glue {
 
-namespace {
-
 HINSTANCE library_instance() {
   static const HINSTANCE instance = orv::resources::register_module("ANIMLIB", strings::table());
   return instance;
 }
+
+namespace {
 
 // Registers the string table when the library is loaded.
 [[maybe_unused]] const HINSTANCE g_registered = library_instance();

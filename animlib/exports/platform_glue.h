@@ -8,6 +8,8 @@
 
 namespace orv::animlib::glue {
 
+// The library's instance (its string table registered with it).
+HINSTANCE library_instance();
 // Text `id` of the library's string table.
 std::string load_text(UINT id);
 // MessageBeep(MB_ICONHAND), then a stop-icon message box with text `text_id` and caption

@@ -2,6 +2,7 @@
 // the PO_* options give for a client area and a picture size.
 #pragma once
 
+#include <base/aspect_fit.h>
 #include <imglib/imglib.h>
 #include <platform/types.h>
 
@@ -25,26 +26,9 @@ struct Placement {
 };
 
 // The largest rectangle of the picture's aspect ratio that fits the client area, kept at (0, 0).
-// The order of the two tries and the truncating 32-bit quotients are what the window has always
-// drawn, so a picture shows the same size on every screen.
 constexpr Placement aspect_fit(std::int32_t client_w, std::int32_t client_h, std::int32_t w, std::int32_t h) {
-  Placement p{Drawing::stretch, 0, 0, 0, 0};
-  if (w < h) {
-    p.width = client_w;
-    p.height = client_w * h / w;
-    if (p.height > client_h) {
-      p.height = client_h;
-      p.width = client_h * w / h;
-    }
-  } else {
-    p.height = client_h;
-    p.width = client_h * w / h;
-    if (p.width > client_w) {
-      p.width = client_w;
-      p.height = client_w * h / w;
-    }
-  }
-  return p;
+  const base::FitSize fit = base::aspect_fit(client_w, client_h, w, h);
+  return {Drawing::stretch, 0, 0, fit.width, fit.height};
 }
 
 // The centring offset of a picture `extent` wide in a client area `client` wide, in the 16-bit

@@ -2,6 +2,7 @@
 #include "window/show_window.h"
 
 #include <imglib/imglib.h>
+#include <platform/fit_client.h>
 #include <platform/user.h>
 
 #include <cstddef>
@@ -10,9 +11,6 @@
 namespace orv::imglib {
 
 namespace {
-
-constexpr WORD kPaletteVersion = 0x300;
-constexpr std::size_t kEntriesOffset = offsetof(LOGPALETTE, palPalEntry);
 
 bool has_palette_picture(const TShowWindow& self) {
   return self.pixel_block != nullptr && self.header != nullptr && self.header->bmiHeader.biBitCount == 8;
@@ -37,35 +35,11 @@ void take_over_colours(TShowWindow& self) {
 // The window's frame stays as it is around a client area of the picture's size (twice that when
 // zoomed), at the same corner.
 void fit_window(const TShowWindow& self) {
-  if (IsZoomed(self.window) || IsIconic(self.window)) return;
-  RECT outer{};
-  RECT client{};
-  GetWindowRect(self.window, &outer);
-  GetClientRect(self.window, &client);
-  POINT corner{outer.left, outer.top};
-  // A child's corner is in its parent's client coordinates; a top-level window keeps the screen's.
-  if ((GetWindowLong(self.window, GWL_STYLE) & WS_CHILD) != 0) ScreenToClient(GetParent(self.window), &corner);
-  const int frame_w = (outer.right - outer.left) - (client.right - client.left);
-  const int frame_h = (outer.bottom - outer.top) - (client.bottom - client.top);
   const int factor = (self.options & PO_ZOOM2) != 0 ? 2 : 1;
-  MoveWindow(self.window, corner.x, corner.y, self.width * factor + frame_w, self.height * factor + frame_h, FALSE);
+  orv::fit_client_area(self.window, self.width * factor, self.height * factor, FALSE);
 }
 
 }  // namespace
-
-LogicalPalette::LogicalPalette() : bytes_(kEntriesOffset + kEntries * sizeof(PALETTEENTRY), 0) {
-  const WORD header[2] = {kPaletteVersion, kEntries};
-  std::memcpy(bytes_.data(), header, sizeof header);
-}
-
-const PALETTEENTRY* LogicalPalette::entries() const {
-  return reinterpret_cast<const PALETTEENTRY*>(bytes_.data() + kEntriesOffset);
-}
-
-void LogicalPalette::set(unsigned index, BYTE red, BYTE green, BYTE blue) {
-  const PALETTEENTRY entry{red, green, blue, 0};
-  std::memcpy(bytes_.data() + kEntriesOffset + index * sizeof(PALETTEENTRY), &entry, sizeof entry);
-}
 
 bool create_palette(TShowWindow& self) {
   self.palette_entries = std::make_unique<LogicalPalette>();

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <platform/gdi.h>
+#include <platform/logical_palette.h>
 #include <platform/types.h>
 
 #include <cstdint>
@@ -11,19 +12,7 @@
 
 namespace orv::imglib {
 
-// A LOGPALETTE of version 0x300 with 256 entries behind its header, all zero at first.
-class LogicalPalette {
- public:
-  static constexpr WORD kEntries = 256;
-
-  LogicalPalette();
-  const LOGPALETTE* get() const { return reinterpret_cast<const LOGPALETTE*>(bytes_.data()); }
-  const PALETTEENTRY* entries() const;
-  void set(unsigned index, BYTE red, BYTE green, BYTE blue);
-
- private:
-  std::vector<std::uint8_t> bytes_;
-};
+using gdi::LogicalPalette;
 
 // Fields in the order the window has always kept them.
 struct TShowWindow {

@@ -226,7 +226,9 @@ void Button::changed(UINT action) {
     if (!IsWindowVisible(hwnd_)) return;
     HDC dc = GetDC(hwnd_);
     if (dc != nullptr) {
+      HFONT previous = SelectObject(dc, font());  // as WM_PAINT's drawing has it
       draw_owner(dc, action);
+      SelectObject(dc, previous);
       ReleaseDC(hwnd_, dc);
     }
     return;

@@ -132,10 +132,14 @@ void draw_builtin_face(HDC dc, const RECT& r, int id, bool pushed, bool focused,
   GetTextExtentPoint(dc, f.label, static_cast<int>(std::char_traits<char>::length(f.label)), &label);
   int glyph = std::clamp(static_cast<int>(label.cy) - 2, 6, std::max(6, static_cast<int>(face.bottom - face.top) - 6));
   int gap = 4;
+  // A narrow face shrinks the glyph, then leaves it out, so that the label is never clipped.
+  const int room = static_cast<int>(face.right - face.left) - 4;
+  if (glyph + gap + static_cast<int>(label.cx) > room) glyph = room - gap - static_cast<int>(label.cx);
+  if (glyph < 6) glyph = gap = 0;
   int total = glyph + gap + static_cast<int>(label.cx);
   int x = face.left + (face.right - face.left - total) / 2 + shift;
   int y = face.top + (face.bottom - face.top - glyph) / 2 + shift;
-  draw_glyph(dc, id, x, y, glyph, enabled ? f.color : kDark);
+  if (glyph > 0) draw_glyph(dc, id, x, y, glyph, enabled ? f.color : kDark);
   SetBkMode(dc, TRANSPARENT);
   SetTextColor(dc, enabled ? kBlack : kDark);
   int tx = x + glyph + gap;

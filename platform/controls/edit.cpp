@@ -186,6 +186,15 @@ std::size_t Edit::position_at(int x, int y) {
   return best;
 }
 
+bool Edit::wants_dialog_key(const MSG* msg) const {
+  if (!multiline() || msg == nullptr) return false;
+  const bool want_return = (GetWindowLong(hwnd_, GWL_STYLE) & ES_WANTRETURN) != 0;
+  if (msg->message == WM_KEYDOWN) {
+    return (msg->wParam == VK_TAB && key_down(VK_CONTROL)) || (msg->wParam == VK_RETURN && want_return);
+  }
+  return msg->message == WM_CHAR && msg->wParam == '\r' && want_return;
+}
+
 LRESULT Edit::handle(UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_SETTEXT: {
@@ -299,7 +308,8 @@ LRESULT Edit::handle(UINT message, WPARAM wParam, LPARAM lParam) {
     case EM_EMPTYUNDOBUFFER:
       return 0;
     case WM_GETDLGCODE:
-      return DLGC_HASSETSEL | DLGC_WANTCHARS | DLGC_WANTARROWS | (multiline() ? DLGC_WANTALLKEYS : 0);
+      return DLGC_HASSETSEL | DLGC_WANTCHARS | DLGC_WANTARROWS |
+             (wants_dialog_key(reinterpret_cast<const MSG*>(lParam)) ? DLGC_WANTMESSAGE : 0);
     case WM_CHAR: {
       auto c = static_cast<unsigned char>(wParam);
       if (c == '\t' || c == 27) return 0;  // Tab and Escape belong to the dialog
@@ -320,6 +330,10 @@ LRESULT Edit::handle(UINT message, WPARAM wParam, LPARAM lParam) {
         case VK_UP: change = model_.press(EditModel::Key::up, shift, false); break;
         case VK_DOWN: change = model_.press(EditModel::Key::down, shift, false); break;
         case VK_DELETE: change = model_.press(EditModel::Key::del, shift, false); break;
+        case VK_TAB:
+          if (!multiline() || !ctrl) return 0;
+          change = model_.replace_selection("\t", true);
+          break;
         default: return 0;
       }
       apply(before, change, true);

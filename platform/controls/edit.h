@@ -28,6 +28,8 @@ class Edit : public Control {
     std::size_t length = 0;
   };
   bool multiline() const { return model_.options().multiline; }
+  // The dialog keys a multi-line edit takes from its dialog: Ctrl+Tab, and Enter with ES_WANTRETURN.
+  bool wants_dialog_key(const MSG* msg) const;
   // Applies a change the user or the program made: refuses what does not fit a single line
   // without ES_AUTOHSCROLL, notifies, scrolls the caret into view and repaints.
   void apply(const EditModel& before, EditModel::Change change, bool scroll_caret);

@@ -72,9 +72,17 @@ void Static::paint(HDC dc) {
     case SS_BLACKRECT: fill_solid(dc, r, GetSysColor(COLOR_WINDOWFRAME)); return;
     case SS_GRAYRECT: fill_solid(dc, r, GetSysColor(COLOR_BACKGROUND)); return;
     case SS_WHITERECT: fill_solid(dc, r, GetSysColor(COLOR_WINDOW)); return;
-    case SS_BLACKFRAME: frame_solid(dc, r, GetSysColor(COLOR_WINDOWFRAME)); return;
-    case SS_GRAYFRAME: frame_solid(dc, r, GetSysColor(COLOR_BACKGROUND)); return;
-    case SS_WHITEFRAME: frame_solid(dc, r, GetSysColor(COLOR_WINDOW)); return;
+    case SS_BLACKFRAME:
+    case SS_GRAYFRAME:
+    case SS_WHITEFRAME: {
+      // The inside shows the parent's colour for statics, like any other static's background.
+      FillRect(dc, &r, control_color(dc, CTLCOLOR_STATIC));
+      const int colour = type() == SS_BLACKFRAME ? COLOR_WINDOWFRAME
+                         : type() == SS_GRAYFRAME ? COLOR_BACKGROUND
+                                                  : COLOR_WINDOW;
+      frame_solid(dc, r, GetSysColor(colour));
+      return;
+    }
     default: break;
   }
   HBRUSH background = control_color(dc, CTLCOLOR_STATIC);

@@ -1,7 +1,7 @@
 // The SDL2 display: every visible top-level platform window is a borderless SDL window at the
 // platform's place showing that window's part of the screen surface (the platform draws its
-// captions and frames itself). SDL's mouse, keys, focus, close requests and dropped files become
-// platform input; the SDL event wait is the UI thread's message-loop wait.
+// captions and frames itself). SDL's mouse, keys, focus, close requests, quit signals and dropped files
+// become platform input; the SDL event wait is the UI thread's message-loop wait.
 #include <SDL.h>
 
 #include <platform/dos_path.h>
@@ -9,6 +9,7 @@
 #include <platform/user.h>
 
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -116,6 +117,8 @@ class SdlDisplay final : public user::DisplayHost, public user::HostEventSource 
     // backs them with a GL renderer, which on a host without a GPU is Mesa's software GL, many
     // times the memory and start-up time for nothing we use.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    // SDL_QUIT then comes only from SIGTERM and SIGINT; closing a window is the window's own affair.
+    SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
       *why = SDL_GetError();
       return false;
@@ -215,6 +218,9 @@ class SdlDisplay final : public user::DisplayHost, public user::HostEventSource 
     bool focus_lost = false;
     bool focus_gained = false;
     while (SDL_PollEvent(&e)) {
+      if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
+        focus_gained_at_ = e.window.timestamp;
+      }
       switch (e.type) {
         case SDL_MOUSEMOTION: {
           POINT p = to_screen(e.motion.windowID, e.motion.x, e.motion.y);
@@ -230,7 +236,7 @@ class SdlDisplay final : public user::DisplayHost, public user::HostEventSource 
         case SDL_KEYDOWN:
         case SDL_KEYUP: {
           KeyMap k = key_of(e.key.keysym);
-          if (k.vk == 0) break;
+          if (k.vk == 0 || made_up_by_focus_change(e.key)) break;
           input::key(k.vk, e.type == SDL_KEYDOWN, input::scan_code_of(k.vk), 1,
                      k.extended || input::is_extended_key(k.vk));
           break;
@@ -248,7 +254,7 @@ class SdlDisplay final : public user::DisplayHost, public user::HostEventSource 
               if (SDL_GetWindowFromID(e.window.windowID) != nullptr) focus_lost = true;
               break;
             case SDL_WINDOWEVENT_CLOSE:
-              if (HWND hwnd = hwnd_of(e.window.windowID)) PostMessage(hwnd, WM_SYSCOMMAND, SC_CLOSE, 0);
+              if (HWND hwnd = hwnd_of(e.window.windowID)) input::close_request(hwnd);
               break;
             case SDL_WINDOWEVENT_EXPOSED: present(gdi::screen()); break;
             default: break;
@@ -262,6 +268,7 @@ class SdlDisplay final : public user::DisplayHost, public user::HostEventSource 
           }
           if (!in_drop_) deliver_drop();  // an SDL without drop begin/complete events
           break;
+        case SDL_QUIT: input::quit_request(); break;  // SIGTERM or SIGINT
         case SDL_DROPBEGIN: in_drop_ = true; break;
         case SDL_DROPCOMPLETE:
           in_drop_ = false;
@@ -301,6 +308,18 @@ class SdlDisplay final : public user::DisplayHost, public user::HostEventSource 
     return POINT{gx - origin_x_, gy - origin_y_};
   }
 
+  // On gaining the focus SDL presses, in the same instant, the keys it reckons held (a modifier
+  // still down from the window that had the focus), and releases them when the focus goes: keys
+  // the user never pressed, which would open and close menus (Alt alone). They are left out.
+  bool made_up_by_focus_change(const SDL_KeyboardEvent& key) {
+    const bool with_focus_gain = focus_gained_at_ != 0 && key.timestamp - focus_gained_at_ <= 1;
+    if (key.type == SDL_KEYDOWN && key.repeat == 0 && with_focus_gain) {
+      made_up_.insert(key.keysym.scancode);
+      return true;
+    }
+    return key.type == SDL_KEYUP && made_up_.erase(key.keysym.scancode) != 0;
+  }
+
   void deliver_drop() {
     if (drops_.empty()) return;
     int gx = 0;
@@ -317,6 +336,8 @@ class SdlDisplay final : public user::DisplayHost, public user::HostEventSource 
   int origin_x_ = 0;
   int origin_y_ = 0;
   bool in_drop_ = false;
+  Uint32 focus_gained_at_ = 0;  // SDL ticks
+  std::set<SDL_Scancode> made_up_;
   std::vector<std::string> drops_;
 };
 

@@ -114,6 +114,16 @@ HWND enabled_popup_of(HWND owner) {
   return nullptr;
 }
 
+// A window takes no input while it or its top-level window is disabled: the controls of a
+// window under a modal box are not themselves disabled.
+bool disabled_for_input(HWND hwnd) {
+  for (WindowRecord* w = find_window(hwnd); w != nullptr; w = find_window(w->parent)) {
+    if (w->style & WS_DISABLED) return true;
+    if (!(w->style & WS_CHILD)) break;
+  }
+  return false;
+}
+
 void cook_mouse(const RawEvent& e) {
   State& s = state();
   UINT message = WM_MOUSEMOVE;
@@ -132,8 +142,7 @@ void cook_mouse(const RawEvent& e) {
   if (capture == nullptr) {
     hit = SendMessage(target, WM_NCHITTEST, 0, point_param(e.pt));
     if (!window_exists(target)) return;
-    WindowRecord* w = find_window(target);
-    if (w != nullptr && (w->style & WS_DISABLED)) hit = HTERROR;
+    if (disabled_for_input(target)) hit = HTERROR;
   }
   const bool is_down = e.kind == EventKind::button && e.down;
 
@@ -572,6 +581,33 @@ void application_focus(bool focused, HWND window) {
     }
   }
   if (window != nullptr) SetActiveWindow(window);
+}
+
+void close_request(HWND window) {
+  if (!IsWindow(window)) return;
+  if (!IsWindowEnabled(window)) {
+    if (HWND popup = gui::enabled_popup_of(window)) SetActiveWindow(popup);
+    return;
+  }
+  PostMessage(window, WM_SYSCOMMAND, SC_CLOSE, 0);
+}
+
+void quit_request() {
+  // The lowest slot: slots are handed out in order, and a program makes its main window first.
+  HWND main = nullptr;
+  for (HWND top : orv::user::top_level_windows()) {
+    const orv::user::WindowRecord* w = orv::user::find_window(top);
+    if (w == nullptr || w->parent != nullptr || (w->ex_style & WS_EX_TOPMOST)) continue;
+    if (main == nullptr || (reinterpret_cast<std::uintptr_t>(top) & 0xFFFF) <
+                               (reinterpret_cast<std::uintptr_t>(main) & 0xFFFF)) {
+      main = top;
+    }
+  }
+  if (main != nullptr) {
+    PostMessage(main, WM_CLOSE, 0, 0);
+  } else {
+    PostQuitMessage(0);
+  }
 }
 
 int run_until_idle(int limit) {

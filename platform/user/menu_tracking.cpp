@@ -312,12 +312,69 @@ void move_selection(Tracker& t, int step) {
   redraw(level);
 }
 
+// The bar item whose mnemonic is `ch`, or -1.
+int bar_item_of_mnemonic(const Tracker& t, int ch) {
+  MenuRecord* m = find_menu(t.top);
+  if (m == nullptr) return -1;
+  for (std::size_t i = 0; i < m->items.size(); ++i) {
+    if (mnemonic_of(m->items[i].text) == ch) return static_cast<int>(i);
+  }
+  return -1;
+}
+
+void select_bar_item(Tracker& t, int index) {
+  t.bar_selected = index;
+  redraw_bar(t);
+}
+
+// Selects a bar item and drops its popup, or chooses it when it is a command.
+void open_or_choose_bar_item(Tracker& t, int index) {
+  MenuItem* item = item_of(ItemRef{t.top, index});
+  if (item == nullptr) return;
+  if (item->popup != nullptr) {
+    open_bar_item(t, index, true);
+  } else {
+    select_bar_item(t, index);
+    choose(t, t.top, index);
+  }
+}
+
+// Keys on the bar while none of its popups is down.
+void on_bar_key(Tracker& t, int vk) {
+  const int n = std::max(1, GetMenuItemCount(t.top));
+  switch (vk) {
+    case VK_ESCAPE:
+    case VK_MENU:
+    case VK_F10: t.done = true; return;
+    case VK_LEFT: select_bar_item(t, (t.bar_selected - 1 + n) % n); return;
+    case VK_RIGHT: select_bar_item(t, (t.bar_selected + 1) % n); return;
+    case VK_UP:
+    case VK_DOWN:
+    case VK_RETURN: open_or_choose_bar_item(t, t.bar_selected); return;
+    default: break;
+  }
+  const int ch = (vk >= 'A' && vk <= 'Z') ? vk - 'A' + 'a' : (vk >= '0' && vk <= '9') ? vk : 0;
+  const int index = ch != 0 ? bar_item_of_mnemonic(t, ch) : -1;
+  if (index >= 0) {
+    open_or_choose_bar_item(t, index);
+  } else {
+    MessageBeep(0);
+  }
+}
+
 void on_key(Tracker& t, int vk) {
   const bool in_bar = t.bar_window != nullptr;
+  if (in_bar && t.levels.empty()) {
+    on_bar_key(t, vk);
+    return;
+  }
   switch (vk) {
     case VK_ESCAPE:
       if (t.levels.size() > 1) {
         close_from(t, t.levels.size() - 1);
+      } else if (in_bar) {
+        close_from(t, 0);  // back to the bar, its title still selected
+        redraw_bar(t);
       } else {
         t.done = true;
       }
@@ -405,7 +462,13 @@ void on_mouse(Tracker& t, UINT message, POINT p) {
   if (!where) {
     const int bar_item = bar_item_at(t, p);
     if (bar_item >= 0) {
-      if (bar_item != t.bar_selected && (message == WM_MOUSEMOVE || message == WM_NCMOUSEMOVE || down)) {
+      if (t.levels.empty() && !down) {
+        // On the bar with no popup down, the mouse only moves the selection.
+        if (bar_item != t.bar_selected && (message == WM_MOUSEMOVE || message == WM_NCMOUSEMOVE)) {
+          select_bar_item(t, bar_item);
+        }
+      } else if ((bar_item != t.bar_selected || t.levels.empty()) &&
+                 (message == WM_MOUSEMOVE || message == WM_NCMOUSEMOVE || down)) {
         open_bar_item(t, bar_item, false);
       }
       return;
@@ -431,8 +494,9 @@ void on_mouse(Tracker& t, UINT message, POINT p) {
 void run(Tracker& t) {
   Tracker* outer = current();
   current() = &t;
+  redraw_bar(t);  // the bar paints its selected title only while its tracker is current
   HWND previous_capture = SetCapture(t.owner);
-  while (!t.done && !t.levels.empty()) {
+  while (!t.done && (!t.levels.empty() || (t.bar_window != nullptr && t.bar_selected >= 0))) {
     MSG msg;
     if (!GetMessage(&msg, nullptr, 0, 0)) {
       PostQuitMessage(static_cast<int>(msg.wParam));
@@ -503,11 +567,7 @@ void track_menu_bar(HWND hwnd, POINT screen_point, int key) {
   t.bar_window = hwnd;
   int index = 0;
   if (key != 0) {
-    index = -1;
-    MenuRecord* m = find_menu(bar);
-    for (std::size_t i = 0; i < m->items.size(); ++i) {
-      if (mnemonic_of(m->items[i].text) == std::tolower(key)) index = static_cast<int>(i);
-    }
+    index = bar_item_of_mnemonic(t, std::tolower(key));
     if (index < 0) {
       MessageBeep(0);
       return;
@@ -516,13 +576,17 @@ void track_menu_bar(HWND hwnd, POINT screen_point, int key) {
     index = std::max(0, bar_item_at(t, screen_point));
   }
   MenuItem* item = item_of(ItemRef{bar, index});
-  if (item != nullptr && item->popup == nullptr) {
+  if (item != nullptr && item->popup == nullptr && (key != 0 || screen_point.x >= 0)) {
     // A command on the bar itself.
     if (!(item->flags & (MF_GRAYED | MF_DISABLED))) PostMessage(hwnd, WM_COMMAND, item->id, 0);
     return;
   }
   SendMessage(hwnd, WM_INITMENU, reinterpret_cast<WPARAM>(bar), 0);
-  open_bar_item(t, index, key != 0 || screen_point.x < 0);
+  if (key == 0 && screen_point.x < 0) {
+    t.bar_selected = index;  // Alt or F10 alone: the first title selected, its popup still up
+  } else {
+    open_bar_item(t, index, key != 0);
+  }
   run(t);
 }
 

@@ -1,6 +1,7 @@
-// Moving and sizing a window with the mouse or the keyboard: a focus-rectangle outline drawn on
-// the screen's context follows the mouse (or the arrow keys) until the button goes up (Enter),
-// and the window is then moved there; Escape or the right button leaves it where it was.
+// Moving and sizing a window with the mouse or the keyboard: the window itself follows the mouse
+// (or the arrow keys) until the button goes up (Enter); Escape or the right button puts it back
+// where it was. Live, not as an outline on the screen's context: each top-level window is a host
+// window of its own, and an outline drawn between them would never reach the host's screen.
 #include <platform/user.h>
 #include <platform/gdi.h>
 
@@ -14,7 +15,7 @@ namespace {
 
 constexpr int kKeyStep = 8;
 
-RECT moved_outline(const RECT& start, LRESULT hit, int dx, int dy, POINT min_size) {
+RECT moved_rect(const RECT& start, LRESULT hit, int dx, int dy, POINT min_size) {
   RECT r = start;
   if (hit == HTCAPTION || hit == HTNOWHERE) {
     r.left += dx;
@@ -28,6 +29,28 @@ RECT moved_outline(const RECT& start, LRESULT hit, int dx, int dy, POINT min_siz
   if (hit == HTTOP || hit == HTTOPLEFT || hit == HTTOPRIGHT) r.top = std::min<LONG>(r.top + dy, r.bottom - min_size.y);
   if (hit == HTBOTTOM || hit == HTBOTTOMLEFT || hit == HTBOTTOMRIGHT) r.bottom = std::max<LONG>(r.bottom + dy, r.top + min_size.y);
   return r;
+}
+
+// Puts the window (or its icon) at a screen rectangle.
+void place(HWND hwnd, const RECT& r) {
+  WindowRecord* w = find_window(hwnd);
+  if (w == nullptr) return;
+  if (w->iconic && is_top_level(*w)) {
+    if (w->icon_pos.x == r.left && w->icon_pos.y == r.top) return;
+    expose(gdi::Region(placed_rect(*w)));
+    w->icon_pos = POINT{r.left, r.top};
+    w->icon_pos_set = true;
+    expose(gdi::Region(placed_rect(*w)));
+    geometry_changed();
+    return;
+  }
+  // Back into the parent's coordinates for a child.
+  POINT corner{r.left, r.top};
+  if ((w->style & WS_CHILD) && w->parent != nullptr) ScreenToClient(w->parent, &corner);
+  RECT now{};
+  GetWindowRect(hwnd, &now);
+  if (now.left == r.left && now.top == r.top && now.right == r.right && now.bottom == r.bottom) return;
+  MoveWindow(hwnd, corner.x, corner.y, r.right - r.left, r.bottom - r.top, TRUE);
 }
 
 }  // namespace
@@ -45,17 +68,14 @@ void track_move_size(HWND hwnd, LRESULT hit, POINT start) {
   if (hit != HTCAPTION && !keyboard) SendMessage(hwnd, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&info));
 
   SetCapture(hwnd);
-  HDC screen = GetDC(nullptr);
-  RECT outline = initial;
-  DrawFocusRect(screen, &outline);
+  RECT where = initial;
   int dx = 0;
   int dy = 0;
   bool apply = false;
   bool done = false;
   auto redraw = [&] {
-    DrawFocusRect(screen, &outline);
-    outline = moved_outline(initial, hit, dx, dy, info.ptMinTrackSize);
-    DrawFocusRect(screen, &outline);
+    where = moved_rect(initial, hit, dx, dy, info.ptMinTrackSize);
+    place(hwnd, where);
   };
   while (!done) {
     MSG msg;
@@ -102,24 +122,18 @@ void track_move_size(HWND hwnd, LRESULT hit, POINT start) {
     if (!IsWindow(hwnd)) break;  // a dispatched message destroyed it: no input will end the loop
     if (GetCapture() != hwnd && !done) SetCapture(hwnd);
   }
-  DrawFocusRect(screen, &outline);
-  ReleaseDC(nullptr, screen);
   if (GetCapture() == hwnd) ReleaseCapture();
-  if (!apply || !IsWindow(hwnd)) return;
+  if (!IsWindow(hwnd)) return;
   w = find_window(hwnd);
   if (w == nullptr) return;
-  if (w->iconic && is_top_level(*w)) {
-    expose(gdi::Region(placed));
-    w->icon_pos = POINT{outline.left, outline.top};
-    w->icon_pos_set = true;
-    expose(gdi::Region(placed_rect(*w)));
-    geometry_changed();
+  if (!apply) {
+    place(hwnd, initial);
     return;
   }
-  // Back into the parent's coordinates for a child.
-  POINT corner{outline.left, outline.top};
-  if ((w->style & WS_CHILD) && w->parent != nullptr) ScreenToClient(w->parent, &corner);
-  MoveWindow(hwnd, corner.x, corner.y, outline.right - outline.left, outline.bottom - outline.top, TRUE);
+  if (w->iconic && is_top_level(*w) && !keyboard && dx == 0 && dy == 0) {
+    // A click on an icon, not a drag: its system menu.
+    if (w->style & WS_SYSMENU) track_system_menu(hwnd, false);
+  }
 }
 
 }  // namespace orv::user::gui

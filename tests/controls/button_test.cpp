@@ -139,7 +139,10 @@ TEST_F(ButtonTest, DialogCodesTellTheDialogManagerWhatEachButtonIs) {
 TEST_F(ButtonTest, OwnerDrawnButtonAsksItsParentToDrawEachChange) {
   HWND parent = make_parent();
   HWND b = make_control(parent, "BUTTON", "3", BS_OWNERDRAW, 105, {10, 10, 60, 30});
+  const HGDIOBJ font = GetStockObject(ANSI_VAR_FONT);  // a dialog's font, not the system font
+  SendMessage(b, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
   parent_log().drawn.clear();
+  parent_log().drawn_fonts.clear();
   InvalidateRect(b, nullptr, TRUE);
   UpdateWindow(b);
   SendMessage(b, WM_LBUTTONDOWN, 1, MAKELPARAM(3, 3));  // focus, then pressed
@@ -160,6 +163,8 @@ TEST_F(ButtonTest, OwnerDrawnButtonAsksItsParentToDrawEachChange) {
                                               {ODA_SELECT, ODS_FOCUS}};
   EXPECT_EQ(changes, expected);
   EXPECT_EQ(parent_log().codes_from(105), (std::vector<WORD>{BN_CLICKED}));
+  // Every drawing, the first and the changes, comes with the button's own font.
+  EXPECT_EQ(parent_log().drawn_fonts, std::vector<HGDIOBJ>(drawn.size(), font));
 }
 
 TEST_F(ButtonTest, GroupBoxLetsTheMouseThroughAndTakesNoClicks) {

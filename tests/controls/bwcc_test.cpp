@@ -181,5 +181,23 @@ TEST_F(LookTest, LookMessageBoxGoesThroughTheTestHookLikeMessageBox) {
   EXPECT_EQ(capture.boxes()[0].style, MB_YESNO | MB_ICONQUESTION);
 }
 
+TEST_F(LookTest, ANarrowFaceKeepsItsLabelInsideItsEdges) {
+  // A label that runs over the face would paint over the chiselled edges: they stay whole.
+  HWND parent = make_parent();
+  for (int width : {120, 60}) {
+    SCOPED_TRACE(width);
+    HWND b = make_control(parent, BUTTON_CLASS, "Cancel", BS_PUSHBUTTON, IDCANCEL, {10, 10, 10 + width, 36});
+    orv::input::run_until_idle();
+    const gdi::Surface screen = orv::input::capture_screen();
+    const std::uint32_t light = screen.at(10 + 1, 12);
+    const std::uint32_t dark = screen.at(10 + width - 2, 33);
+    for (int y = 12; y < 33; ++y) {
+      EXPECT_EQ(screen.at(10 + 1, y), light) << "left edge at y " << y;
+      EXPECT_EQ(screen.at(10 + width - 2, y), dark) << "right edge at y " << y;
+    }
+    DestroyWindow(b);
+  }
+}
+
 }  // namespace
 }  // namespace orv::testing

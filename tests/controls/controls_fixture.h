@@ -34,6 +34,7 @@ inline void PrintTo(const Notification& n, std::ostream* os) { *os << "{" << n.i
 struct ParentLog {
   std::vector<Notification> commands;
   std::vector<DRAWITEMSTRUCT> drawn;
+  std::vector<HGDIOBJ> drawn_fonts;  // the font selected into each WM_DRAWITEM's context
   std::vector<MEASUREITEMSTRUCT> measured;
   std::vector<DELETEITEMSTRUCT> deleted;
   int compares = 0;
@@ -74,6 +75,12 @@ inline LRESULT CALLBACK parent_proc(HWND hwnd, UINT message, WPARAM wParam, LPAR
     }
     case WM_DRAWITEM:
       log.drawn.push_back(*reinterpret_cast<const DRAWITEMSTRUCT*>(lParam));
+      {
+        HDC dc = log.drawn.back().hDC;
+        HGDIOBJ font = SelectObject(dc, GetStockObject(SYSTEM_FONT));
+        SelectObject(dc, font);
+        log.drawn_fonts.push_back(font);
+      }
       return TRUE;
     case WM_MEASUREITEM: {
       auto* m = reinterpret_cast<MEASUREITEMSTRUCT*>(lParam);

@@ -225,6 +225,48 @@ TEST_F(DialogTest, EnterPressesTheDefaultButtonOrTheFocusedPushButton) {
   EXPECT_EQ(proc_log().commands, (std::vector<int>{IDOK, kApply, kApply, IDCANCEL}));
 }
 
+TEST_F(DialogTest, AMultiLineEditLeavesTabEnterAndEscapeToTheDialogAndCtrlTabTypesATab) {
+  for (DWORD extra : {DWORD{0}, ES_WANTRETURN}) {
+    SCOPED_TRACE(extra == 0 ? "plain" : "ES_WANTRETURN");
+    DialogTemplate t = settings_template();
+    for (auto& c : t.controls) {
+      if (c.id == kName) c.style |= ES_MULTILINE | extra;
+    }
+    orv::dialogs::register_dialog(test_module(), "DIAL_MULTI", t);
+    proc_log() = {};
+    proc_log().end_on_buttons = false;
+    HWND d = CreateDialogParam(test_module(), "DIAL_MULTI", nullptr, &test_proc, 0);
+    ShowWindow(d, SW_SHOW);
+    orv::input::run_until_idle();
+    ASSERT_EQ(focus_id(), kName);
+    dialog_key(d, VK_TAB, '\t');
+    EXPECT_EQ(focus_id(), kAutosave);
+    auto held = [&](int modifier, int vk, char ch) {
+      orv::input::key(modifier, true);
+      orv::input::run_until_idle();
+      dialog_key(d, vk, ch);
+      orv::input::key(modifier, false);
+      orv::input::run_until_idle();
+    };
+    held(VK_SHIFT, VK_TAB, '\t');
+    EXPECT_EQ(focus_id(), kName);
+    held(VK_CONTROL, VK_TAB, 0);
+    EXPECT_EQ(focus_id(), kName);
+    dialog_key(d, VK_RETURN, '\r');
+    dialog_key(d, VK_ESCAPE, 27);
+    char text[16] = {};
+    GetDlgItemText(d, kName, text, sizeof text);
+    if (extra == 0) {
+      EXPECT_STREQ(text, "\t");
+      EXPECT_EQ(proc_log().commands, (std::vector<int>{IDOK, IDCANCEL}));
+    } else {
+      EXPECT_STREQ(text, "\t\r\n");
+      EXPECT_EQ(proc_log().commands, (std::vector<int>{IDCANCEL}));
+    }
+    DestroyWindow(d);
+  }
+}
+
 TEST_F(DialogTest, EnterWithoutADefaultButtonIsOkAndADisabledOneDoesNothing) {
   DialogTemplate t = settings_template();
   for (auto& c : t.controls) {

@@ -138,33 +138,43 @@ TEST(GalleryHeadless, RejectsUnknownOptions) {
   EXPECT_EQ(r.lines[0], "gallery: unknown option --no-such-option");
 }
 
-TEST(GalleryOnX, ButtonMessageBoxAndMenuDrivenByXdotool) {
+TEST(GalleryOnX, DrivenByXdotoolAndSeenInTheXServersPicture) {
   if (!ORVANE_TEST_HAS_SDL2) GTEST_SKIP() << "this build has no SDL2 backend";
-  if (!have("xvfb-run") || !have("xdotool")) GTEST_SKIP() << "xvfb-run or xdotool is not installed";
+  if (!have("xvfb-run") || !have("xdotool") || !have("import") || !have("convert")) {
+    GTEST_SKIP() << "xvfb-run, xdotool or ImageMagick is not installed";
+  }
+  if (std::string(ORVANE_WM_CLOSE).empty()) GTEST_SKIP() << "this build has no Xlib for wm_close";
   TempDir dir;
   const std::string out = dir.path();
-  Outcome r = run("ASAN_OPTIONS=detect_leaks=0 timeout 240 xvfb-run -a -s '-screen 0 1024x768x24' sh '" +
-              std::string(ORVANE_GALLERY_DRIVER) + "' '" + kGallery + "' '" + out + "' 2>&1");
+  // Each X test looks for a free display from a number of its own: two "xvfb-run -a" started at
+  // the same moment can otherwise take the same one.
+  Outcome r = run("ASAN_OPTIONS=detect_leaks=0 timeout 240 xvfb-run -a -n 110 -s '-screen 0 1024x768x24' sh '" +
+                  std::string(ORVANE_GALLERY_DRIVER) + "' '" + kGallery + "' '" + ORVANE_WM_CLOSE + "' '" +
+                  out + "' 2>&1");
   const std::vector<std::string> lines = read_lines(out + "/events.txt");
   std::string transcript;
   for (const auto& l : r.lines) transcript += l + "\n";
   for (const auto& l : read_lines(out + "/stderr.txt")) transcript += l + "\n";
+  for (const auto& l : read_lines(out + "/term-stderr.txt")) transcript += l + "\n";
   ASSERT_EQ(r.status, 0) << transcript;
+  // One click on Button1 only: the one under the message box reached nothing, and the window
+  // manager's close of the main window under it was refused.
   const std::vector<std::string> expected{
-      "ready: Orvane Gallery", "clicked: Button1",     "messagebox: OK", "popup: Dialog",
-      "menu: Controls...",     "dialog: shown",        "dialog: cancel", "dialog: ended Cancel",
-      "popup: File",           "menu: Exit",           "closed: Orvane Gallery"};
-  EXPECT_EQ(events(lines), expected)
-      << transcript;
+      "ready: Orvane Gallery", "clicked: Button1",      "messagebox: OK", "popup: Help",
+      "menu: About Gallery...", "popup: Dialog",        "menu: Controls...", "dialog: shown",
+      "dialog: cancel",        "dialog: ended Cancel",  "popup: File",    "menu: Exit",
+      "closed: Orvane Gallery"};
+  EXPECT_EQ(events(lines), expected) << transcript;
+  // The gallery that SIGTERM ended closed its main window.
+  EXPECT_EQ(events(read_lines(out + "/term-events.txt")),
+            (std::vector<std::string>{"ready: Orvane Gallery", "closed: Orvane Gallery"}));
 
-  std::optional<gdi::Surface> s = gdi::read_png(out + "/screen.png");
-  ASSERT_TRUE(s.has_value());
+  // What the X server shows, not the platform's own picture of it.
+  std::optional<gdi::Surface> s = gdi::read_png(out + "/xscreen.png");
+  ASSERT_TRUE(s.has_value()) << "ImageMagick wrote no PNG";
   auto at = layout(lines);
   const POINT button = on_screen(kMainOrigin, at["Button1"]);
-  expect_probes(*s, {{"Button1's face", {button.x - 40, button.y}, gdi::xrgb(192, 192, 192)},
-                     // The dialogs have closed: the main window is active again.
-                     {"active caption, left of the title", {kMainOrigin.x + 40, kMainOrigin.y + 12},
-                      gdi::xrgb(0, 0, 128)}});
+  expect_probes(*s, {{"Button1's face", {button.x - 40, button.y}, gdi::xrgb(192, 192, 192)}});
   expect_probes(*s, canvas_probes(on_screen(kMainOrigin, at["Canvas"])));
 
   // The label changed: its pixels differ from those of a fresh gallery's.

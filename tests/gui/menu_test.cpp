@@ -194,6 +194,61 @@ TEST_F(MenuTest, AMenuBarIsReachedWithAltLettersAndTheMouse) {
   EXPECT_EQ(commands(w).size(), 2u);  // SC_MOUSEMENU, then Exit
 }
 
+// From inside a menu loop: each step runs a second after the loop went idle, then the next.
+void run_steps_in_menu_loop(std::vector<std::function<void()>> steps) {
+  static std::vector<std::function<void()>> pending;
+  pending = std::move(steps);
+  static std::function<void()> next = [] {
+    if (pending.empty()) return;
+    auto step = pending.front();
+    pending.erase(pending.begin());
+    orv::clock::schedule_at(orv::clock::now_us() + 1'000'000, [step] {
+      step();
+      next();
+    });
+  };
+  next();
+}
+
+TEST_F(MenuTest, TheBarShowsItsTitleSelectedAndEscapeStepsBackToIt) {
+  static const bool registered = orv::resources::register_menu(nullptr, "BAR_STEPS", kBar);
+  ASSERT_TRUE(registered);
+  register_classes();
+  HWND w = CreateWindow(kClass, "Menus", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 100, 100, 300, 200, nullptr,
+                        LoadMenu(nullptr, "BAR_STEPS"), nullptr, nullptr);
+  run();
+  // Just inside the File title.
+  const int file_x = 100 + GetSystemMetrics(SM_CXFRAME) + 2;
+  const int bar_y = 100 + GetSystemMetrics(SM_CYFRAME) + GetSystemMetrics(SM_CYCAPTION) - 1 + 5;
+  struct Seen {
+    bool title_selected;
+    bool popup_down;
+    bool operator==(const Seen&) const = default;
+  };
+  std::vector<Seen> seen;
+  auto look = [&] {
+    seen.push_back({pixel(file_x, bar_y) == sys(COLOR_HIGHLIGHT), FindWindow("#32768", nullptr) != nullptr});
+  };
+  auto press = [](int vk) { return [vk] { input::key_press(vk); }; };
+
+  input::key_press('F', {VK_MENU});
+  run_steps_in_menu_loop({look, press(VK_ESCAPE), look, press(VK_ESCAPE)});
+  run();
+  look();
+  EXPECT_EQ(seen, (std::vector<Seen>{{true, true}, {true, false}, {false, false}}));
+
+  // Alt alone selects the first title with its popup up; a letter then opens its popup.
+  seen.clear();
+  log().clear();
+  input::key_press(VK_MENU);
+  run_steps_in_menu_loop({look, press('H'), look, press(VK_RETURN)});
+  run();
+  EXPECT_EQ(seen, (std::vector<Seen>{{true, false}, {false, true}}));
+  const std::vector<std::pair<UINT, WPARAM>> chosen{{WM_SYSCOMMAND, SC_KEYMENU}, {WM_COMMAND, 905}};
+  EXPECT_EQ(commands(w), chosen);
+  DestroyWindow(w);
+}
+
 TEST_F(MenuTest, AnAltLetterAcceleratorLeavesTheMenuBarClosedWhereAltAloneOpensIt) {
   static const bool registered = orv::resources::register_menu(nullptr, "BAR_ACCEL_TEST", kBar);
   static const ACCEL keys[] = {{FVIRTKEY | FALT, 'X', 24340}};

@@ -17,39 +17,14 @@
 #include <vector>
 
 #include "support/manual_clock.h"
+#include "support/screen_image.h"
 #include "support/temp_dir.h"
 
 namespace orv::imglib::test {
 
-// XRGB pixels, top row first.
-struct Image {
-  int width = 0;
-  int height = 0;
-  std::vector<std::uint32_t> pixels;
-
-  Image() = default;
-  Image(int w, int h, std::uint32_t fill = 0) : width(w), height(h), pixels(static_cast<std::size_t>(w * h), fill) {}
-  std::uint32_t& at(int x, int y) { return pixels[static_cast<std::size_t>(y * width + x)]; }
-  std::uint32_t at(int x, int y) const { return pixels[static_cast<std::size_t>(y * width + x)]; }
-};
-
-// "" when the images are equal, else where they first differ.
-inline std::string difference(const Image& shown, const Image& wanted) {
-  if (shown.width != wanted.width || shown.height != wanted.height) {
-    return "size " + std::to_string(shown.width) + "x" + std::to_string(shown.height) + ", wanted " +
-           std::to_string(wanted.width) + "x" + std::to_string(wanted.height);
-  }
-  for (int y = 0; y < shown.height; ++y) {
-    for (int x = 0; x < shown.width; ++x) {
-      if (shown.at(x, y) != wanted.at(x, y)) {
-        char text[96];
-        std::snprintf(text, sizeof text, "pixel (%d, %d) is %06X, wanted %06X", x, y, shown.at(x, y), wanted.at(x, y));
-        return text;
-      }
-    }
-  }
-  return "";
-}
+using orv::testing::Image;
+using orv::testing::difference;
+using orv::testing::draw_scaled;
 
 // A colour for every pixel of a small picture, never black (the window's background).
 inline std::uint32_t colour_of(int x, int y) {
@@ -121,19 +96,6 @@ std::vector<std::uint8_t> bmp8(int w, int h, const std::vector<std::uint32_t>& p
   return std::move(out).take();
 }
 
-// Draws `picture` into the rectangle (x, y, w, h) of `into`, each destination pixel taking the
-// source pixel its offset scales down to (truncated): what nearest-pixel stretching gives.
-inline void draw_scaled(Image& into, const Image& picture, int x, int y, int w, int h) {
-  for (int dy = 0; dy < h; ++dy) {
-    for (int dx = 0; dx < w; ++dx) {
-      const int tx = x + dx;
-      const int ty = y + dy;
-      if (tx < 0 || ty < 0 || tx >= into.width || ty >= into.height) continue;
-      into.at(tx, ty) = picture.at(dx * picture.width / w, dy * picture.height / h);
-    }
-  }
-}
-
 class ShowWindowTest : public orv::testing::ManualClockTest {
  protected:
   void SetUp() override {
@@ -178,16 +140,7 @@ class ShowWindowTest : public orv::testing::ManualClockTest {
   // The client area as the screen shows it, after everything pending has been painted.
   static Image client_of(HWND hwnd) {
     input::run_until_idle();
-    RECT rc{};
-    GetClientRect(hwnd, &rc);
-    POINT origin{0, 0};
-    ClientToScreen(hwnd, &origin);
-    const gdi::Surface& screen = gdi::screen();
-    Image shown(rc.right, rc.bottom);
-    for (int y = 0; y < rc.bottom; ++y) {
-      for (int x = 0; x < rc.right; ++x) shown.at(x, y) = screen.at(origin.x + x, origin.y + y);
-    }
-    return shown;
+    return orv::testing::client_image(hwnd);
   }
 
   static std::string title_of(HWND hwnd) {

@@ -49,8 +49,10 @@ TEST(ShowWindowOnX, APalettePictureShowsFittedAndEscapeClosesIt) {
     for (int x = 0; x < 64; ++x) picture.at(x, y) = palette[static_cast<std::size_t>(index(x, y))];
   }
 
+  // Each X test looks for a free display from a number of its own: two "xvfb-run -a" started at
+  // the same moment can otherwise take the same one.
   const auto run = orv::testing::run_command(
-      "ASAN_OPTIONS=detect_leaks=0 timeout 90 xvfb-run -a -s '-screen 0 800x600x24' sh '" +
+      "ASAN_OPTIONS=detect_leaks=0 timeout 90 xvfb-run -a -n 130 -s '-screen 0 800x600x24' sh '" +
       std::string(ORVANE_SHOW_WINDOW_DRIVER) + "' '" + std::string(ORVANE_BIN_DIR) + "/pdtool' '" + file + "' '" +
       dir.path() + "' 2>&1");
   std::ifstream errors(dir.at("stderr.txt"));

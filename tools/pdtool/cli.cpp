@@ -185,6 +185,15 @@ std::optional<std::string> Args::value(std::string_view name) const {
   return std::nullopt;
 }
 
+std::vector<std::string> Args::values(std::string_view name) const {
+  expect_declared(name);
+  std::vector<std::string> all;
+  for (const auto& [option, value] : values_) {
+    if (option == name) all.push_back(value);
+  }
+  return all;
+}
+
 bool Args::has(std::string_view name) const {
   expect_declared(name);
   return std::find(switches_set_.begin(), switches_set_.end(), name) != switches_set_.end() ||

@@ -64,7 +64,8 @@ OptionTable global_options();
 
 // The arguments of one command, parsed by its option tables. Options come as "--name VALUE",
 // "--name=VALUE", "-o VALUE" or "-oVALUE"; "--" ends the options; "-" is an operand. Repeating
-// an option keeps the last value.
+// an option keeps the last value for value(); values() gives every one, for options that may be
+// given several times.
 class Args {
  public:
   Args(const Command& command, std::span<const std::string> raw);
@@ -72,6 +73,7 @@ class Args {
   const Command& command() const { return *command_; }
   const std::vector<std::string>& positional() const { return positional_; }
   std::optional<std::string> value(std::string_view name) const;
+  std::vector<std::string> values(std::string_view name) const;
   bool has(std::string_view name) const;
   // The value of a numeric option within [min, max], or `fallback` when absent. A malformed or
   // out-of-range number sets error() ("--offset takes 0..4294967295, not '-5'").

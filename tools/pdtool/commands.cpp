@@ -7,6 +7,9 @@ std::span<const Command* const> command_list() {
   static const Command* const list[] = {
       &commands::devices,
       &commands::expand,
+      &commands::film_frames,
+      &commands::film_info,
+      &commands::film_play,
       &commands::flic_frames,
       &commands::flic_info,
       &commands::help,

@@ -7,6 +7,9 @@ namespace pdtool::commands {
 
 extern const Command devices;
 extern const Command expand;
+extern const Command film_frames;
+extern const Command film_info;
+extern const Command film_play;
 extern const Command flic_info;
 extern const Command flic_frames;
 extern const Command help;

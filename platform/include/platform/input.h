@@ -60,6 +60,15 @@ void drop_files(POINT point, std::vector<std::string> dos_paths);
 // ---- The application gained or lost the host's keyboard focus.
 void application_focus(bool focused, HWND window = nullptr);
 
+// ---- Requests from the host's window manager and session
+// The window manager's close on a top-level window: SC_CLOSE, as the platform's own close box
+// sends it; refused while the window is disabled (under a modal box or dialog), whose enabled
+// popup is activated instead.
+void close_request(HWND window);
+// The session asks the program to end (SIGTERM, SIGINT): WM_CLOSE to its main window, the first
+// unowned top-level window it made, as if the user closed that window.
+void quit_request();
+
 // ---- Running
 // Reads and dispatches (with TranslateMessage) every message that is ready — posted, input and
 // paint — until none is left; never waits and never advances the clock. Returns the number of

@@ -1,0 +1,73 @@
+// `pdtool film play` in a real X server (Xvfb): the film plays in its window, Space pauses it and
+// Escape closes the window and ends pdtool.
+#include <platform/gdi_surface.h>
+
+#include <fstream>
+#include <iterator>
+#include <optional>
+
+#include "play_window_fixture.h"
+#include "support/pdtool_runner.h"
+
+namespace orv::testing::film {
+namespace {
+
+bool have(const std::string& program) { return run_command("command -v " + program + " >/dev/null 2>&1").status == 0; }
+
+// True when one of the film's frames appears whole somewhere on `screen`.
+bool shows_a_frame(const gdi::Surface& screen, const std::vector<Image>& frames) {
+  for (const Image& frame : frames) {
+    for (int y = 0; y + frame.height <= screen.height(); ++y) {
+      for (int x = 0; x + frame.width <= screen.width(); ++x) {
+        bool whole = true;
+        for (int py = 0; py < frame.height && whole; ++py) {
+          for (int px = 0; px < frame.width && whole; ++px) whole = screen.at(x + px, y + py) == frame.at(px, py);
+        }
+        if (whole) return true;
+      }
+    }
+  }
+  return false;
+}
+
+bool same(const gdi::Surface& a, const gdi::Surface& b) {
+  if (a.width() != b.width() || a.height() != b.height()) return false;
+  for (int y = 0; y < a.height(); ++y) {
+    for (int x = 0; x < a.width(); ++x) {
+      if (a.at(x, y) != b.at(x, y)) return false;
+    }
+  }
+  return true;
+}
+
+class PlayWindowOnX : public PlayWindowTest {};
+
+TEST_F(PlayWindowOnX, TheFilmPlaysSpacePausesAndEscapeCloses) {
+  if (!have("xvfb-run") || !have("xdotool") || !have("import")) {
+    GTEST_SKIP() << "xvfb-run, xdotool or ImageMagick's import is not installed";
+  }
+  // Frames of 60 ms for 3.6 s, looped: it is still playing when the screenshots are taken.
+  flic::File file = film_file(48, 32, 60);
+  file.speed = 60;
+  const std::string path = write("On-X.flc", flic::write(file));
+  std::vector<Image> frames;
+  for (int k = 0; k < 60; ++k) frames.push_back(seek_frame(path, k));
+
+  const auto run = run_command("ASAN_OPTIONS=detect_leaks=0 timeout 90 xvfb-run -a -s '-screen 0 640x480x24' sh '" +
+                               std::string(ORVANE_PLAY_WINDOW_DRIVER) + "' '" + std::string(ORVANE_BIN_DIR) +
+                               "/pdtool' '" + path + "' '" + temp_.path() + "' 2>&1");
+  std::ifstream errors(temp_.at("stderr.txt"));
+  const std::string pdtool_errors((std::istreambuf_iterator<char>(errors)), std::istreambuf_iterator<char>());
+  ASSERT_EQ(run.status, 0) << run.out << pdtool_errors;
+
+  const auto playing_shot = gdi::read_png(temp_.at("playing.png"));
+  const auto paused1 = gdi::read_png(temp_.at("paused1.png"));
+  const auto paused2 = gdi::read_png(temp_.at("paused2.png"));
+  ASSERT_TRUE(playing_shot && paused1 && paused2);
+  EXPECT_TRUE(shows_a_frame(*playing_shot, frames)) << "no frame of the film is on the X screen";
+  EXPECT_TRUE(shows_a_frame(*paused1, frames));
+  EXPECT_TRUE(same(*paused1, *paused2)) << "the film went on after Space";
+}
+
+}  // namespace
+}  // namespace orv::testing::film
