@@ -95,8 +95,10 @@ class DiscImage final : public Medium {
   std::uint64_t position() override { return player_.position(); }
   MCIERROR play(std::uint64_t from, std::uint64_t to, std::function<void()> ended) override {
     for (const auto& t : tracks_) {
-      // A data track does not sound: a play may not start in one.
-      if (!t.audio && from >= t.start && from < t.start + t.length) return MCIERR_HARDWARE;
+      // A data track does not sound: a play may not start in one, and ends where one begins.
+      if (t.audio) continue;
+      if (from >= t.start && from < t.start + t.length) return MCIERR_HARDWARE;
+      if (t.start > from) to = std::min(to, t.start);
     }
     return player_.play(from, to, std::move(ended));
   }

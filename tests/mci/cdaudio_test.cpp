@@ -176,6 +176,25 @@ TEST_F(CdAudio, DamagedImagesAreRefusedWithTheirCodes) {
   }
 }
 
+TEST_F(CdAudio, ADataTrackIsListedButDoesNotPlay) {
+  ASSERT_FALSE(make_image().empty());
+  const std::string cue = temp_.write("disc/mixed.cue",
+                                      "FILE disc.bin BINARY\nTRACK 01 AUDIO\nINDEX 01 00:00:00\n"
+                                      "TRACK 02 MODE1/2352\nINDEX 01 00:01:00\nTRACK 03 AUDIO\nINDEX 01 00:01:30\n");
+  const MCIDEVICEID id = open_cd("image:" + cue);
+  ASSERT_EQ(set_format(id, MCI_FORMAT_MILLISECONDS), 0u);
+  EXPECT_EQ(status(id, MCI_STATUS_NUMBER_OF_TRACKS), 3u);
+  EXPECT_EQ(play(id, MCI_FROM, 1200), MCIERR_HARDWARE);
+  ASSERT_EQ(play(id, MCI_NOTIFY | MCI_FROM, 500), 0u);
+  advance_ms(500);
+  EXPECT_EQ(notices().size(), 1u);
+  EXPECT_EQ(status(id, MCI_STATUS_CURRENT_TRACK), 2u);
+  ASSERT_EQ(mciSendCommand(id, MCI_CLOSE, MCI_WAIT, 0), 0u);
+  // From 0.5 s to the data track's start: the second half of track 1, nothing of track 2.
+  const std::vector<std::uint8_t> half(bin_.begin() + 88200, bin_.begin() + 75 * kSector);
+  EXPECT_EQ(read_file_bytes(capture_), wav_image(44100, 2, 16, half));
+}
+
 TEST_F(CdAudio, AFolderOfWavTracksPlaysInNameOrder) {
   const auto a = orv::testing::pattern_bytes(44100 * 4 / 2, 1);  // 0.5 s
   const auto b = orv::testing::pattern_bytes(44100 * 4 / 4, 2);  // 0.25 s
