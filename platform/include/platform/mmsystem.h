@@ -51,3 +51,6 @@ DWORD timeGetTime();
 
 // ---- MIDI and wave devices, sndPlaySound
 #include <platform/mmsystem_devices.h>
+
+// ---- Media Control Interface
+#include <platform/mmsystem_mci.h>
