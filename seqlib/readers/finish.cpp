@@ -11,7 +11,7 @@ namespace orv::seqlib {
 namespace {
 
 void trim(TMidiTrack* track) {
-  track->Events = blocks::shrink(track->Events, track->Used);
+  if (track->Events != nullptr) track->Events = blocks::shrink(track->Events, track->Used);
   track->Allocated = track->Used;
 }
 
@@ -40,7 +40,7 @@ void halve_times(TMidiTrack* track) {
 
 }  // namespace
 
-void finish_song(TMidiSong& song) {
+void finish_tracks(TMidiSong& song) {
   append_end_marker(song, 0);
   if (TMidiTrack* conductor = song.Tracks[0]) {
     trim(conductor);
@@ -57,6 +57,7 @@ void finish_song(TMidiSong& song) {
       TMidiSong spill;
       std::memset(&spill, 0, sizeof spill);
       spill.Tracks[0] = track;
+      spill.TrackCount = 1;
       MIDI_DELETEFILE(&spill);
       song.Tracks[slot] = nullptr;
       continue;
@@ -68,7 +69,11 @@ void finish_song(TMidiSong& song) {
     song.Tracks[kept++] = track;
   }
   song.TrackCount = static_cast<BYTE>(kept);
+}
 
+void finish_song(TMidiSong& song) {
+  finish_tracks(song);
+  const int kept = song.TrackCount;
   while (song.Division > 240) {
     song.Division /= 2;
     for (int slot = 0; slot < kept; ++slot) halve_times(song.Tracks[slot]);

@@ -30,8 +30,13 @@ ReadResult read_snd(std::span<const std::uint8_t> image, TMidiSong& song, const 
 ReadResult read_rol(std::span<const std::uint8_t> image, TMidiSong& song, const ImageOrigin& origin);
 ReadResult read_cmf(std::span<const std::uint8_t> image, TMidiSong& song, const ImageOrigin& origin);
 
-// The steps after every reader, also after a failed one.
+// The steps after every reader, also after a failed one: finish_tracks, then the division brought
+// down to at most 240 (halving every time).
 void finish_song(TMidiSong& song);
+// Slot 0 gets an end marker; every other track its channel (0 when unassigned) and an end marker
+// unless it starts with one; every block is trimmed and the tracks close up from slot 0, setting
+// TrackCount. A recorded song is finished by this alone: its times and division stay.
+void finish_tracks(TMidiSong& song);
 
 }  // namespace orv::seqlib
 

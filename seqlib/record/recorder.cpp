@@ -8,8 +8,8 @@
 #include "model/append.h"
 #include "model/data_block.h"
 #include "model/kinds.h"
+#include "readers/readers.h"
 #include "record/filter.h"
-#include "record/finish_recording.h"
 
 namespace orv::seqlib::record {
 
@@ -226,7 +226,7 @@ void Recorder::stop(engine::Context& context) {
   }
   sysex_.retire();
   joiner_.clear();
-  if (TMidiSong* song = context.recording_song(); song != nullptr) finish_recording(*song);
+  if (TMidiSong* song = context.recording_song(); song != nullptr) finish_tracks(*song);
 }
 
 void Recorder::after_stop() {
