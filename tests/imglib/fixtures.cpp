@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -97,8 +98,16 @@ void write_file(const std::filesystem::path& path, const ByteVec& bytes) {
 }
 
 int run(const std::string& command) {
-  const int status = std::system(("( " + command + " ) >/dev/null 2>&1").c_str());
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  // Only the command's complaints are kept, and shown when it fails, so a failing peer says why.
+  FILE* pipe = ::popen(("( " + command + " ) 2>&1 >/dev/null").c_str(), "r");
+  if (pipe == nullptr) return -1;
+  std::string said;
+  char buffer[512];
+  for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) said.append(buffer, n);
+  const int status = ::pclose(pipe);
+  const int code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  if (code != 0 && !said.empty()) std::fprintf(stderr, "%s: %s", command.c_str(), said.c_str());
+  return code;
 }
 
 bool have_program(const std::string& name) {

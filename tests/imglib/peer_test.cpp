@@ -30,8 +30,18 @@ class PeerPictures : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     dir_ = new TempDir;
-    // A true-colour source with odd sizes (row padding), and a 200-colour one for pamtogif.
-    run(std::string(kConvert) + " -size 97x61 -seed 7 plasma:fractal -depth 8 " + at("src.ppm"));
+    // A true-colour source with odd sizes (row padding): smooth ramps with a fine pattern over
+    // them, written here so that no peer run stands between a test and its source.
+    ByteWriter src;
+    src.text("P6\n97 61\n255\n");
+    for (unsigned y = 0; y < 61; ++y) {
+      for (unsigned x = 0; x < 97; ++x) {
+        const unsigned ripple = (x * 29 + y * 17) % 23;
+        src.u8((x * 255 / 96 + ripple) % 256).u8((y * 255 / 60 + 2 * ripple) % 256).u8((x * y + 3 * ripple) % 256);
+      }
+    }
+    write_file(*dir_ / "src.ppm", src.bytes);
+    // A 200-colour one for pamtogif.
     ByteWriter w;
     w.text("P6\n203 77\n255\n");
     for (unsigned y = 0; y < 77; ++y) {
