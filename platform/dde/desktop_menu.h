@@ -16,7 +16,7 @@ namespace orv::dde {
 std::string desktop_string(std::string_view text);
 
 // A Program Manager command line as an Exec value: the program and the arguments that are DOS
-// paths mapped to host paths, each argument quoted as the Desktop Entry specification requires
+// paths mapped to host paths, each argument quoted as desktop entries require
 // and '%' doubled, then escaped as a string value.
 std::string exec_value(std::string_view command_line);
 

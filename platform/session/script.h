@@ -11,7 +11,7 @@
 
 #include <base/expected.h>
 
-#include "session/key_spec.h"
+#include "session/key_chord.h"
 
 namespace orv::session {
 

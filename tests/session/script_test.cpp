@@ -1,9 +1,9 @@
-// Reading session scripts: key specifications, every command's words, and the message of the
+// Reading session scripts: key chords, every command's words, and the message of the
 // first bad line.
 #include <gtest/gtest.h>
 #include <platform/user.h>
 
-#include "session/key_spec.h"
+#include "session/key_chord.h"
 #include "session/script.h"
 
 namespace orv::session {

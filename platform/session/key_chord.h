@@ -1,4 +1,4 @@
-// Key specifications of a session script: "F5", "Return", "ctrl+Right", "alt+x", "shift+F1".
+// Key chords of a session script: "F5", "Return", "ctrl+Right", "alt+x", "shift+F1".
 #pragma once
 
 #include <optional>

@@ -1,4 +1,4 @@
-#include "session/key_spec.h"
+#include "session/key_chord.h"
 
 #include <platform/user.h>
 
