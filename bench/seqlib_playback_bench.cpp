@@ -23,6 +23,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "support/midi_log.h"
+
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
@@ -85,20 +87,7 @@ Bytes song_of(int seconds) {
   return file;
 }
 
-struct Line {
-  double ms;
-  std::string hex;
-};
 
-std::vector<Line> read_log(const std::string& path) {
-  std::vector<Line> out;
-  std::ifstream in(path);
-  for (std::string line; std::getline(in, line);) {
-    const auto space = line.find(' ');
-    out.push_back({std::strtod(line.substr(0, space).c_str(), nullptr), line.substr(space + 1)});
-  }
-  return out;
-}
 
 bool play(const std::string& arguments, bool realtime) {
   const std::string command = std::string(realtime ? "" : "ORVANE_NO_REALTIME=1 ") + ORVANE_BIN_DIR + "/pdtool " +
@@ -164,7 +153,7 @@ void BM_RealTimeAgainstManualClock(benchmark::State& state) {
     state.SkipWithError("pdtool under the manual clock failed");
     return;
   }
-  const auto expected = read_log(exact);
+  const auto expected = orv::bench::read_midi_log(exact);
   std::vector<Run> done;
   for (auto _ : state) {
     for (int run = 0; run < runs; ++run) {
@@ -179,7 +168,7 @@ void BM_RealTimeAgainstManualClock(benchmark::State& state) {
         state.SkipWithError("pdtool in real time failed");
         return;
       }
-      const auto played = read_log(real);
+      const auto played = orv::bench::read_midi_log(real);
       if (played.size() != expected.size() || expected.empty()) {
         state.SkipWithError("the real-time log differs in length from the manual-clock log");
         return;

@@ -16,6 +16,8 @@
 
 #include <unistd.h>
 
+#include "support/midi_log.h"
+
 namespace {
 
 // Notes on four channels at uneven intervals (3 to 17 ms), so that arrivals fall on every part
@@ -37,20 +39,7 @@ std::size_t write_script(const std::string& path) {
   return messages;
 }
 
-struct Line {
-  double ms;
-  std::string hex;
-};
 
-std::vector<Line> read_log(const std::string& path) {
-  std::vector<Line> out;
-  std::ifstream in(path);
-  for (std::string line; std::getline(in, line);) {
-    const auto space = line.find(' ');
-    out.push_back({std::strtod(line.substr(0, space).c_str(), nullptr), line.substr(space + 1)});
-  }
-  return out;
-}
 
 bool record(const std::string& arguments) {
   const std::string command = std::string(ORVANE_BIN_DIR) + "/pdtool " + arguments + " > /dev/null";
@@ -82,8 +71,8 @@ void BM_ThruLatencyAgainstManualClock(benchmark::State& state) {
     }
   }
   // The thru messages come first; the reset at the end of the take follows them.
-  const auto expected = read_log(exact);
-  const auto sent = read_log(real);
+  const auto expected = orv::bench::read_midi_log(exact);
+  const auto sent = orv::bench::read_midi_log(real);
   if (expected.size() < messages || sent.size() < messages) {
     state.SkipWithError("a log holds fewer thru messages than the script");
     return;
