@@ -68,10 +68,8 @@ TEST(Wipes, InterleavedLinesComeInTheirOrderAndEachLineOnce) {
     Effects effects(host);
     start(effects, host, kWipe, c.mode);
     std::vector<int> order;
-    for (const std::set<int>& tick : lines_per_tick(effects, host, columns)) {
-      ASSERT_EQ(tick.size(), 1u);
-      order.push_back(*tick.begin());
-    }
+    for (const std::set<int>& tick : lines_per_tick(effects, host, columns))
+      order.push_back(tick.size() == 1 ? *tick.begin() : -1);  // -1: a tick that drew no single line
     EXPECT_EQ(order, c.order);
     expect_new_picture_in_place(host, rect);
   }
