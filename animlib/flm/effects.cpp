@@ -52,7 +52,7 @@ std::span<std::uint8_t> Effects::begin_transition() {
     // only some of its pixels.
     const std::size_t frame_bytes =
         static_cast<std::size_t>(host_.frame_stride()) * static_cast<std::size_t>(host_.frame_height());
-    std::memcpy(new_picture_.data(), host_.frame(), std::min(bytes, frame_bytes));
+    if (bytes != 0) std::memcpy(new_picture_.data(), host_.frame(), std::min(bytes, frame_bytes));
     old_picture_.assign(bytes, 0);
     read_rectangle(FrameView::of(host_, rect_), ImageView{old_picture_.data(), rect_.w, rect_.h});
     buffers_ok_ = true;

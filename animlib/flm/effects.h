@@ -55,7 +55,8 @@ class Effects {
   // The start of a transition (commands 4, 24, 8): saves the rectangle as the old picture, fills
   // the new picture with the first w x h bytes of the frame, and returns the new picture (w x h,
   // bottom-up, stride w) for the player to decode the command's picture into. Empty when the
-  // buffers cannot be had (a rectangle too large): the transition is then skipped.
+  // buffers cannot be had (a rectangle too large): the player then draws the picture straight
+  // into the frame, and start_transition only ends the transition.
   std::span<std::uint8_t> begin_transition();
   // After the decode: starts the slide or wipe and performs its first step at once (wipe mode 16
   // runs the dissolve completely and leaves the state 0). Slide directions outside 1..4 and wipe

@@ -310,5 +310,19 @@ TEST(Wipes, ModesAbove17ShowTheNewPictureAtOnce) {
   }
 }
 
+TEST(Wipes, ARectangleTooLargeForBuffersSkipsTheEffect) {
+  FakeEffectHost host(PictureRect{0, 0, 65535, 65535});
+  host.paint_old();
+  const std::vector<std::uint8_t> before = host.pixels;
+  Effects effects(host);
+  EXPECT_TRUE(effects.begin_transition().empty());
+  effects.start_transition(kWipe, 0);
+  EXPECT_EQ(effects.state(), 0);
+  effects.start_shake(100);
+  EXPECT_EQ(effects.state(), 0);
+  EXPECT_TRUE(host.invalidated.empty());
+  EXPECT_EQ(host.pixels, before);
+}
+
 }  // namespace
 }  // namespace orv::animlib::flm
