@@ -3,6 +3,7 @@
 // rectangle's own right or bottom edge. Also the reverse copy and the zoom's scaled copy.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 
 #include "flic/frame_canvas.h"
@@ -32,9 +33,7 @@ struct ImageView {
   std::uint8_t* pixels = nullptr;
   int w = 0;
   int h = 0;
-  std::uint8_t* row(int y) const {
-    return pixels + static_cast<std::size_t>(h - 1 - y) * static_cast<std::size_t>(w);
-  }
+  std::uint8_t* row(int y) const { return pixels + static_cast<std::size_t>(h - 1 - y) * static_cast<std::size_t>(w); }
 };
 
 // A block of the image after clipping, and where it lands relative to the rectangle.
@@ -60,6 +59,13 @@ void read_rectangle(const FrameView& frame, const ImageView& image);
 // before scaling, so a block as large as the rectangle is an exact copy; what falls outside the
 // frame is then cut off. Returns the frame area written.
 Rect copy_scaled(const FrameView& frame, const ImageView& image, int dx, int dy, int bw, int bh);
+
+// The host's Random(n), kept below n (0 when n is 0) whatever the host returns.
+inline int random_below(EffectHost& host, int n) {
+  const unsigned range = static_cast<unsigned>(std::max(n, 0));
+  const unsigned value = host.random(range);
+  return range == 0 ? 0 : static_cast<int>(std::min(value, range - 1));
+}
 
 // The source index for each of `to` destination pixels when `from` pixels are stepped onto them.
 template <typename Visit>

@@ -67,8 +67,8 @@ void Effects::start_transition(std::uint8_t opcode, std::uint8_t direction_or_mo
   mode_ = direction_or_mode;
   step_ = 0;
   const bool known = opcode == kPush || opcode == kCover || opcode == kWipe;
-  step_count_ = known ? transition_steps(opcode, mode_, rect_.w, rect_.h, host_.frame_width(), host_.frame_height())
-                      : -1;
+  step_count_ =
+      known ? transition_steps(opcode, mode_, rect_.w, rect_.h, host_.frame_width(), host_.frame_height()) : -1;
   if (known && opcode == kWipe && mode_ == 16 && buffers_ok_) {
     dissolve();
     free_buffers();
@@ -150,8 +150,8 @@ void Effects::end_transition() {
 
 void Effects::draw_new_picture_at_once() {
   if (new_picture_.size() != picture_bytes(rect_)) return;
-  repaint(copy_block(FrameView::of(host_, rect_), ImageView{new_picture_.data(), rect_.w, rect_.h}, 0, 0,
-                     rect_.w, rect_.h, 0, 0));
+  repaint(copy_block(FrameView::of(host_, rect_), ImageView{new_picture_.data(), rect_.w, rect_.h}, 0, 0, rect_.w,
+                     rect_.h, 0, 0));
 }
 
 void Effects::repaint(const Rect& frame_area) {
@@ -166,8 +166,8 @@ void Effects::shake_step() {
   const FrameView frame = FrameView::of(host_, rect_);
   const ImageView saved{old_picture_.data(), rect_.w, rect_.h};
   if (--step_ > 0) {
-    const int dx = frame.width / 16 - static_cast<int>(host_.random(static_cast<unsigned>(frame.width / 8)));
-    const int dy = frame.height / 16 - static_cast<int>(host_.random(static_cast<unsigned>(frame.height / 8)));
+    const int dx = frame.width / 16 - random_below(host_, frame.width / 8);
+    const int dy = frame.height / 16 - random_below(host_, frame.height / 8);
     // Kept to the rectangle, so that a picture smaller than the frame leaves nothing around it.
     copy_block(frame, saved, 0, 0, rect_.w - std::max(dx, 0), rect_.h - std::max(dy, 0), dx, dy);
     repaint_relative(0, 0, rect_.w, rect_.h);

@@ -29,6 +29,12 @@ int interleaved_line(int mode, int n, int s) {
   return downwards ? lowest + 2 * j : highest - 2 * j;
 }
 
+// One whole row or column of the new picture in its place.
+Rect copy_line(const FrameView& frame, const ImageView& image, int line, bool column) {
+  return column ? copy_block(frame, image, line, 0, 1, image.h, line, 0)
+                : copy_block(frame, image, 0, line, image.w, 1, 0, line);
+}
+
 }  // namespace
 
 void Effects::slide_step(int s) {
@@ -71,7 +77,7 @@ void Effects::wipe_step(int s) {
   if (mode_ <= 7) {
     const bool columns = mode_ >= 4;
     const int line = interleaved_line(mode_ % 4, columns ? w : h, s);
-    repaint(columns ? copy_block(frame, fresh, line, 0, 1, h, line, 0) : copy_block(frame, fresh, 0, line, w, 1, 0, line));
+    repaint(copy_line(frame, fresh, line, columns));
   } else if (mode_ <= 9) {
     box_step(s);
   } else if (mode_ == 10) {
@@ -81,8 +87,7 @@ void Effects::wipe_step(int s) {
     const int half = (columns ? w : h) / 2;
     const int c = (mode_ == 11 || mode_ == 13) ? s - 1 : half - s + 1;
     for (const int line : {half + c, half - c}) {
-      repaint(columns ? copy_block(frame, fresh, line, 0, 1, h, line, 0)
-                      : copy_block(frame, fresh, 0, line, w, 1, 0, line));
+      repaint(copy_line(frame, fresh, line, columns));
       if (c == 0) break;
     }
   } else if (mode_ == 15) {
@@ -90,10 +95,10 @@ void Effects::wipe_step(int s) {
       repaint(copy_block(frame, fresh, 0, 0, w, h, 0, 0));
       return;
     }
-    const int x = static_cast<int>(host_.random(static_cast<unsigned>(w)));
-    const int y = static_cast<int>(host_.random(static_cast<unsigned>(h)));
-    const int bw = static_cast<int>(host_.random(static_cast<unsigned>(w / 4)));
-    const int bh = static_cast<int>(host_.random(static_cast<unsigned>(h / 4)));
+    const int x = random_below(host_, w);
+    const int y = random_below(host_, h);
+    const int bw = random_below(host_, w / 4);
+    const int bh = random_below(host_, h / 4);
     repaint(copy_block(frame, fresh, x, y, bw, bh, x, y));
   } else {
     comb_step(s);
@@ -125,8 +130,8 @@ void Effects::zoom_step(int s) {
   int g = inset;
   if (w > h) g = inset * h / w;
   else f = h == 0 ? 0 : inset * w / h;
-  repaint(copy_scaled(FrameView::of(host_, rect_), ImageView{new_picture_.data(), w, h}, f, g, w - 2 * f,
-                      h - 2 * g + 1));
+  repaint(
+      copy_scaled(FrameView::of(host_, rect_), ImageView{new_picture_.data(), w, h}, f, g, w - 2 * f, h - 2 * g + 1));
   // Two steps a tick; when that would pass over the last step (inset 0, the whole picture), the
   // next tick draws the last step instead of ending short of it.
   step_ = (s < step_count_ && s + 2 > step_count_) ? step_count_ - 1 : s + 1;
@@ -158,9 +163,9 @@ void Effects::dissolve() {
     host_.keep_sample_alive();
     int cell = -1;
     for (int draw = 0; draw < kDrawsPerCell && cell < 0; ++draw) {
-      const int i = static_cast<int>(host_.random(kGrid));
-      const int j = static_cast<int>(host_.random(kGrid));
-      if (i < kGrid && j < kGrid && !used[static_cast<std::size_t>(i * kGrid + j)]) cell = i * kGrid + j;
+      const int i = random_below(host_, kGrid);
+      const int j = random_below(host_, kGrid);
+      if (!used[static_cast<std::size_t>(i * kGrid + j)]) cell = i * kGrid + j;
     }
     if (cell < 0) cell = static_cast<int>(std::find(used.begin(), used.end(), false) - used.begin());
     used[static_cast<std::size_t>(cell)] = true;

@@ -78,12 +78,7 @@ TEST(ScaledCopy, StepsSourcePixelsByTheError) {
     std::vector<int> sources;
   };
   const Case cases[] = {
-      {3, 3, {0, 1, 2}},
-      {2, 4, {0, 0, 1, 1}},
-      {3, 5, {0, 1, 1, 2, 2}},
-      {4, 2, {0, 1}},
-      {4, 3, {0, 1, 3}},
-      {5, 1, {0}},
+      {3, 3, {0, 1, 2}}, {2, 4, {0, 0, 1, 1}}, {3, 5, {0, 1, 1, 2, 2}}, {4, 2, {0, 1}}, {4, 3, {0, 1, 3}}, {5, 1, {0}},
   };
   for (const Case& c : cases) {
     std::vector<int> sources;
@@ -101,7 +96,8 @@ TEST(ScaledCopy, ABlockTallerThanThePictureIsClippedBeforeScaling) {
   const Rect wrote = copy_scaled(FrameView::of(host, rect), ImageView{image.data(), 9, 6}, 0, 0, 9, 7);
   EXPECT_EQ(wrote, (Rect{5, 7, 14, 13}));
   for (int y = 0; y < 8; ++y)
-    for (int x = 0; x < 9; ++x) EXPECT_EQ(host.at(5 + x, 7 + y), y < 6 ? effect_tests::new_colour(x, y) : 0) << x << "," << y;
+    for (int x = 0; x < 9; ++x)
+      EXPECT_EQ(host.at(5 + x, 7 + y), y < 6 ? effect_tests::new_colour(x, y) : 0) << x << "," << y;
 }
 
 }  // namespace

@@ -9,8 +9,8 @@ namespace orv::animlib::flm {
 namespace {
 
 using effect_tests::FakeEffectHost;
-using effect_tests::run_to_end;
 using effect_tests::old_colour;
+using effect_tests::run_to_end;
 
 TEST(Shake, DrawsThePictureAtRandomOffsetsThenPutsItBack) {
   FakeEffectHost host;

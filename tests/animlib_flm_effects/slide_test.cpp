@@ -9,9 +9,9 @@ namespace orv::animlib::flm {
 namespace {
 
 using effect_tests::FakeEffectHost;
-using effect_tests::run_to_end;
 using effect_tests::new_colour;
 using effect_tests::old_colour;
+using effect_tests::run_to_end;
 
 constexpr PictureRect kRect{10, 20, 7, 5};
 
@@ -48,8 +48,7 @@ void expect_slide_frame(FakeEffectHost& host, std::uint8_t opcode, int direction
   for (int r = -1; r <= kRect.h; ++r)
     for (int c = -1; c <= kRect.w; ++c) {
       const bool inside = c >= 0 && r >= 0 && c < kRect.w && r < kRect.h;
-      const std::uint8_t want =
-          inside ? slide_pixel(opcode, direction, s, c, r) : old_colour(kRect.x + c, kRect.y + r);
+      const std::uint8_t want = inside ? slide_pixel(opcode, direction, s, c, r) : old_colour(kRect.x + c, kRect.y + r);
       ASSERT_EQ(host.at(kRect.x + c, kRect.y + r), want) << "step " << s << " at " << c << "," << r;
     }
 }

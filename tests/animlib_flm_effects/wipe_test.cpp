@@ -11,9 +11,9 @@ namespace orv::animlib::flm {
 namespace {
 
 using effect_tests::FakeEffectHost;
-using effect_tests::run_to_end;
 using effect_tests::new_colour;
 using effect_tests::old_colour;
+using effect_tests::run_to_end;
 
 // The frame holds the new picture inside the rectangle and the old frame everywhere else.
 void expect_new_picture_in_place(FakeEffectHost& host, const PictureRect& rect) {
@@ -35,8 +35,9 @@ std::vector<std::set<int>> lines_per_tick(Effects& effects, FakeEffectHost& host
   do {
     std::set<int> lines;
     for (const Rect& r : host.invalidated) {
-      const bool one_line = columns ? (r.right - r.left == 1 && r.top == host.rect.y && r.bottom == host.rect.y + host.rect.h)
-                                    : (r.bottom - r.top == 1 && r.left == host.rect.x && r.right == host.rect.x + host.rect.w);
+      const bool one_line =
+          columns ? (r.right - r.left == 1 && r.top == host.rect.y && r.bottom == host.rect.y + host.rect.h)
+                  : (r.bottom - r.top == 1 && r.left == host.rect.x && r.right == host.rect.x + host.rect.w);
       EXPECT_TRUE(one_line) << r.left << "," << r.top << "," << r.right << "," << r.bottom;
       lines.insert(columns ? r.left - host.rect.x : r.top - host.rect.y);
     }
@@ -54,10 +55,20 @@ TEST(Wipes, InterleavedLinesComeInTheirOrderAndEachLineOnce) {
     std::vector<int> order;
   };
   const Case cases[] = {
-      {0, 5, {3, 1, 0, 2, 4}}, {0, 4, {2, 0, 1, 3}}, {1, 4, {0, 2, 3, 1}}, {1, 5, {0, 2, 4, 3, 1}},
-      {2, 4, {2, 0, 3, 1}},    {2, 5, {3, 1, 4, 2, 0}}, {3, 4, {0, 2, 1, 3}}, {3, 5, {0, 2, 4, 1, 3}},
-      {4, 5, {3, 1, 0, 2, 4}}, {5, 5, {0, 2, 4, 3, 1}}, {6, 5, {3, 1, 4, 2, 0}}, {7, 4, {0, 2, 1, 3}},
-      {1, 1, {0}},             {2, 2, {0, 1}},
+      {0, 5, {3, 1, 0, 2, 4}},
+      {0, 4, {2, 0, 1, 3}},
+      {1, 4, {0, 2, 3, 1}},
+      {1, 5, {0, 2, 4, 3, 1}},
+      {2, 4, {2, 0, 3, 1}},
+      {2, 5, {3, 1, 4, 2, 0}},
+      {3, 4, {0, 2, 1, 3}},
+      {3, 5, {0, 2, 4, 1, 3}},
+      {4, 5, {3, 1, 0, 2, 4}},
+      {5, 5, {0, 2, 4, 3, 1}},
+      {6, 5, {3, 1, 4, 2, 0}},
+      {7, 4, {0, 2, 1, 3}},
+      {1, 1, {0}},
+      {2, 2, {0, 1}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << "mode " << int{c.mode} << " over " << c.lines);
@@ -123,15 +134,14 @@ TEST(Wipes, BoxesDrawOneOutlinePerStep) {
         const int e = insets.back();
         const int f = rect.w > rect.h ? e : e * rect.w / rect.h;
         const int g = rect.w > rect.h ? e * rect.h / rect.w : e;
-        EXPECT_EQ(host.invalidated, (std::vector<Rect>{{rect.x + f, rect.y + g, rect.x + rect.w - f + 1,
-                                                        rect.y + rect.h - g + 2}}));
+        EXPECT_EQ(host.invalidated,
+                  (std::vector<Rect>{{rect.x + f, rect.y + g, rect.x + rect.w - f + 1, rect.y + rect.h - g + 2}}));
         host.clear_log();
         for (int r = 0; r < rect.h; ++r)
           for (int c = 0; c < rect.w; ++c) {
             bool drawn = false;
             for (const int inset : insets) drawn = drawn || on_box(rect.w, rect.h, inset, c, r);
-            ASSERT_EQ(host.at(rect.x + c, rect.y + r),
-                      drawn ? new_colour(c, r) : old_colour(rect.x + c, rect.y + r))
+            ASSERT_EQ(host.at(rect.x + c, rect.y + r), drawn ? new_colour(c, r) : old_colour(rect.x + c, rect.y + r))
                 << "step " << s << " at " << c << "," << r;
           }
       }
@@ -273,12 +283,12 @@ TEST(Wipes, DissolveRunsAtOnceOneCellPerRepaint) {
 }
 
 TEST(Wipes, EveryModeEndsWithTheNewPictureAndWritesOnlyInsideTheFrameAndRectangle) {
-  const PictureRect rects[] = {{10, 20, 7, 5},   {0, 0, 320, 200}, {3, 3, 4, 9},  {300, 190, 50, 30},
+  const PictureRect rects[] = {{10, 20, 7, 5},   {0, 0, 320, 200}, {3, 3, 4, 9},   {300, 190, 50, 30},
                                {0, 0, 400, 250}, {10, 10, 0, 5},   {10, 10, 5, 0}, {400, 0, 10, 10}};
   for (const PictureRect& rect : rects) {
     for (int mode = 0; mode <= 18; ++mode) {
       SCOPED_TRACE(::testing::Message() << "mode " << mode << " on " << rect.x << "," << rect.y << " " << rect.w << "x"
-                                      << rect.h);
+                                        << rect.h);
       FakeEffectHost host(rect);
       host.paint_old();
       if (mode == 16) script_every_cell(host);
