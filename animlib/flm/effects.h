@@ -83,15 +83,15 @@ class Effects {
   void draw_new_picture_at_once();
   void repaint(const Rect& frame_area);
   void repaint_relative(int left, int top, int right, int bottom);
-  // Each draws step s of the running transition (slide_steps.cpp, wipe_steps.cpp).
+  // Each draws step s of the running transition (transition_steps.cpp).
   void slide_step(int s);
   void wipe_step(int s);
-  void line_wipe_step(int s, bool columns);
   void box_step(int s);
   void zoom_step(int s);
   void comb_step(int s);
   void dissolve();
   void shake_step();
+  // palette_effects.cpp
   void rotation_step();
   void show_fade_palette();
 
