@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "mci/cd_drive.h"
 #include "mci/video_file.h"
 #include "mmsystem/midi_in_backend.h"
 #include "mmsystem/midi_out_backend.h"
@@ -40,6 +41,9 @@ std::string rtkit_make_thread_realtime(long tid, int priority);
 // decoder refuses it; null with `missing` set when the module is not there.
 std::unique_ptr<mci::VideoFile> open_ffmpeg_video(std::string_view path, std::string& why, bool& missing);
 std::string ffmpeg_status();
+
+// A CD drive's audio through libcdio-paranoia; null with `why` when it cannot be read.
+std::unique_ptr<mci::CdAudioReader> open_cd_audio_reader(std::string_view device, std::string& why);
 
 // Keeps alsa-lib's own complaints (a missing card, an unknown PCM) off stderr: every failure
 // they describe also comes back as an error code that we report.

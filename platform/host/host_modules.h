@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "mci/cd_drive.h"
 #include "mci/video_file.h"
 #include "mmsystem/midi_in_backend.h"
 #include "mmsystem/midi_out_backend.h"
@@ -50,6 +51,11 @@ struct FfmpegModule {
   std::string (*status)();
 };
 
+struct CdioModule {
+  int version = kHostModuleVersion;
+  std::unique_ptr<mci::CdAudioReader> (*open_reader)(std::string_view device, std::string& why);
+};
+
 }  // namespace orv::host
 
 // The entry point of each module.
@@ -57,3 +63,4 @@ extern "C" const orv::host::SdlModule* orvane_host_sdl_module();
 extern "C" const orv::host::AlsaModule* orvane_host_alsa_module();
 extern "C" const orv::host::RtkitModule* orvane_host_rtkit_module();
 extern "C" const orv::host::FfmpegModule* orvane_host_ffmpeg_module();
+extern "C" const orv::host::CdioModule* orvane_host_cdio_module();

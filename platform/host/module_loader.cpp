@@ -25,6 +25,8 @@ constexpr Backend kRtkit{"orvane-host-rtkit.so", "orvane_host_rtkit_module", ORV
                          "this build has no D-Bus client for rtkit"};
 constexpr Backend kFfmpeg{"orvane-host-ffmpeg.so", "orvane_host_ffmpeg_module", ORVANE_HOST_HAS_FFMPEG != 0,
                           "this build has no FFmpeg"};
+constexpr Backend kCdio{"orvane-host-cdio.so", "orvane_host_cdio_module", ORVANE_HOST_HAS_CDIO != 0,
+                        "this build has no libcdio-paranoia"};
 constexpr Backend kAlsa{"orvane-host-alsa.so", "orvane_host_alsa_module", ORVANE_HOST_HAS_ALSA != 0,
                         "this build has no ALSA sequencer support"};
 
@@ -79,7 +81,20 @@ const Loaded<FfmpegModule>& ffmpeg() {
   return loaded;
 }
 
+const Loaded<CdioModule>& cdio() {
+  static const Loaded<CdioModule> loaded = load<CdioModule>(kCdio);
+  return loaded;
+}
+
 }  // namespace
+
+std::unique_ptr<mci::CdAudioReader> open_cd_audio_reader(std::string_view device, std::string& why) {
+  if (!cdio().table) {
+    why = cdio().why;
+    return nullptr;
+  }
+  return cdio().table->open_reader(device, why);
+}
 
 std::unique_ptr<mci::VideoFile> open_ffmpeg_video(std::string_view path, std::string& why, bool& missing) {
   missing = ffmpeg().table == nullptr;
