@@ -88,6 +88,17 @@ TEST_F(PdtoolMci, PlayWritesTheRangeAskedForByteForByte) {
   }
 }
 
+TEST_F(PdtoolMci, ProgressOnATerminalAndCtrlCStopsCleanly) {
+  // A day-long test disc on the real clock: only Ctrl-C ends it.
+  orv::testing::RunningPdtool run({"mci", "play", "/cdaudio", "--wave-out", "null"},
+                                  orv::testing::RunningPdtool::Output::terminal, {"ORVANE_CDAUDIO=test:86400000"});
+  ASSERT_TRUE(run.started());
+  ASSERT_TRUE(run.wait_for(" s / 86400.0 s")) << run.output();
+  run.interrupt();
+  EXPECT_EQ(run.finish(), 130);
+  EXPECT_EQ(run.output_after_interrupt().find("pdtool:"), std::string::npos) << run.output_after_interrupt();
+}
+
 TEST_F(PdtoolMci, FailuresGiveTheServiceMessages) {
   ScopedEnv cd("ORVANE_CDAUDIO", "folder:" + dir_.at("disc"));
   orv::testing::write_wav_file(dir_.at("odd.xyz"), 8000, 1, 8, wave_);
