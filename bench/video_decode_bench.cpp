@@ -59,10 +59,10 @@ int main() {
                           if (count != kPictures) return std::nullopt;
                           return orv::bench::time_figures(timing, 1, "s");
                         }};
-  orv::bench::Side peer{"ffmpeg", [&] {
-                          return orv::bench::peer_figures({"ffmpeg", "-nostdin", "-v", "error", "-i", path, "-f",
-                                                           "null", "-"});
-                        }};
+  orv::bench::Side peer{
+      "ffmpeg", [&] {
+        return orv::bench::peer_figures({"ffmpeg", "-nostdin", "-v", "error", "-i", path, "-f", "null", "-"});
+      }};
   const orv::bench::Comparison c =
       orv::bench::compare("decoding 750 pictures of 640x480 H.264 into the frame buffer", ours, &peer, {});
   orv::bench::print(c);

@@ -170,7 +170,8 @@ class Pictures final : public mci::VideoPictures {
     if (!frame) return false;
     const int w = reader_->codec()->width;
     const int h = reader_->codec()->height;
-    if (frame->width != w || frame->height != h || pixels.size() < static_cast<std::size_t>(w) * static_cast<std::size_t>(h)) {
+    if (frame->width != w || frame->height != h ||
+        pixels.size() < static_cast<std::size_t>(w) * static_cast<std::size_t>(h)) {
       return false;
     }
     scale_ = sws_getCachedContext(scale_, w, h, static_cast<AVPixelFormat>(frame->format), w, h, AV_PIX_FMT_BGR0,
@@ -210,7 +211,8 @@ class Sound final : public mci::VideoSound {
         std::memset(out.data() + done * kFrameBytes, 0, n * kFrameBytes);
       } else if (next_ < buffered_end) {
         n = static_cast<std::size_t>(std::min<std::uint64_t>(wanted - done, buffered_end - next_));
-        std::memcpy(out.data() + done * kFrameBytes, buffer_.data() + (next_ - buffer_start_) * kFrameBytes, n * kFrameBytes);
+        std::memcpy(out.data() + done * kFrameBytes, buffer_.data() + (next_ - buffer_start_) * kFrameBytes,
+                    n * kFrameBytes);
       } else if (!decode_more()) {
         n = wanted - done;
         std::memset(out.data() + done * kFrameBytes, 0, n * kFrameBytes);
@@ -259,8 +261,8 @@ class Sound final : public mci::VideoSound {
     const std::size_t old = buffer_.size();
     buffer_.resize(old + static_cast<std::size_t>(room) * kFrameBytes);
     std::uint8_t* out = buffer_.data() + old;
-    const int got = swr_convert(resample_, &out, room, const_cast<const std::uint8_t**>(frame->extended_data),
-                                frame->nb_samples);
+    const int got =
+        swr_convert(resample_, &out, room, const_cast<const std::uint8_t**>(frame->extended_data), frame->nb_samples);
     buffer_.resize(old + static_cast<std::size_t>(std::max(got, 0)) * kFrameBytes);
     return got >= 0;
   }
@@ -273,8 +275,8 @@ class Sound final : public mci::VideoSound {
     } else {
       av_channel_layout_default(&in, reader_->codec()->ch_layout.nb_channels);
     }
-    const int made = swr_alloc_set_opts2(&resample_, &stereo, AV_SAMPLE_FMT_S16, static_cast<int>(mci::kVideoSoundRate), &in,
-                                         static_cast<AVSampleFormat>(frame.format), frame.sample_rate, 0, nullptr);
+    const int made = swr_alloc_set_opts2(&resample_, &stereo, AV_SAMPLE_FMT_S16, static_cast<int>(mci::kVideoSoundRate),
+                                         &in, static_cast<AVSampleFormat>(frame.format), frame.sample_rate, 0, nullptr);
     av_channel_layout_uninit(&in);
     return made >= 0 && swr_init(resample_) >= 0;
   }

@@ -80,7 +80,8 @@ class DigitalVideo final : public Medium {
     }
     if (sound) {
       // Not under the lock: the sound's end takes it.
-      if (MCIERROR e = player_->play(sound_frame(from), sound_frame(to), [this, generation] { part_done(generation, true); })) {
+      if (MCIERROR e =
+              player_->play(sound_frame(from), sound_frame(to), [this, generation] { part_done(generation, true); })) {
         stop();
         std::lock_guard guard(mutex_);
         from_ = from;
@@ -116,7 +117,8 @@ class DigitalVideo final : public Medium {
     std::lock_guard guard(mutex_);
     from_ = to;
     // The window shows the picture of the new position.
-    if (pictures_ && pictures_->seek(static_cast<std::int64_t>(to) * 1000) && decode_next()) window_->present(next_picture_);
+    if (pictures_ && pictures_->seek(static_cast<std::int64_t>(to) * 1000) && decode_next())
+      window_->present(next_picture_);
     return 0;
   }
 
@@ -144,11 +146,11 @@ class DigitalVideo final : public Medium {
     const std::int64_t to_us = static_cast<std::int64_t>(to_) * 1000;
     if (!decode_next() || next_at_us_ >= to_us) return;
     const std::uint64_t generation = generation_;
-    picture_event_ = orv::clock::schedule_at(started_us_ + std::max<std::int64_t>(0, next_at_us_ - from_us),
-                                             [this, generation] {
-                                               std::lock_guard guard(mutex_);
-                                               if (generation == generation_) show_due();
-                                             });
+    picture_event_ =
+        orv::clock::schedule_at(started_us_ + std::max<std::int64_t>(0, next_at_us_ - from_us), [this, generation] {
+          std::lock_guard guard(mutex_);
+          if (generation == generation_) show_due();
+        });
   }
 
   // The time or the sound of play `generation` is through; the play ends when both are.
@@ -197,7 +199,8 @@ OpenResult open_video(const OpenRequest& request) {
   auto pictures = file->facts().width > 0 ? file->pictures() : nullptr;
   if (file->facts().width > 0) {
     // A file whose first picture does not decode is refused now, not half way through a play.
-    std::vector<std::uint32_t> probe(static_cast<std::size_t>(file->facts().width) * static_cast<std::size_t>(file->facts().height));
+    std::vector<std::uint32_t> probe(static_cast<std::size_t>(file->facts().width) *
+                                     static_cast<std::size_t>(file->facts().height));
     std::int64_t at = 0;
     if (!pictures || !pictures->seek(0) || !pictures->next(probe, at)) return base::unexpected(MCIERR_INVALID_FILE);
   }

@@ -45,7 +45,8 @@ class LinuxDrive final : public CdDrive {
       entry.cdte_track = static_cast<__u8>(n);
       entry.cdte_format = CDROM_LBA;
       if (::ioctl(fd_, CDROMREADTOCENTRY, &entry) != 0) return false;
-      toc.tracks.push_back({n, (entry.cdte_ctrl & CDROM_DATA_TRACK) != 0, static_cast<std::uint32_t>(entry.cdte_addr.lba)});
+      toc.tracks.push_back(
+          {n, (entry.cdte_ctrl & CDROM_DATA_TRACK) != 0, static_cast<std::uint32_t>(entry.cdte_addr.lba)});
     }
     cdrom_tocentry lead_out{};
     lead_out.cdte_track = CDROM_LEADOUT;

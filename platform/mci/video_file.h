@@ -12,7 +12,7 @@
 namespace orv::mci {
 
 struct VideoFacts {
-  int width = 0;               // 0: the file has no pictures
+  int width = 0;  // 0: the file has no pictures
   int height = 0;
   std::int64_t length_us = 0;  // of the longer of pictures and sound
   bool has_sound = false;

@@ -22,7 +22,9 @@ ATOM register_class(WNDPROC proc) {
 }  // namespace
 
 VideoWindow::VideoWindow(const std::string& title, int width, int height)
-    : width_(width), height_(height), pending_(static_cast<std::size_t>(width) * static_cast<std::size_t>(height)),
+    : width_(width),
+      height_(height),
+      pending_(static_cast<std::size_t>(width) * static_cast<std::size_t>(height)),
       shown_(pending_.size()) {
   if (!register_class(&VideoWindow::proc)) return;
   window_ = CreateWindow(kClassName, title.c_str(), WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_BORDER, CW_USEDEFAULT,
@@ -72,7 +74,8 @@ void VideoWindow::paint() {
   info.bmiHeader.biPlanes = 1;
   info.bmiHeader.biBitCount = 32;
   info.bmiHeader.biCompression = BI_RGB;
-  SetDIBitsToDevice(dc, 0, 0, width_, height_, 0, 0, 0, static_cast<UINT>(height_), shown_.data(), &info, DIB_RGB_COLORS);
+  SetDIBitsToDevice(dc, 0, 0, width_, height_, 0, 0, 0, static_cast<UINT>(height_), shown_.data(), &info,
+                    DIB_RGB_COLORS);
   EndPaint(window_, &ps);
 }
 

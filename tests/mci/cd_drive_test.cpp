@@ -29,7 +29,7 @@ struct Disc {
   std::vector<std::uint8_t> sectors;  // from lba 0
   int ejects = 0;
   int closes = 0;
-  std::vector<std::string> opened;    // the devices asked for
+  std::vector<std::string> opened;  // the devices asked for
 };
 
 class TestDrive final : public orv::mci::CdDrive {
@@ -144,8 +144,7 @@ TEST_F(CdDrive, TheTableOfContentsGivesTracksAndTheirAudioPlaysFromTheDrive) {
   ASSERT_EQ(mciSendCommand(id, MCI_CLOSE, MCI_WAIT, 0), 0u);
   // Sector 10 is position 0: half of track 1 starts 37.5 sectors on.
   const auto audio = sectors(10, 115);
-  EXPECT_EQ(read_file_bytes(capture_),
-            wav_image(44100, 2, 16, {audio.begin() + 22050 * 4, audio.end()}));
+  EXPECT_EQ(read_file_bytes(capture_), wav_image(44100, 2, 16, {audio.begin() + 22050 * 4, audio.end()}));
 }
 
 TEST_F(CdDrive, TheDoorAndTheDiscDecideTheMode) {
@@ -222,7 +221,8 @@ TEST_F(CdDrive, TheProfileNamesSeveralDrives) {
     p.dwRetSize = sizeof name;
     p.dwNumber = n;
     p.wDeviceType = MCI_DEVTYPE_CD_AUDIO;
-    if (mciSendCommand(MCI_ALL_DEVICE_ID, MCI_SYSINFO, MCI_SYSINFO_NAME | MCI_WAIT, reinterpret_cast<DWORD_PTR>(&p))) break;
+    if (mciSendCommand(MCI_ALL_DEVICE_ID, MCI_SYSINFO, MCI_SYSINFO_NAME | MCI_WAIT, reinterpret_cast<DWORD_PTR>(&p)))
+      break;
     names.push_back(name);
   }
   EXPECT_EQ(names, (std::vector<std::string>{"cdaudio", "cdaudio1", "cdaudio3"}));

@@ -32,8 +32,10 @@ class DigitalVideo : public orv::testing::MciTest {
   // Two seconds: 20 pictures, 88200 frames of sound.
   std::string make_video(const std::string& name, const std::string& codecs = "-c:v mpeg4 -c:a pcm_s16le") {
     const std::string file = temp_.at(name);
-    const std::string command = "ffmpeg -v error -y -f lavfi -i testsrc=size=160x120:rate=10:duration=2 -f lavfi -i "
-                                "sine=frequency=440:sample_rate=44100:duration=2 -ac 2 " + codecs + " '" + file + "'";
+    const std::string command =
+        "ffmpeg -v error -y -f lavfi -i testsrc=size=160x120:rate=10:duration=2 -f lavfi -i "
+        "sine=frequency=440:sample_rate=44100:duration=2 -ac 2 " +
+        codecs + " '" + file + "'";
     return std::system(command.c_str()) == 0 ? file : "";
   }
   // What ffmpeg decodes: the sound as 16-bit stereo, or one picture as XRGB.

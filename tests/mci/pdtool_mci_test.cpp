@@ -55,8 +55,9 @@ TEST_F(PdtoolMci, InfoListsTheTracksInMilliseconds) {
   ScopedEnv cd("ORVANE_CDAUDIO", "folder:" + dir_.at("disc"));
   const ToolRun disc = pdtool("mci info /cdaudio");
   EXPECT_EQ(disc.status, 0);
-  EXPECT_EQ(disc.out,
-            "type: CD audio\nlength: 750 ms\ntrack 1: start 0 ms, length 500 ms\ntrack 2: start 500 ms, length 250 ms\n");
+  EXPECT_EQ(
+      disc.out,
+      "type: CD audio\nlength: 750 ms\ntrack 1: start 0 ms, length 500 ms\ntrack 2: start 500 ms, length 250 ms\n");
   const ToolRun wave = pdtool("mci info '" + dir_.at("short.wav") + "'");
   EXPECT_EQ(wave.status, 0);
   EXPECT_EQ(wave.out, "type: waveform audio\nlength: 100 ms\ntrack 1: start 0 ms, length 100 ms\n");

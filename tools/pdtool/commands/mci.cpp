@@ -165,14 +165,13 @@ LRESULT CALLBACK play_proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam
         p.dwItem = MCI_STATUS_POSITION;
         if (mciSendCommand(g_playing->id, MCI_STATUS, MCI_STATUS_ITEM, reinterpret_cast<DWORD_PTR>(&p)) == 0) {
           char text[96];
-          std::snprintf(text, sizeof text, "%7.1f s / %.1f s", (static_cast<double>(p.dwReturn) - g_playing->from_ms) / 1000.0,
-                        g_playing->total_ms / 1000.0);
+          std::snprintf(text, sizeof text, "%7.1f s / %.1f s",
+                        (static_cast<double>(p.dwReturn) - g_playing->from_ms) / 1000.0, g_playing->total_ms / 1000.0);
           g_playing->status->show(text);
         }
       }
       return 0;
-    default:
-      return DefWindowProc(hwnd, message, wParam, lParam);
+    default: return DefWindowProc(hwnd, message, wParam, lParam);
   }
 }
 
@@ -195,8 +194,8 @@ int run_play(Args& args) {
   }
   // --from and --to count from the start of the medium, or of the track with --track.
   const DWORD base = track ? tracks[static_cast<std::size_t>(track - 1)].start : tracks.front().start;
-  const DWORD end = track ? base + tracks[static_cast<std::size_t>(track - 1)].length
-                          : tracks.back().start + tracks.back().length;
+  const DWORD end =
+      track ? base + tracks[static_cast<std::size_t>(track - 1)].length : tracks.back().start + tracks.back().length;
   MCI_PLAY_PARMS p{};
   p.dwFrom = from >= 0 ? static_cast<DWORD>(base + from) : base;
   p.dwTo = to >= 0 ? static_cast<DWORD>(base + to) : end;
@@ -239,8 +238,8 @@ const Command commands::mci_devices{
     "mci", "devices", "", "list the media-control devices and what stands behind each", {}, &run_devices};
 const Command commands::mci_info{
     "mci", "info", "FILE|/NAME", "show a medium's device type, length and tracks (in ms)", {}, &run_info};
-const Command commands::mci_play{
-    "mci", "play", "FILE|/NAME", "play a file or a device's medium through its media-control driver",
-    {kPlayOptions}, &run_play};
+const Command commands::mci_play{"mci",          "play",
+                                 "FILE|/NAME",   "play a file or a device's medium through its media-control driver",
+                                 {kPlayOptions}, &run_play};
 
 }  // namespace pdtool
