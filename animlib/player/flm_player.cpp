@@ -192,6 +192,10 @@ bool TFlmPlayer::read32(std::uint32_t& value) {
   return true;
 }
 
+bool TFlmPlayer::read_block(std::vector<std::uint8_t>& block) {
+  return block.empty() || Read(block.data(), static_cast<LONG>(block.size()));
+}
+
 bool TFlmPlayer::read_palette(Palette& palette) {
   std::array<std::uint8_t, kPaletteBytes> bytes{};
   if (!Read(bytes.data(), static_cast<LONG>(bytes.size()))) return false;
@@ -356,11 +360,15 @@ bool TFlmPlayer::DrawPicture(std::int16_t x, std::int16_t y, std::int16_t stride
   target.stride = stride;
   target.height = height;
   target.rect = PictureRect{x, y, rect_.w, rect_.h};
-  const bool read = decode_picture(picture, target, chunk_buffer_, [this](std::uint8_t* out, std::size_t count) {
-    return count <= 0x7FFFFFFF && Read(out, static_cast<LONG>(count));
-  });
+  const bool read = decode_from_film(picture, target);
   if (repaint && picture.length != 0) InvalidatePicture();
   return read;
+}
+
+bool TFlmPlayer::decode_from_film(const PictureHeader& picture, const PictureTarget& target) {
+  return decode_picture(picture, target, chunk_buffer_, [this](std::uint8_t* out, std::size_t count) {
+    return count <= 0x7FFFFFFF && Read(out, static_cast<LONG>(count));
+  });
 }
 
 void TFlmPlayer::InvalidatePicture() {
@@ -395,10 +403,7 @@ TFlmPlayer::Flow TFlmPlayer::transition_command(std::uint8_t opcode) {
   target.stride = shown.w;
   target.height = fresh.size() >= static_cast<std::size_t>(shown.w) * static_cast<std::size_t>(shown.h) ? shown.h : 0;
   target.rect = PictureRect{0, 0, rect_.w, rect_.h};
-  const bool read = decode_picture(picture, target, chunk_buffer_, [this](std::uint8_t* out, std::size_t count) {
-    return count <= 0x7FFFFFFF && Read(out, static_cast<LONG>(count));
-  });
-  if (!read) return Flow::film_ends;
+  if (!decode_from_film(picture, target)) return Flow::film_ends;
   effects_.start_transition(opcode, direction);
   return Flow::tick_ends;
 }
@@ -419,7 +424,7 @@ TFlmPlayer::Flow TFlmPlayer::picture_with_palette() {
 
 TFlmPlayer::Flow TFlmPlayer::fade_command(std::uint8_t opcode, std::uint16_t length) {
   std::vector<std::uint8_t> body(length);
-  if (!Read(body.data(), length)) return Flow::film_ends;
+  if (!read_block(body)) return Flow::film_ends;
   // Bytes a short body leaves out count as 0 (black), and a mask is there only when whole.
   const std::size_t colours = opcode == kFadeFromColour ? kColourBytes + kPaletteBytes : kColourBytes;
   const std::size_t given = body.size();
@@ -441,7 +446,7 @@ TFlmPlayer::Flow TFlmPlayer::song_command(std::uint16_t length) {
   if (music_on()) MIDI_RESET();
   std::vector<std::uint8_t> block(length);
   std::uint8_t repeat = 0;
-  if (!Read(block.data(), length) || !read8(repeat)) return Flow::film_ends;
+  if (!read_block(block) || !read8(repeat)) return Flow::film_ends;
   if (!music_on()) return Flow::next;
   auto* song = static_cast<TMidiSong*>(std::calloc(1, sizeof(TMidiSong)));
   if (song == nullptr) return Flow::next;

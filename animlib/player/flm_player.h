@@ -52,6 +52,8 @@ class TFlmPlayer : public TAnimviewer, private flm::EffectHost {
   static constexpr std::uint32_t kDefaultSeed = 1;
 
   Flow run_command();
+  // The picture's data from the current position, through the chunk buffer.
+  bool decode_from_film(const flm::PictureHeader& picture, const flm::PictureTarget& target);
   Flow draw_command(std::uint8_t encoding, std::uint16_t length);
   Flow transition_command(std::uint8_t opcode);
   Flow picture_with_palette();
@@ -68,6 +70,7 @@ class TFlmPlayer : public TAnimviewer, private flm::EffectHost {
   bool read8(std::uint8_t& value);
   bool read16(std::uint16_t& value);
   bool read32(std::uint32_t& value);
+  bool read_block(std::vector<std::uint8_t>& block);  // as many bytes as the block holds
   bool read_palette(Palette& palette);
   bool jump(std::uint32_t position);
   void set_palette(const Palette& palette);

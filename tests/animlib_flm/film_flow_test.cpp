@@ -220,6 +220,7 @@ TEST_F(FilmFlow, TheEndAndBadFilmsReportFnDoneAndNeverHang) {
     const std::uint32_t self = f.here();
     f.call(self);
   });
+  add("empty song", [](Film& f) { f.op(10, 0, {0}).fill(2); });  // no song to expand
   add("song past the film", [](Film& f) { f.op(10, 5000, {1, 2, 3}); });
   add("sample past the film", [](Film& f) { f.op(11, 4, cat({le32(100000), {1, 2}})); });
   for (const Row& row : rows) {
