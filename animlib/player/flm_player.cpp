@@ -150,7 +150,10 @@ bool TFlmPlayer::Step(bool) {
     if (--wait_ticks_ <= 0) wait_state_ = 0;
     return true;
   }
-  if (wait_state_ == kWaitKey) return true;
+  if (wait_state_ == kWaitKey) {
+    SetTimer(-1);  // started again by FM_PLAY: nothing happens until the key
+    return true;
+  }
   if (effects_.state() != 0) {
     effects_.step();
     return true;

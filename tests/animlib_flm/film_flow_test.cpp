@@ -86,6 +86,18 @@ TEST_F(FilmFlow, KeyWaitsEndOnTheirKeyAndTheTimerStartsFromThen) {
     film.fill(1).wait_key(row.code).fill(2).fill(3).end();
     EXPECT_EQ(run(film, static_cast<int>(row.shown.size()), kTickMs, row.keys), row.shown);
   }
+  // A film that waits from its first step keeps no timer running while it waits.
+  {
+    Film film = start();
+    film.wait_key(0).fill(2).end();
+    open(film);
+    SendMessage(main(), FM_PLAY, 0, 0);
+    run_for(2 * kTickMs);
+    EXPECT_LT(orv::clock::next_due(), 0);
+    press(kA);
+    EXPECT_EQ(index_at(0, 0), '2');
+    DestroyWindow(main());
+  }
   // The tick after the key comes a whole period after it, not on the old beat.
   Film film = start();
   film.fill(1).wait_key(0).fill(2).fill(3).end();
