@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "film_fixture.h"
+#include "support/wav_writer.h"
 
 namespace orv::testing::flm {
 namespace {
@@ -68,29 +69,49 @@ class FilmSound : public FilmTest {
   ScopedEnv wave_out_{"ORVANE_WAVE_OUT", "capture:" + capture_};
 };
 
-TEST_F(FilmSound, TheSongStartsInTheTickOfItsCommandWhenMusicIsOn) {
+TEST_F(FilmSound, TheSongStartsInTheTickOfItsCommandAndStopsAtItsStop) {
   Film film;
-  // Ticks 0..3 pass; the song starts at tick 4, 200 ms after FM_PLAY.
-  film.palette().fill(1).wait(10).sized(10, one_note_song()).raw({0}).fill(2).wait(100).end();
+  // Ticks 0..3 pass; the song (repeated for ever, a note every 500 ms) starts at tick 4, 200 ms
+  // after FM_PLAY; the stop at tick 12 (600 ms) comes before its second note.
+  film.palette().fill(1).wait(10).sized(10, one_note_song()).raw({255}).fill(2).wait(30).op(19, 0).fill(3);
+  film.wait(100).end();
   for (const DWORD options : {FO_MUSIC, DWORD{0x0020}, DWORD{0}}) {
     SCOPED_TRACE(options);
     const std::size_t before = sent("903c64").size();
     open(film, options);
     const double start = now_ms();
-    EXPECT_EQ(trace(6), "111122");
-    run_for(600);
+    EXPECT_EQ(trace(14), "11112222222233");
+    run_for(1000);
     const std::vector<double> on = sent("903c64");
-    const std::vector<double> off = sent("803c00");
     if (options == 0) {
       EXPECT_EQ(on.size(), before);  // passed over, repeat byte and all: the film went on
     } else {
       ASSERT_EQ(on.size(), before + 1);
       EXPECT_NEAR(on.back(), start + 200, 10);
-      ASSERT_FALSE(off.empty());
-      EXPECT_NEAR(off.back() - on.back(), 500, 10);
     }
     DestroyWindow(main());
   }
+}
+
+TEST_F(FilmSound, CdTracksPlayFromTheirStartStopAndResume) {
+  const Bytes first = orv::testing::pattern_bytes(44100 * 4 / 2, 1);  // 0.5 s
+  const Bytes second = orv::testing::pattern_bytes(44100 * 4, 2);     // 1 s
+  temp_.make_dir("disc");
+  orv::testing::write_wav_file(temp_.at("disc/1.wav"), 44100, 2, 16, first);
+  orv::testing::write_wav_file(temp_.at("disc/2.wav"), 44100, 2, 16, second);
+  const ScopedEnv disc("ORVANE_CDAUDIO", "folder:" + temp_.at("disc"));
+  Film film;
+  // Track 2 from tick 0; stopped at tick 6 (300 ms), resumed at tick 12 (600 ms), and the end at
+  // tick 18 (900 ms) stops the disc: 600 ms of the track's start in all.
+  film.palette().op(33, 1, {2}).fill(1).wait(20).op(34, 0).fill(2).wait(20).op(36, 0).fill(3).wait(20).end();
+  open(film);
+  EXPECT_EQ(trace(20), "11111122222233333333");
+  EXPECT_EQ(notify_->done(), 1);
+  const Bytes played = captured_samples();
+  const std::size_t expected = 44100 * 4 * 6 / 10;
+  EXPECT_NEAR(static_cast<double>(played.size()), static_cast<double>(expected), 4 * 441);
+  const std::size_t same = std::min(played.size(), expected);
+  EXPECT_TRUE(std::equal(played.begin(), played.begin() + static_cast<long>(same), second.begin()));
 }
 
 TEST_F(FilmSound, SamplesPlayFromFilesAndFromMemoryUntilTheirStop) {
