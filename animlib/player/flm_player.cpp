@@ -385,12 +385,14 @@ void TFlmPlayer::InvalidatePicture() {
   InvalidateRect(window_, &area, FALSE);
 }
 
+bool TFlmPlayer::draw_into_frame(const PictureHeader& picture) {
+  return DrawPicture(static_cast<std::int16_t>(rect_.x), static_cast<std::int16_t>(rect_.y),
+                     static_cast<std::int16_t>(stride_), static_cast<std::int16_t>(height_), picture, lock_frame(),
+                     true);
+}
+
 TFlmPlayer::Flow TFlmPlayer::draw_command(std::uint8_t encoding, std::uint16_t length) {
-  const PictureHeader picture{encoding, length};
-  const bool read = DrawPicture(static_cast<std::int16_t>(rect_.x), static_cast<std::int16_t>(rect_.y),
-                                static_cast<std::int16_t>(stride_), static_cast<std::int16_t>(height_), picture,
-                                lock_frame(), true);
-  return read ? Flow::tick_ends : Flow::film_ends;
+  return draw_into_frame(PictureHeader{encoding, length}) ? Flow::tick_ends : Flow::film_ends;
 }
 
 TFlmPlayer::Flow TFlmPlayer::transition_command(std::uint8_t opcode) {
@@ -398,6 +400,12 @@ TFlmPlayer::Flow TFlmPlayer::transition_command(std::uint8_t opcode) {
   PictureHeader picture;
   if (!read8(direction) || !read8(picture.encoding) || !read16(picture.length)) return Flow::film_ends;
   const std::span<std::uint8_t> fresh = effects_.begin_transition();
+  if (fresh.empty()) {
+    // No buffers for this rectangle: the picture goes straight into the frame.
+    if (!draw_into_frame(picture)) return Flow::film_ends;
+    effects_.start_transition(opcode, direction);
+    return Flow::tick_ends;
+  }
   // The new picture is the clipped rectangle's size; the picture's rows keep their own width.
   const PictureRect shown = clipped_rect();
   PictureTarget target;
@@ -414,11 +422,7 @@ TFlmPlayer::Flow TFlmPlayer::transition_command(std::uint8_t opcode) {
 TFlmPlayer::Flow TFlmPlayer::picture_with_palette() {
   PictureHeader picture;
   if (!read8(picture.encoding) || !read16(picture.length)) return Flow::film_ends;
-  if (!DrawPicture(static_cast<std::int16_t>(rect_.x), static_cast<std::int16_t>(rect_.y),
-                   static_cast<std::int16_t>(stride_), static_cast<std::int16_t>(height_), picture, lock_frame(),
-                   true)) {
-    return Flow::film_ends;
-  }
+  if (!draw_into_frame(picture)) return Flow::film_ends;
   Palette palette{};
   if (!read_palette(palette)) return Flow::film_ends;
   set_palette(palette);

@@ -54,6 +54,8 @@ class TFlmPlayer : public TAnimviewer, private flm::EffectHost {
   Flow run_command();
   // The picture's data from the current position, through the chunk buffer.
   bool decode_from_film(const flm::PictureHeader& picture, const flm::PictureTarget& target);
+  // The picture at the rectangle in the frame, repainted.
+  bool draw_into_frame(const flm::PictureHeader& picture);
   Flow draw_command(std::uint8_t encoding, std::uint16_t length);
   Flow transition_command(std::uint8_t opcode);
   Flow picture_with_palette();
