@@ -86,6 +86,14 @@ TEST_F(FilmFlow, KeyWaitsEndOnTheirKeyAndTheTimerStartsFromThen) {
     film.fill(1).wait_key(row.code).fill(2).fill(3).end();
     EXPECT_EQ(run(film, static_cast<int>(row.shown.size()), kTickMs, row.keys), row.shown);
   }
+  // Forgetting the key makes the next wait for any key wait again.
+  for (const bool forget : {false, true}) {
+    Film film = start();
+    film.fill(1).wait_key(0);
+    if (forget) film.op(42, 0);
+    film.fill(2).wait_key(0).fill(3).end();
+    EXPECT_EQ(run(film, 4, kTickMs, {{1, kA}}), forget ? "1122" : "1133");
+  }
   // A film that waits from its first step keeps no timer running while it waits.
   {
     Film film = start();

@@ -145,6 +145,26 @@ TEST_F(FilmSound, SamplesPlayFromFilesAndFromMemoryUntilTheirStop) {
   }
 }
 
+TEST_F(FilmSound, APausedSampleResumesWhereItWas) {
+  const Bytes wave = one_second_wave();
+  // Starts at tick 4 (200 ms), paused at tick 8 (400 ms), resumed at tick 12 (600 ms), stopped at
+  // tick 16 (800 ms): 400 ms of sound, without a gap.
+  Film film;
+  film.palette().fill(1).wait(10).sized(11, wave).fill(2).wait(10).op(43, 0).fill(3).wait(10).op(44, 0).fill(4);
+  film.wait(10).op(41, 0).fill(5).wait(100).end();
+  const std::size_t before = captured_bytes();
+  HWND window = main_window(0, 0, 320, 200, FO_FITWINDOW | FO_SAMPLES);
+  ASSERT_EQ(open_file(window, write("paused.flm", film.bytes())), 1);
+  use(window);
+  EXPECT_EQ(trace(18), "111122223333444455");
+  const Bytes samples = captured_samples();
+  ASSERT_GE(samples.size(), before);
+  EXPECT_NEAR(static_cast<double>(samples.size() - before), 3200, 80);
+  for (std::size_t i = 0; i + before < samples.size() && i < 3000; ++i) {
+    ASSERT_EQ(samples[before + i], i % 251) << "sample " << i;
+  }
+}
+
 // The About box's kind of film: a song for ever, a picture, three changes by pixel lists, and a
 // jump back to the picture.
 TEST_F(FilmSound, TheSampleFilmPlaysItsSongShowsItsPicturesAndRepeats) {
