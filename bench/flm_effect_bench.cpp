@@ -81,12 +81,14 @@ Bytes effect_film(const Effect& effect) {
 }
 
 const Effect kEffects[] = {
-    {"push_left", 4, {0}, true},
-    {"cover_down", 24, {3}, true},
+    {"push_from_right", 4, {1}, true},
+    {"cover_from_above", 24, {4}, true},
     {"wipe_rows", 8, {0}, true},
-    {"wipe_columns", 8, {1}, true},
+    {"wipe_columns", 8, {4}, true},
+    {"box_opening", 8, {8}, true},
+    {"zoom", 8, {10}, true},
+    {"random_blocks", 8, {15}, true},
     {"dissolve", 8, {16}, true},
-    {"picture_and_palette", 40, {}, true},
     {"rotation", 7, {20, 0, 1, 254}, false},
     {"shake", 16, {20, 0}, false},
     {"fade_in", 5, Bytes(768, 40), false},
