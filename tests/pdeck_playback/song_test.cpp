@@ -48,5 +48,57 @@ TEST(PdeckSong, OpensStoppedAndF5PlaysExactlyWhatSeqlibSendsFromThen) {
   EXPECT_DOUBLE_EQ(note_ons(got)[0].ms, 2500.0);
 }
 
+// Each step runs at a time chosen away from the second boundaries; the panel is read after it.
+struct Step {
+  const char* action;  // script lines
+  const char* shown;   // the panel afterwards
+};
+
+TEST(PdeckSong, PauseWindTracksStopAndTimeModesMoveThePositionOnThePanel) {
+  TempDir dir;
+  const std::string song = dir.write("TUNE.MID", song_bytes(30));
+  const Step steps[] = {
+      {"wait 1000\nkey F5\nwait 5000", "00:04 01|00:25 01"},  // started at 1000 ms; 4400 at the poll
+      {"menu 117\nwait 2000", "00:04 01|00:25 01"},            // paused at 5000: held
+      {"menu 117\nwait 800", "00:05 01|00:24 01"},             // resumed from 5000
+      {"menu 115\nwait 1100", "00:16 01|00:13 01"},            // wind forward 10 s from 5800
+      {"menu 114\nwait 1500", "00:07 01|00:22 01"},            // wind back 10 s from 16900
+      {"key F8", "00:08 01|00:30 01"},                          // total time, at 8400
+      {"key F8", "00:08 01|00:08 01"},                          // play time
+      {"key F8", "00:08 01|00:21 01"},                          // track remaining
+      {"key F8", "00:08 01|00:30 01"},                          // track length
+      {"key F8", "00:08 01|00:21 01"},                          // disc remaining again
+      {"wait 200\nkey F6\nwait 1000", "00:00 01|00:30 01"},   // stopped: back to the start
+      {"key F5\nwait 2000", "00:01 01|00:28 01"},              // started again
+      {"key ctrl+Left\nwait 1000", "00:00 01|00:29 01"},       // previous track on a one-track song
+  };
+  std::string script;
+  for (std::size_t i = 0; i < std::size(steps); ++i) {
+    script += std::string(steps[i].action) + "\nwindows step" + std::to_string(i) + ".txt\n";
+  }
+  const ToolRun r = run_pdeck(dir, script + "quit\n", song);
+  ASSERT_EQ(r.status, 0) << r.out;
+  for (std::size_t i = 0; i < std::size(steps); ++i) {
+    EXPECT_EQ(panel(dir.read("step" + std::to_string(i) + ".txt").value_or("")), steps[i].shown)
+        << "after step " << i << ": " << steps[i].action;
+  }
+  // Polls come every 900 ms from the start; the steps end between them, away from a second's
+  // change of the position. The notes say where the song was: none while paused, the note of 5.5 s right after the
+  // resume, 16.5 s after winding forward, 7.5 s after winding back, and the first note again
+  // after Stop and Start and after Previous.
+  std::vector<double> at;
+  std::vector<std::string> keys;
+  for (const LoggedMessage& m : note_ons(read_midi_log(dir.read("midi.log").value_or("")))) {
+    at.push_back(m.ms);
+    keys.push_back(m.bytes.substr(2, 2));
+  }
+  // A seek lands on the engine's next 10 ms step.
+  const std::vector<double> want_at = {1500, 2500, 3500, 4500, 5500, 8500, 9500, 10500, 11500, 13100, 14100, 15100};
+  const std::vector<std::string> want_keys = {"3c", "3d", "3e", "3f", "40", "41", "4c", "43", "44", "3c", "3d", "3c"};
+  ASSERT_EQ(at.size(), want_at.size());
+  for (std::size_t i = 0; i < at.size(); ++i) EXPECT_NEAR(at[i], want_at[i], 10.0) << "note " << i;
+  EXPECT_EQ(keys, want_keys);
+}
+
 }  // namespace
 }  // namespace orv::testing::playback
