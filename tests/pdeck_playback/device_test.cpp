@@ -61,5 +61,15 @@ TEST(PdeckDevice, AStoppedProgramStaysAndARepeatedOneStartsAgainAfterItsLastEntr
   EXPECT_EQ(track("again.txt"), "01");
 }
 
+TEST(PdeckDevice, TheDeviceMenuOpensTheDiscAndCloseEmptiesThePanel) {
+  TempDir dir;
+  const ToolRun r = run_pdeck(dir, "menu 800\nwait 1000\nwindows open.txt\nmenu 102\nwindows closed.txt\nquit\n", {}, kDisc);
+  ASSERT_EQ(r.status, 0) << r.out;
+  EXPECT_EQ(panel(dir.read("open.txt").value_or("")), "00:00 01|02:15 03");
+  const std::string closed = dir.read("closed.txt").value_or("");
+  EXPECT_TRUE(has_line_with(closed, "Orv_MediaWindow 0 \"Orvane PlayDeck Light\" 0,0-318,239")) << closed;
+  EXPECT_EQ(panel(closed), "  :     |  :     ");
+}
+
 }  // namespace
 }  // namespace orv::testing::playback
