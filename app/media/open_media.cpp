@@ -4,6 +4,7 @@
 #include "app/media/engine.h"
 #include "app/media/mci_calls.h"
 #include "app/media/mci_messages.h"
+#include "app/media/wait_cursor.h"
 #include "app/media_window.h"
 #include "app/ui/messages.h"
 
@@ -20,18 +21,6 @@ namespace {
 
 constexpr const char* kCaption = "Orvane PlayDeck Light";
 constexpr std::int16_t kDefaultPlace = INT16_MIN;  // the platform's default position and size
-
-// Restores the cursor it replaced with the wait cursor.
-class WaitCursor {
- public:
-  WaitCursor() : previous_(SetCursor(LoadCursor(nullptr, IDC_WAIT))) {}
-  ~WaitCursor() { SetCursor(previous_); }
-  WaitCursor(const WaitCursor&) = delete;
-  WaitCursor& operator=(const WaitCursor&) = delete;
-
- private:
-  HCURSOR previous_;
-};
 
 struct Place {
   std::int16_t x = kDefaultPlace, y = kDefaultPlace, width = kDefaultPlace, height = kDefaultPlace;
@@ -70,13 +59,12 @@ void MediaWindow::CloseMedium() {
 
 void MediaWindow::OpenMedia(const char* file, const char* device) {
   UpdateWindow(HWindow);
-  WaitCursor wait;
+  media::WaitCursor wait;
   Place place;
   const std::string name = file != nullptr ? std::string(file) : std::string();
-  const media::Engine engine = file != nullptr
-                                   ? media::choose_engine(name, settings, media::library_formats(), media::is_animated_cel(name))
-                                   : media::Engine::mci;
-  const bool animated_cel = file != nullptr && engine == media::Engine::film && media::is_animated_cel(name);
+  const bool animated_cel = file != nullptr && media::is_animated_cel(name);
+  const media::Engine engine =
+      file != nullptr ? media::choose_engine(name, settings, media::library_formats(), animated_cel) : media::Engine::mci;
 
   HWND kept = nullptr;
   if (IsOpen()) {

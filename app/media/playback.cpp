@@ -4,6 +4,7 @@
 #include "app/kinds.h"
 #include "app/media/mci_calls.h"
 #include "app/media/time_display.h"
+#include "app/media/wait_cursor.h"
 #include "app/media/wavetable_search.h"
 #include "app/media_window.h"
 #include "app/ui/messages.h"
@@ -52,7 +53,11 @@ int device_frames(int kind) {
   }
 }
 
-long film_length(HWND film) {
+// The length of a medium PDECK plays itself: a film's by its info, a song's by its header tempo;
+// a picture has none.
+long own_length(int kind, const TMidiSong& song, HWND film) {
+  if (is_song_kind(kind)) return static_cast<long>(MIDI_POSTOTIME(&song, MIDI_GETMAXPOS(&song, -1)));
+  if (kind != KindFilm) return 0;
   TFilmInfo info{};
   if (SendMessage(film, FM_GETINFO, 0, reinterpret_cast<LPARAM>(&info)) == 0) return 0;
   return static_cast<long>(info.Length);
@@ -92,11 +97,11 @@ void MediaWindow::Play(bool show_text) {
       return;
     case KindSongWavetable: {
       if (show_text) FillSongText();
-      const HCURSOR previous = SetCursor(LoadCursor(nullptr, IDC_WAIT));
+      media::WaitCursor wait;
       const std::optional<std::string> wavetable = media::find_wavetable(
           media::wavetable_name(Song.WavetableName), settings.current_file, settings.wavetable_directory);
       if (!wavetable) {
-        SetCursor(previous);
+        wait.restore();
         MessageBeep(MB_ICONHAND);
         ui::ShowMessage(HWindow, 157, 158, MB_ICONHAND, nullptr);
         return;
@@ -105,7 +110,6 @@ void MediaWindow::Play(bool show_text) {
         MIDI_PLAYBUFFER(HWindow, static_cast<DWORD>(settings.sample_rate), settings.sample_bits, FALSE, settings.voices,
                         settings.buffer_size, nullptr, &Song, ResumePosition, loop, 0, TRUE, 0);
       }
-      SetCursor(previous);
       return;
     }
     default:
@@ -126,16 +130,11 @@ void MediaWindow::SetMode(int mode, bool force) {
   Mode = mode;
   ShowIndicator(layout::kStateIndicator.id, state_bitmap(Mode, Paused));
   if (Kind == MCI_DEVTYPE_CD_AUDIO) ShowIndicator(kDevicePicture, Mode == MCI_MODE_OPEN ? 21 : 22);
-  if (excluded_mode(Mode)) {
-    MediaStart = 0;
-  } else {
-    MediaStart = 0;
-    if (Kind == KindPicture) {
-      MediaLength = 0;
-    } else if (Kind == KindFilm) {
-      MediaLength = film_length(MediaHwnd());
-    } else if (is_song_kind(Kind)) {
-      MediaLength = static_cast<long>(MIDI_POSTOTIME(&Song, MIDI_GETMAXPOS(&Song, -1)));
+  // Lengths are only read from a medium that is there; the start is the first track's for MCI.
+  MediaStart = 0;
+  if (!excluded_mode(Mode)) {
+    if (is_own_kind(Kind)) {
+      MediaLength = own_length(Kind, Song, MediaHwnd());
     } else {
       DWORD tracks = 1;
       media::mci_status(DeviceId(), MCI_STATUS_NUMBER_OF_TRACKS, MCI_WAIT, tracks);
@@ -175,12 +174,8 @@ void MediaWindow::UpdateDisplay(long position, int track) {
     digit(305, track % 10);
     digit(304, track / 10);
     TrackStart = 0;
-    if (Kind == KindPicture) {
-      TrackLength = 0;
-    } else if (Kind == KindFilm) {
-      TrackLength = film_length(MediaHwnd());
-    } else if (is_song_kind(Kind)) {
-      TrackLength = static_cast<long>(MIDI_POSTOTIME(&Song, MIDI_GETMAXPOS(&Song, -1)));
+    if (is_own_kind(Kind)) {
+      TrackLength = own_length(Kind, Song, MediaHwnd());
     } else {
       auto start = static_cast<DWORD>(TrackStart);
       auto length = static_cast<DWORD>(TrackLength);
