@@ -61,6 +61,17 @@ TEST(PdeckDevice, AStoppedProgramStaysAndARepeatedOneStartsAgainAfterItsLastEntr
   EXPECT_EQ(track("again.txt"), "01");
 }
 
+TEST(PdeckDevice, RepeatAllPlaysTheWholeDiscAgainWhenItEnds) {
+  TempDir dir;
+  // The command line sets normal play; F9 three times gives REPEAT ALL. 3.5 s of disc from 1000 ms:
+  // at 5400 ms it plays track 1 again, 900 ms in.
+  const ToolRun r = run_pdeck(dir, "wait 1000\nkey F9\nkey F9\nkey F9\nkey F5\nwait 4500\nwindows again.txt\nquit\n",
+                              "/cdaudio",
+                              "ORVANE_CDAUDIO=test:2000,1500");
+  ASSERT_EQ(r.status, 0) << r.out;
+  EXPECT_EQ(panel(dir.read("again.txt").value_or("")), "00:00 01|00:02 02");
+}
+
 TEST(PdeckDevice, TheDeviceMenuOpensTheDiscAndCloseEmptiesThePanel) {
   TempDir dir;
   const ToolRun r = run_pdeck(dir, "menu 800\nwait 1000\nwindows open.txt\nmenu 102\nwindows closed.txt\nquit\n", {}, kDisc);
