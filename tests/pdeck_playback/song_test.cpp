@@ -48,6 +48,23 @@ TEST(PdeckSong, OpensStoppedAndF5PlaysExactlyWhatSeqlibSendsFromThen) {
   EXPECT_DOUBLE_EQ(note_ons(got)[0].ms, 2500.0);
 }
 
+TEST(PdeckSong, WithTheMciSongEngineTheSequencerDevicePlaysIt) {
+  TempDir dir;
+  dir.write("pdeck.ini", "[WINDOW]\nSHOWCMD=NORMAL\n[DESKTOP]\nMIDIMODE=2\n");
+  const std::string song = dir.write("TUNE.MID", song_bytes(3));
+  const ToolRun r = run_pdeck(dir, "wait 1000\nwindows opened.txt\nkey F5\nwait 2000\nwindows playing.txt\nquit\n", song);
+  ASSERT_EQ(r.status, 0) << r.out;
+  // No song text window: the sequencer's panel is the short one.
+  const std::string opened = dir.read("opened.txt").value_or("");
+  EXPECT_TRUE(has_line_with(opened, "Orv_MediaWindow 0 \"TUNE.MID\" 0,0-318,239")) << opened;
+  EXPECT_FALSE(has_line_with(opened, "EDIT 95")) << opened;
+  EXPECT_EQ(panel(opened), "00:00 01|00:03 01");
+  EXPECT_EQ(panel(dir.read("playing.txt").value_or("")), "00:01 01|00:01 01");
+  const std::vector<LoggedMessage> notes = note_ons(read_midi_log(dir.read("midi.log").value_or("")));
+  ASSERT_EQ(notes.size(), 2u);
+  EXPECT_NEAR(notes[0].ms, 1500.0, 10.0);
+}
+
 // Each step runs at a time chosen away from the second boundaries; the panel is read after it.
 struct Step {
   const char* action;  // script lines
