@@ -60,5 +60,20 @@ TEST(PdeckBadInput, ADroppedFileThatCannotPlayShowsItsEnginesMessageAndTheEmptyP
   }
 }
 
+// The box of a start-up open comes before the script's first line can record it; its answer and
+// the empty panel after it show here.
+TEST(PdeckBadInput, AFileOnTheCommandLineThatCannotPlayLeavesTheEmptyPanel) {
+  for (const char* name : {"MISSING.MID", "MISSING.WAV", "MISSING.BMP", "MISSING.FLC"}) {
+    SCOPED_TRACE(name);
+    TempDir dir;
+    const ToolRun r = run_pdeck(dir, "key Return\nwindows after.txt\nquit\n", dir.at(name));
+    ASSERT_EQ(r.status, 0) << r.out;
+    const std::string after = dir.read("after.txt").value_or("");
+    EXPECT_TRUE(has_line_with(after, "Orv_MediaWindow 0 \"Orvane PlayDeck Light\" 0,0-318,239 visible,enabled,focus,active"))
+        << after;
+    EXPECT_EQ(panel(after), "  :     |  :     ");
+  }
+}
+
 }  // namespace
 }  // namespace orv::testing::playback
