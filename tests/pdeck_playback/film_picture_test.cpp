@@ -2,7 +2,6 @@
 // after a picture keeps its window.
 #include <gtest/gtest.h>
 
-#include <regex>
 #include <sstream>
 #include <string>
 
@@ -11,16 +10,15 @@
 namespace orv::testing::playback {
 namespace {
 
-// The handle and rectangle of the first top-level window of `cls`, or empty.
-std::string window_of(const std::string& tree, const std::string& cls) {
-  const std::regex line("^(0x[0-9a-f]+) " + cls + R"re( 0 "[^"]*" (\S+))re");
-  std::smatch m;
+// The line of the first top-level window of class `cls`, or empty.
+std::string window_line(const std::string& tree, const std::string& cls) {
   std::istringstream in(tree);
-  for (std::string l; std::getline(in, l);) {
-    if (std::regex_search(l, m, line)) return m[1].str() + " " + m[2].str();
+  for (std::string line; std::getline(in, line);) {
+    if (line.rfind("0x", 0) == 0 && line.find(" " + cls + " 0 ") != std::string::npos) return line;
   }
   return {};
 }
+std::string handle_of(const std::string& line) { return line.substr(0, line.find(' ')); }
 
 TEST(PdeckFilmAndPicture, AFilmPlaysInAPlayWindowThenPicturesShareAShowWindow) {
   TempDir dir;
@@ -38,7 +36,7 @@ TEST(PdeckFilmAndPicture, AFilmPlaysInAPlayWindowThenPicturesShareAShowWindow) {
   ASSERT_EQ(r.status, 0) << r.out;
   const std::string opened = dir.read("opened.txt").value_or("");
   EXPECT_TRUE(has_line_with(opened, "Orv_MediaWindow 0 \"FILM.FLC\"")) << opened;
-  EXPECT_NE(window_of(opened, "Orv_MainPlayWindow"), "") << opened;
+  EXPECT_NE(window_line(opened, "Orv_MainPlayWindow"), "") << opened;
   EXPECT_EQ(panel(opened), "00:00 01|00:02 01");  // 20 frames of 100 ms, not started
   EXPECT_EQ(panel(dir.read("playing.txt").value_or("")), "00:00 01|00:01 01");  // 900 ms at the poll
   // The time played stops at the last frame's start.
@@ -47,14 +45,13 @@ TEST(PdeckFilmAndPicture, AFilmPlaysInAPlayWindowThenPicturesShareAShowWindow) {
   const std::string one = dir.read("first.txt").value_or("");
   // The dialog's name field takes names in lower case; the picture window has the focus.
   EXPECT_TRUE(has_line_with(one, "Orv_MediaWindow 0 \"one.bmp\"")) << one;
-  EXPECT_EQ(window_of(one, "Orv_MainPlayWindow"), "") << one;
-  const std::string shown = window_of(one, "Orv_ShowWindow");
+  EXPECT_EQ(window_line(one, "Orv_MainPlayWindow"), "") << one;
+  const std::string shown = window_line(one, "Orv_ShowWindow");
   ASSERT_NE(shown, "") << one;
-  EXPECT_TRUE(std::regex_search(one, std::regex("Orv_ShowWindow 0 [^\n]* visible,enabled,focus,active\n"))) << one;
+  EXPECT_TRUE(shown.ends_with(" visible,enabled,focus,active")) << shown;
   const std::string two = dir.read("second.txt").value_or("");
   EXPECT_TRUE(has_line_with(two, "Orv_MediaWindow 0 \"two.bmp\"")) << two;
-  EXPECT_EQ(window_of(two, "Orv_ShowWindow").substr(0, shown.find(' ')), shown.substr(0, shown.find(' ')))
-      << "the same window shows the next picture";
+  EXPECT_EQ(handle_of(window_line(two, "Orv_ShowWindow")), handle_of(shown)) << "the same window shows the next picture";
 }
 
 }  // namespace

@@ -2,7 +2,6 @@
 
 #include <platform/dos_path.h>
 
-#include <regex>
 #include <sstream>
 
 #include "animlib/flic_writer.h"
@@ -132,12 +131,17 @@ ToolRun run_pdeck(const TempDir& dir, const std::string& script, const std::stri
 
 std::string panel(const std::string& tree) {
   std::string leds(12, '?');
-  static const std::regex digit(R"re(Orv_DigitalWindow (3[01][0-9]) "(.?)")re");
-  for (std::sregex_iterator it(tree.begin(), tree.end(), digit), end; it != end; ++it) {
-    const int index = std::stoi((*it)[1]) - 300;
-    if (index < 0 || index > 11) continue;
-    const std::string shown = (*it)[2];
-    leds[static_cast<std::size_t>(index)] = shown.empty() ? ' ' : shown[0];
+  const std::string marker = "Orv_DigitalWindow ";
+  std::istringstream in(tree);
+  for (std::string line; std::getline(in, line);) {
+    const std::size_t at = line.find(marker);
+    if (at == std::string::npos) continue;
+    std::istringstream fields(line.substr(at + marker.size()));
+    int id = 0;
+    std::string text;
+    fields >> id >> text;  // the text is "" or a quoted character
+    if (id < 300 || id > 311 || text.size() < 2) continue;
+    leds[static_cast<std::size_t>(id - 300)] = text.size() == 3 ? text[1] : ' ';
   }
   return leds.substr(0, 2) + ":" + leds.substr(2, 2) + " " + leds.substr(4, 2) + "|" + leds.substr(6, 2) + ":" +
          leds.substr(8, 2) + " " + leds.substr(10, 2);

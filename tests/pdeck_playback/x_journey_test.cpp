@@ -4,7 +4,7 @@
 #include <platform/gdi_surface.h>
 
 #include <cstdlib>
-#include <regex>
+#include <cstdio>
 #include <string>
 
 #include "media_files.h"
@@ -34,11 +34,12 @@ TEST(PdeckOnX, ASongPlaysTheTimeModeChangesAndItEndsInTheLeds) {
                                 std::string(ORVANE_PLAYBACK_DRIVER) + "' '" + ORVANE_BIN_DIR + "/pdeck' '" + song + "' '" +
                                 dir.path() + "' 2>&1");
   ASSERT_EQ(r.status, 0) << r.out << dir.read("stderr.txt").value_or("");
-  std::smatch m;
   const std::string geometry = dir.read("geometry.txt").value_or("");
-  ASSERT_TRUE(std::regex_search(geometry, m, std::regex(R"(Position: (\d+),(\d+))"))) << geometry;
-  const int left = std::stoi(m[1]);
-  const int top = std::stoi(m[2]);
+  int left = -1;
+  int top = -1;
+  const std::size_t at = geometry.find("Position: ");
+  ASSERT_NE(at, std::string::npos) << geometry;
+  ASSERT_EQ(std::sscanf(geometry.c_str() + at, "Position: %d,%d", &left, &top), 2) << geometry;
   const auto before = gdi::read_png(dir.at("before.png"));
   const auto playing = gdi::read_png(dir.at("playing.png"));
   const auto mode = gdi::read_png(dir.at("mode.png"));
