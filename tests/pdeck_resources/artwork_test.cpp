@@ -49,6 +49,7 @@ TEST(PdeckArtwork, ThePackHoldsEachPieceOnce) {
   std::set<int> bitmaps;
   std::set<int> icons;
   for (const auto& e : entries) {
+    if (e.kind == orv::pdeck::resources::kNamedBitmapEntry) continue;  // the list pictures, by name
     auto& set = e.kind == orv::pdeck::resources::kBitmapEntry ? bitmaps : icons;
     EXPECT_TRUE(set.insert(e.number).second) << "twice: " << e.number;
   }
