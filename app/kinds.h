@@ -33,6 +33,8 @@ inline constexpr UINT PD_SETDIGIT = WM_USER + 200;
 inline constexpr UINT PD_STARTUP = WM_USER + 201;
 inline constexpr UINT PD_SETBITMAP = WM_USER + 202;
 inline constexpr UINT PD_POPUPMENU = WM_USER + 204;
+inline constexpr UINT PD_PLAYNEXT = WM_USER + 205;
+inline constexpr UINT PD_PLAYNEXTLOOP = WM_USER + 207;
 inline constexpr UINT SM_LYRIC = WM_USER + 50;
 
 inline constexpr UINT kDisplayTimer = 100;

@@ -2,15 +2,20 @@
 
 #include "app/about_dialog.h"
 #include "app/devices.h"
+#include "app/dialogs/settings_dialogs.h"
+#include "app/program/program_dialog.h"
 #include "app/kinds.h"
 #include "app/ui/help.h"
 #include "app/ui/messages.h"
 #include "resources/pdeck/resources.h"
 
+#include <animlib/animlib.h>
+#include <imglib/imglib.h>
 #include <platform/bwcc.h>
 #include <platform/kernel.h>
 #include <platform/shell.h>
 
+#include <cctype>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -103,6 +108,11 @@ MediaWindow::MediaWindow() : TWindow(nullptr, kCaption) {
   RespondToCommand(901, [](TMessage&) { ui::ShowHelpContext(13); });
   RespondToCommand(902, [](TMessage&) { ui::ShowHelpIndex(); });
   RespondToCommand(903, [](TMessage&) { ui::ShowHelpOnHelp(); });
+  RespondToCommand(100, &MediaWindow::EditProgram);
+  RespondToCommand(120, &MediaWindow::DesktopSettings);
+  RespondToCommand(121, &MediaWindow::WavetableSettings);
+  RespondToCommand(122, &MediaWindow::FilmSettings);
+  RespondToCommand(123, &MediaWindow::PictureSettings);
   RespondToChild(207, &MediaWindow::Exit);
   RespondToChild(210, &MediaWindow::About);
   RespondToChild(214, &MediaWindow::Minimise);
@@ -240,6 +250,103 @@ void MediaWindow::About(TMessage&) {
 }
 
 void MediaWindow::Minimise(TMessage&) { ShowWindow(HWindow, SW_MINIMIZE); }
+
+std::string MediaWindow::MediaFilter() const {
+  char films[256] = {};
+  char pictures[256] = {};
+  FLM_GETFILEFORMATS(films);
+  PIC_GETFILEFORMATS(pictures);
+  std::string filter = std::string("*.wav|*.mid|*.avi|") + films + "|" + pictures + "|*.*";
+  for (char& c : filter) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return filter.substr(0, 255);
+}
+
+bool MediaWindow::LoadProgram(const std::string& file_name, bool start) {
+  SendMessage(HWindow, WM_COMMAND, 111, 0);
+  program::Program loaded = Program;
+  const program::LoadResult r = program::LoadProgramFile(HWindow, file_name, loaded);
+  if (r == program::LoadResult::failed || r == program::LoadResult::not_a_program) return false;
+  Program = std::move(loaded);
+  if (r == program::LoadResult::cut_short) return false;
+  if (start) {
+    settings.play_mode = 1;
+    ProgramIndex = 0;
+    PostMessage(HWindow, PD_PLAYNEXT, 0, 0);
+  }
+  return true;
+}
+
+void MediaWindow::EditProgram(TMessage&) {
+  program::ProgramDialogData data;
+  data.program = &Program;
+  data.kind = Kind;
+  data.track_count = TrackCount;
+  data.device_names = device_names_;
+  data.device_labels = device_labels_;
+  data.program_directory = &settings.program_directory;
+  data.source_directory = settings.program_source_directory;
+  data.source_mode = settings.program_source_mode;
+  data.file_type = settings.program_file_type;
+  data.media_filter = MediaFilter();
+  auto* dialog = new program::ProgramDialog(this, data);
+  const int result = dialog->Execute();
+  delete dialog;
+  // A running program was changed under it.
+  if (result == IDOK && (settings.play_mode == 1 || settings.play_mode == 2) && Mode == 526) {
+    SendMessage(HWindow, WM_COMMAND, 111, 0);
+  }
+  if (result == IDOK) {
+    settings.program_source_directory = data.source_directory;
+    settings.program_source_mode = data.source_mode;
+    settings.program_file_type = data.file_type;
+  }
+}
+
+void MediaWindow::ApplyToMedium(int action) {
+  if (action == static_cast<int>(dialogs::MediumAction::none) || !ReopenMedium) return;
+  ReopenMedium(action == static_cast<int>(dialogs::MediumAction::reopen));
+}
+
+void MediaWindow::DesktopSettings(TMessage&) {
+  dialogs::DesktopData data{settings.autosave, settings.caption, settings.song_text, settings.film_engine,
+                            settings.song_engine};
+  auto* dialog = new dialogs::DesktopDialog(this, data);
+  const int result = dialog->Execute();
+  delete dialog;
+  if (result != IDOK) return;
+  bool fit = false;
+  const dialogs::MediumAction action = dialogs::ApplyDesktop(settings, data, Kind, Kind != KindNone, fit);
+  if (fit) FitWindow();
+  ApplyToMedium(static_cast<int>(action));
+}
+
+void MediaWindow::WavetableSettings(TMessage&) {
+  dialogs::WavetableData data{settings.sample_rate, settings.buffer_size, settings.voices, settings.sample_bits,
+                              &settings.wavetable_directory};
+  auto* dialog = new dialogs::WavetableDialog(this, data);
+  const int result = dialog->Execute();
+  delete dialog;
+  if (result == IDOK) dialogs::ApplyWavetable(settings, data);
+}
+
+void MediaWindow::FilmSettings(TMessage&) {
+  std::int32_t options = settings.film_options;
+  auto* dialog = new dialogs::OptionsDialog(this, resources::kAnimationDialog, 2, dialogs::FilmOptionBoxes(), options,
+                                            nullptr);
+  const int result = dialog->Execute();
+  delete dialog;
+  if (result == IDOK) ApplyToMedium(static_cast<int>(dialogs::ApplyFilmOptions(settings, options, Kind)));
+}
+
+void MediaWindow::PictureSettings(TMessage&) {
+  std::int32_t options = settings.picture_options;
+  std::int32_t delay = settings.picture_delay;
+  auto* dialog = new dialogs::OptionsDialog(this, resources::kPictureDialog, 3, dialogs::PictureOptionBoxes(), options,
+                                            &delay);
+  const int result = dialog->Execute();
+  delete dialog;
+  if (result == IDOK) ApplyToMedium(static_cast<int>(dialogs::ApplyPictureOptions(settings, options, delay, Kind)));
+}
 
 MediaApp::MediaApp(HINSTANCE instance, int cmdShow) : TApplication(kAppName, instance, nullptr, cmdShow) {}
 

@@ -2,12 +2,14 @@
 #pragma once
 
 #include "app/config.h"
+#include "app/program/program.h"
 #include "app/settings.h"
 
 #include <platform/framework.h>
 #include <platform/gdi.h>
 #include <seqlib/seqlib.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -49,6 +51,15 @@ class MediaWindow : public framework::TWindow {
   bool SeqlibReady = false;
   int PictureState = 525;
   TMidiSong Song;
+  program::Program Program;
+
+  // Reads a program file into Program (Stop first); with `start`, plays it from its first entry.
+  bool LoadProgram(const std::string& file_name, bool start);
+  // How a settings dialog's OK reaches the open medium: `reopen` closes it and opens the current
+  // file again with the new settings, otherwise it is closed. The playback side sets it.
+  std::function<void(bool reopen)> ReopenMedium;
+  // The patterns the Edit Program dialog offers for files (the open dialog's filter).
+  std::string MediaFilter() const;
 
   const std::string& ConfigFile() const { return config_file_; }
   const std::string& HelpFile() const { return help_file_; }
@@ -76,6 +87,12 @@ class MediaWindow : public framework::TWindow {
   void About(framework::TMessage& msg);
   void Minimise(framework::TMessage& msg);
   void Exit(framework::TMessage& msg);
+  void EditProgram(framework::TMessage& msg);
+  void DesktopSettings(framework::TMessage& msg);
+  void WavetableSettings(framework::TMessage& msg);
+  void FilmSettings(framework::TMessage& msg);
+  void PictureSettings(framework::TMessage& msg);
+  void ApplyToMedium(int action);
 
   std::string program_dir_, program_base_, program_ext_;
   std::string config_file_, help_file_;

@@ -97,7 +97,7 @@ void FileDialog::SetupWindow() {
     if ((Flags & bit) == 0) ShowWindow(GetDlgItem(HWindow, id), SW_HIDE);
   }
   SetTitleFrom(caption_id_);
-  FillTypeCombo();
+  FillTypeCombo(GetDlgItem(HWindow, kTypeCombo), TypeList);
   FillDriveCombo(GetDlgItem(HWindow, kDriveCombo));
   SendDlgItemMessage(HWindow, kTypeCombo, CB_SETCURSEL, TypeIndex, 0);
   if (CurrentDir.empty()) CurrentDir = WindowsDirectory();
@@ -106,23 +106,6 @@ void FileDialog::SetupWindow() {
   SelectCurrentDrive(*this);
   FillDirList(*this);
   FillFileList();
-}
-
-void FileDialog::FillTypeCombo() {
-  const HWND combo = GetDlgItem(HWindow, kTypeCombo);
-  std::size_t from = 0;
-  while (from <= TypeList.size()) {
-    const std::size_t bar = TypeList.find('|', from);
-    const std::string pattern = TypeList.substr(from, bar == std::string::npos ? std::string::npos : bar - from);
-    if (const FileType* t = FindFileType(pattern)) {
-      const std::string label = std::string("@B") + t->bitmap + "@T" + ui::LoadText(ui::MessageInstance(), t->name_id) +
-                                "(" + pattern + ")";
-      const auto at = SendMessage(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(pattern.c_str()));
-      if (at >= 0) SendMessage(combo, CB_SETITEMDATA, static_cast<WPARAM>(at), static_cast<LPARAM>(NewLabel(label)));
-    }
-    if (bar == std::string::npos) break;
-    from = bar + 1;
-  }
 }
 
 std::string FileDialog::SelectedPattern() const {

@@ -33,7 +33,6 @@ class FileDialog : public ListDialog {
   void FillFileList();
 
  private:
-  void FillTypeCombo();
   std::string SelectedPattern() const;
   std::string AddedExtension(const std::string& ext) const;
   void RefillBoth();

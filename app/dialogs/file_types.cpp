@@ -1,5 +1,10 @@
 #include "app/dialogs/file_types.h"
 
+#include "app/dialogs/markup_item.h"
+#include "app/ui/messages.h"
+
+#include <platform/controls.h>
+
 #include <array>
 #include <cctype>
 #include <strings.h>
@@ -37,6 +42,22 @@ const FileType* TypeOfName(const std::string& name) {
     if (MatchPattern(t.pattern, name)) return &t;
   }
   return nullptr;
+}
+
+void FillTypeCombo(HWND combo, const std::string& type_list) {
+  std::size_t from = 0;
+  for (;;) {
+    const std::size_t bar = type_list.find('|', from);
+    const std::string pattern = type_list.substr(from, bar == std::string::npos ? std::string::npos : bar - from);
+    if (const FileType* t = FindFileType(pattern)) {
+      const std::string label = std::string("@B") + t->bitmap + "@T" + ui::LoadText(ui::MessageInstance(), t->name_id) +
+                                "(" + pattern + ")";
+      const auto at = SendMessage(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(pattern.c_str()));
+      if (at >= 0) SendMessage(combo, CB_SETITEMDATA, static_cast<WPARAM>(at), static_cast<LPARAM>(NewLabel(label)));
+    }
+    if (bar == std::string::npos) break;
+    from = bar + 1;
+  }
 }
 
 bool MatchPattern(const std::string& pattern, const std::string& name) {

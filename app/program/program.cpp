@@ -104,7 +104,7 @@ LoadResult LoadProgramFile(HWND owner, const std::string& path, Program& into) {
     if (file.Failed() || got < length) break;
     into.push_back(std::move(text));
   }
-  return file.Failed() ? LoadResult::failed : LoadResult::loaded;
+  return file.Failed() ? LoadResult::cut_short : LoadResult::loaded;
 }
 
 bool SaveProgramFile(const std::string& path, const Program& program) {

@@ -20,7 +20,9 @@ bool SplitEntry(const std::string& entry, std::string& prefix, std::string& argu
 // The markup label the program list draws for an entry (empty for an entry without "^").
 std::string EntryLabel(const std::string& entry);
 
-enum class LoadResult { loaded, not_a_program, failed };
+// failed: the file could not be opened or its header read, `into` unchanged; cut_short: a read
+// error after the header, `into` holds the entries read before it.
+enum class LoadResult { loaded, not_a_program, failed, cut_short };
 
 // Reads a program file into `into` (emptied first once the signature matched). A file that ends
 // early, or a count larger than its entries, keeps the entries read in full; a negative count
