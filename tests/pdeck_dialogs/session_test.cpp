@@ -82,5 +82,65 @@ TEST_F(PdeckDialogsSession, AProgramIsBuiltSavedLoadedBackAndSavedAgainTheSame) 
   EXPECT_TRUE(has_line(ini, "LASTPGMMODE=0")) << ini;
 }
 
+TEST_F(PdeckDialogsSession, EachSettingsDialogChangesWhatTheConfigurationFileKeeps) {
+  const ToolRun r = run(kConfig,
+                        "boxes boxes.txt\n"
+                        "menu 122\n"
+                        "click-item 101\n"        // stretch on
+                        "click-item 103\n"        // MIDI music off
+                        "click-item 1\n"
+                        "menu 122\n"
+                        "click-item 109\n"        // changed, then cancelled
+                        "click-item 2\n"
+                        "menu 123\n"
+                        "click-item 105\n"        // tile on
+                        "click-item 103\n"
+                        "key End\nkey BackSpace\nkey BackSpace\nkey BackSpace\nkey BackSpace\n"
+                        "type 250\n"
+                        "click-item 1\n"
+                        "menu 121\n"
+                        "windows wavetable.txt\n"
+                        "click-item 107\n"
+                        "key End\nkey shift+Home\n"
+                        "type d:\\nowhere\n"
+                        "click-item 1\n"          // refused: the dialog stays
+                        "windows refused.txt\n"
+                        "key Return\n"            // the box's OK
+                        "click-item 107\n"
+                        "key End\nkey shift+Home\n"
+                        "type d:\\wavetables\n"
+                        "click-item 105\n"
+                        "key Escape\n"
+                        "key Down\nkey Down\n"
+                        "click-item 104\n"        // 16 bits
+                        "click-item 1\n"
+                        "menu 120\n"
+                        "click-item 107\n"        // songs through MCI: no song text then
+                        "windows desktop-mci.txt\n"
+                        "click-item 106\n"        // wavetable synthesis: song text again
+                        "windows desktop-synth.txt\n"
+                        "click-item 102\n"        // no caption (and so no system menu: last)
+                        "click-item 1\n"
+                        "quit\n");
+  ASSERT_EQ(r.status, 0) << r.out;
+  EXPECT_NE(file("desktop-mci.txt").find(" 108 \"Show Song&text\" "), std::string::npos);
+  auto state_of = [](const std::string& tree, const std::string& item) {
+    const std::size_t at = tree.find(item);
+    return at == std::string::npos ? std::string() : tree.substr(at, tree.find('\n', at) - at);
+  };
+  EXPECT_EQ(state_of(file("desktop-mci.txt"), " 108 ").find("enabled"), std::string::npos);
+  EXPECT_NE(state_of(file("desktop-synth.txt"), " 108 ").find("enabled"), std::string::npos);
+  // A rate the list does not hold shows no selection; the path as configured.
+  EXPECT_NE(file("wavetable.txt").find(" 105 \"\" "), std::string::npos) << file("wavetable.txt");
+  EXPECT_NE(file("wavetable.txt").find(" 107 \"D:\\\\WAVETABLES\\\\\" "), std::string::npos);
+  EXPECT_NE(file("refused.txt").find("\"Wavetable- Synthesis Parameters\""), std::string::npos);
+  EXPECT_EQ(file("boxes.txt"), "\"Invalid path\" \"Invalid path to Wavetable file!\" stop OK*\n");
+  const std::string ini = file("pdeck.ini");
+  for (const char* line : {"TITLE=OFF", "MIDIMODE=1", "SHOWTEXT=ON", "ANIMATIONMODE=67", "PICTUREMODE=9",
+                           "PICTURETIME=250", "WAVESAMPLERATE=22050", "WAVEBITS=16", "WAVETABLEPATH=d:\\wavetables\\"}) {
+    EXPECT_TRUE(has_line(ini, line)) << line << "\n" << ini;
+  }
+}
+
 }  // namespace
 }  // namespace orv::testing
