@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "app/dialogs/dos_text.h"
 #include "app/dialogs/markup_item.h"
 #include "pdeck_fixture.h"
 
