@@ -31,9 +31,10 @@ void DirDialog::SetupWindow() {
   SetTitleFrom(caption_id_);
   FillDriveCombo(GetDlgItem(HWindow, kDriveCombo));
   if (CurrentDir.empty()) CurrentDir = WindowsDirectory();
-  if (!FillDirList(*this)) CurrentDir = WindowsDirectory();
+  const bool filled = FillDirList(*this);
+  if (!filled) CurrentDir = WindowsDirectory();
   SelectCurrentDrive(*this);
-  FillDirList(*this);
+  if (!filled) FillDirList(*this);
 }
 
 void DirDialog::EnterSelected() {

@@ -101,10 +101,12 @@ void FileDialog::SetupWindow() {
   FillDriveCombo(GetDlgItem(HWindow, kDriveCombo));
   SendDlgItemMessage(HWindow, kTypeCombo, CB_SETCURSEL, TypeIndex, 0);
   if (CurrentDir.empty()) CurrentDir = WindowsDirectory();
-  if (!FillDirList(*this)) CurrentDir = WindowsDirectory();
+  const bool filled = FillDirList(*this);
+  if (!filled) CurrentDir = WindowsDirectory();
   SetDlgItemText(HWindow, kFileNameEdit, FileName.c_str());
   SelectCurrentDrive(*this);
-  FillDirList(*this);
+  // A list filled for this very directory would come out the same: a large folder is read once less.
+  if (!filled) FillDirList(*this);
   FillFileList();
 }
 
