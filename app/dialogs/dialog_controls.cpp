@@ -9,7 +9,12 @@ DropComboBox::DropComboBox(framework::TWindowsObject* parent, int resourceId) : 
 }
 
 void DropComboBox::KeyDown(TMessage& msg) {
+  // Keys that close an open list (or leave the control) must not open it again at once, or the
+  // list could never be closed from the keyboard.
+  const bool was_open = SendMessage(HWindow, CB_GETDROPPEDSTATE, 0, 0) != 0;
   DefWndProc(msg);
+  const auto key = static_cast<int>(msg.WParam);
+  if (was_open || key == VK_RETURN || key == VK_ESCAPE || key == VK_TAB) return;
   const auto style = static_cast<DWORD>(GetWindowLong(HWindow, GWL_STYLE));
   if (SendMessage(HWindow, CB_GETDROPPEDSTATE, 0, 0) == 0 && (style & CBS_DROPDOWN) != 0) {
     SendMessage(HWindow, CB_SHOWDROPDOWN, TRUE, 0);

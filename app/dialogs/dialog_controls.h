@@ -7,7 +7,8 @@
 namespace orv::pdeck::dialogs {
 
 // After a key's default handling, opens the list if it is closed (drop-down styles only), so a
-// keyboard user always sees the list before the dialog acts on it at CBN_CLOSEUP.
+// keyboard user always sees the list before the dialog acts on it at CBN_CLOSEUP. A key pressed
+// while the list is open, and Enter, Escape and Tab, leave it as the key left it.
 class DropComboBox : public framework::TComboBox {
  public:
   DropComboBox(framework::TWindowsObject* parent, int resourceId);

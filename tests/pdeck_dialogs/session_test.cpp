@@ -142,5 +142,33 @@ TEST_F(PdeckDialogsSession, EachSettingsDialogChangesWhatTheConfigurationFileKee
   }
 }
 
+TEST_F(PdeckDialogsSession, TheTypeListOpensAtAKeyAndEnterOrEscapeCloseIt) {
+  const ToolRun r = run(kConfig,
+                        "menu 100\n"
+                        "click-item 110\n"        // Load: the file dialog
+                        "click-item 105\n"
+                        "key Escape\n"            // the click opened the list; Escape closes it
+                        "windows closed.txt\n"
+                        "key Down\n"              // a key opens it, moving to "*.*"
+                        "windows open.txt\n"
+                        "key Return\n"            // closes it and takes the type
+                        "windows taken.txt\n"
+                        "key Escape\n"            // the dialog itself
+                        "windows back.txt\n"
+                        "click-item 2\n"
+                        "quit\n");
+  ASSERT_EQ(r.status, 0) << r.out;
+  auto list_shown = [&](const std::string& tree) {
+    const std::string text = file(tree);
+    const std::size_t at = text.find("ComboLBox");
+    return at != std::string::npos && text.substr(at, text.find('\n', at) - at).find("visible") != std::string::npos;
+  };
+  EXPECT_FALSE(list_shown("closed.txt"));
+  EXPECT_TRUE(list_shown("open.txt"));
+  EXPECT_FALSE(list_shown("taken.txt"));
+  EXPECT_NE(file("taken.txt").find(" 104 \"*.*\" "), std::string::npos) << file("taken.txt");
+  EXPECT_NE(file("back.txt").find("\"Edit Program\" 137,174-887,593 visible,enabled,active"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace orv::testing
