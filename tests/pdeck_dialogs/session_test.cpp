@@ -3,6 +3,7 @@
 // and the configuration written at the end.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <sstream>
 #include <string>
 
@@ -168,6 +169,18 @@ TEST_F(PdeckDialogsSession, TheTypeListOpensAtAKeyAndEnterOrEscapeCloseIt) {
   EXPECT_FALSE(list_shown("taken.txt"));
   EXPECT_NE(file("taken.txt").find(" 104 \"*.*\" "), std::string::npos) << file("taken.txt");
   EXPECT_NE(file("back.txt").find("\"Edit Program\" 137,174-887,593 visible,enabled,active"), std::string::npos);
+}
+
+TEST_F(PdeckDialogsSession, OnXAProgramIsSavedThroughTheFileDialogWithMouseAndKeys) {
+  if (std::system("command -v xvfb-run >/dev/null 2>&1 && command -v xdotool >/dev/null 2>&1") != 0) {
+    GTEST_SKIP() << "xvfb-run or xdotool is not installed";
+  }
+  dir_.write("pdeck.ini", kConfig);
+  const ToolRun r = run_command("ASAN_OPTIONS=detect_leaks=0 timeout 240 xvfb-run -a -n 131 -s '-screen 0 1024x768x24' sh '" +
+                                std::string(ORVANE_PDECK_DIALOGS_DRIVER) + "' '" + kPdeck + "' '" + dir_.path() + "' 2>&1");
+  ASSERT_EQ(r.status, 0) << r.out << file("stderr.txt");
+  EXPECT_EQ(file("progs/xprog.pgm"),
+            orv::pdeck::program::EncodeProgram({"FILE^D:\\MUSIC\\SONG9.MID", "FILE^D:\\MUSIC\\SONG1.MID"}));
 }
 
 }  // namespace
