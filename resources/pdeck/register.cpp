@@ -12,7 +12,8 @@ std::vector<ArtworkEntry> read_artwork_pack(std::span<const std::uint8_t> pack) 
     const auto kind = in.u8();
     const auto number = in.u16le();
     const auto size = in.u32le();
-    if (!kind || !number || !size || (*kind != kBitmapEntry && *kind != kIconEntry && *kind != kNamedBitmapEntry)) {
+    if (!kind || !number || !size || (*kind != kBitmapEntry && *kind != kIconEntry && *kind != kNamedBitmapEntry &&
+                                  *kind != kDialogFaceEntry)) {
       return {};
     }
     const auto bytes = in.take(*size);

@@ -43,6 +43,12 @@ std::vector<Piece> draw_artwork() {
     p.bytes = draw_icon(n, *p.picture);
     pieces.push_back(std::move(p));
   }
+  for (const ButtonFace& face : button_faces()) {
+    Piece p{resources::kDialogFaceEntry, face.number, {}, std::make_unique<Canvas>(face.width, face.height), {}};
+    draw_button_face(*p.picture, face.number);
+    p.bytes = to_rgb_dib(*p.picture);
+    pieces.push_back(std::move(p));
+  }
   for (const ListBitmap& b : list_bitmaps()) {
     Piece p{resources::kNamedBitmapEntry, 0, b.name, std::make_unique<Canvas>(b.width, b.height), {}};
     draw_list_bitmap(*p.picture, b);

@@ -170,7 +170,87 @@ void source(Canvas& c, const std::string& name) {
   c.text({3, 2, 18, 16}, "?", f, RGB(0, 0, 160), DT_CENTER | DT_VCENTER | DT_SINGLELINE);
 }
 
+constexpr COLORREF kFace = RGB(192, 192, 192);  // the custom controls' button face
+
+// A plus sign in green, or a minus sign in red.
+void sign(Canvas& c, int x, int y, bool plus) {
+  const COLORREF colour = plus ? RGB(0, 128, 0) : RGB(192, 0, 0);
+  c.fill({x, y + 5, 12, 3}, colour);
+  if (plus) c.fill({x + 4, y + 1, 3, 11}, colour);
+}
+
+void bin(Canvas& c, int x, int y) {
+  c.fill({x, y + 1, 12, 2}, kGrey);
+  c.fill({x + 4, y, 4, 1}, kGrey);
+  c.fill({x + 1, y + 3, 10, 10}, RGB(96, 96, 104));
+  for (int k = 3; k < 10; k += 3) c.line(x + k, y + 4, x + k, y + 11, kSilver);
+}
+
+void folder_glyph(Canvas& c, int x, int y, bool open) {
+  c.fill({x, y + 1, 5, 2}, kFolderDark);
+  c.fill({x, y + 2, 13, 10}, kFolderDark);
+  c.fill({x + 1, y + 3, 11, 8}, kFolder);
+  if (open) {
+    c.fill({x + 2, y + 6, 12, 6}, kInk);
+    c.fill({x + 3, y + 7, 10, 4}, RGB(252, 228, 140));
+  }
+}
+
+void floppy_glyph(Canvas& c, int x, int y) {
+  c.fill({x, y, 13, 13}, RGB(40, 40, 96));
+  c.fill({x + 3, y, 7, 4}, kSilver);
+  c.fill({x + 2, y + 7, 9, 6}, kPaper);
+}
+
+void magnifier(Canvas& c, int x, int y) {
+  c.ellipse({x, y, 7, 7}, RGB(200, 230, 255), kInk);
+  c.line(x + 6, y + 6, x + 9, y + 9, kInk);
+  c.line(x + 7, y + 6, x + 10, y + 9, kInk);
+}
+
 }  // namespace
+
+const std::vector<ButtonFace>& button_faces() {
+  static const std::vector<ButtonFace> all = [] {
+    std::vector<ButtonFace> v;
+    for (int id : {992, 993, 994, 130, 110, 109}) {
+      for (int base : {1000, 3000, 5000}) v.push_back({base + id, 58, 28});
+    }
+    return v;
+  }();
+  return all;
+}
+
+void draw_button_face(Canvas& c, int number) {
+  const int id = number % 1000;
+  c.fill({0, 0, c.width(), c.height()}, kFace);
+  const char* word = id == 992 ? "Plus" : id == 993 ? "Minus" : id == 994 ? "Del." : id == 130 ? "Browse" : id == 110 ? "Open" : "Save";
+  const int gx = 2;
+  const int gy = (c.height() - 13) / 2;
+  if (id == 992 || id == 993) sign(c, gx, gy, id == 992);
+  if (id == 994) bin(c, gx, gy);
+  if (id == 130) {
+    folder_glyph(c, gx, gy, false);
+    magnifier(c, gx + 5, gy + 3);
+  }
+  if (id == 110) folder_glyph(c, gx, gy, true);
+  if (id == 109) floppy_glyph(c, gx, gy);
+  const Font f("Liberation Sans", 11, FW_BOLD);
+  const Box label{17, 0, c.width() - 17, c.height()};
+  const int w = c.text(label, word, f, kInk, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+  if (number / 1000 == 5) {
+    // Focused: the dotted frame around the word.
+    const int left = label.x + (label.width - w) / 2 - 2;
+    for (int x = left; x < left + w + 4; x += 2) {
+      c.pixel(x, 7, kInk);
+      c.pixel(x, c.height() - 8, kInk);
+    }
+    for (int y = 7; y <= c.height() - 8; y += 2) {
+      c.pixel(left, y, kInk);
+      c.pixel(left + w + 3, y, kInk);
+    }
+  }
+}
 
 const std::vector<ListBitmap>& list_bitmaps() {
   static const std::vector<ListBitmap> all = [] {
