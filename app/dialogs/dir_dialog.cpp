@@ -1,5 +1,6 @@
 #include "app/dialogs/dir_dialog.h"
 
+#include "app/dialogs/control_text.h"
 #include "app/dialogs/dialog_controls.h"
 #include "app/dialogs/dos_text.h"
 #include "resources/pdeck/resources.h"
@@ -40,12 +41,7 @@ void DirDialog::SetupWindow() {
 void DirDialog::EnterSelected() {
   WaitCursor wait;
   const HWND list = GetDlgItem(HWindow, kDirList);
-  const auto sel = SendMessage(list, LB_GETCURSEL, 0, 0);
-  if (sel >= 0) {
-    char text[256] = {};
-    SendMessage(list, LB_GETTEXT, static_cast<WPARAM>(sel), reinterpret_cast<LPARAM>(text));
-    CurrentDir = text;
-  }
+  if (SendMessage(list, LB_GETCURSEL, 0, 0) >= 0) CurrentDir = ListSelection(list);
   if (!FillDirList(*this)) {
     CurrentDir = WindowsDirectory();
     FillDirList(*this);
@@ -55,24 +51,11 @@ void DirDialog::EnterSelected() {
 
 void DirDialog::DriveClosed() {
   WaitCursor wait;
-  const HWND combo = GetDlgItem(HWindow, kDriveCombo);
-  const auto sel = SendMessage(combo, CB_GETCURSEL, 0, 0);
-  char letter[256] = {};
-  if (sel >= 0) SendMessage(combo, CB_GETLBTEXT, static_cast<WPARAM>(sel), reinterpret_cast<LPARAM>(letter));
-  const std::optional<std::string> dir = letter[0] != 0 ? orv::dos::current_directory(letter[0]) : std::nullopt;
-  orv::dos::clear_last_error();
-  if (!dir) {
-    SelectCurrentDrive(*this);
-    return;
-  }
-  CurrentDir = *dir;
-  FillDirList(*this);
+  if (EnterSelectedDrive(*this)) FillDirList(*this);
 }
 
 void DirDialog::Ok(TMessage&) {
-  HWND f = GetFocus();
-  while (f != nullptr && GetParent(f) != HWindow) f = GetParent(f);
-  const int focus = f == nullptr ? 0 : GetDlgCtrlID(f);
+  const int focus = FocusedControl(HWindow);
   if (focus == kDirList) return EnterSelected();
   if (focus == kDriveCombo) {
     SendDlgItemMessage(HWindow, kDriveCombo, CB_SHOWDROPDOWN, FALSE, 0);

@@ -1,5 +1,6 @@
 #include "app/dialogs/dir_list.h"
 
+#include "app/dialogs/control_text.h"
 #include "app/dialogs/dos_text.h"
 #include "app/ui/messages.h"
 
@@ -120,13 +121,25 @@ void SelectCurrentDrive(ListDialog& dialog) {
   const HWND combo = GetDlgItem(dialog.HWindow, kDriveCombo);
   if (dialog.CurrentDir.empty()) return;
   for (int i = 0; i <= 26; ++i) {
-    char text[256] = {};
-    if (SendMessage(combo, CB_GETLBTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text)) < 0) break;
-    if (text[0] == dialog.CurrentDir[0]) {
+    const std::string letter = ComboItemText(combo, i);
+    if (letter.empty()) break;
+    if (letter[0] == dialog.CurrentDir[0]) {
       SendMessage(combo, CB_SETCURSEL, static_cast<WPARAM>(i), 0);
       return;
     }
   }
+}
+
+bool EnterSelectedDrive(ListDialog& dialog) {
+  const std::string letter = ComboSelection(GetDlgItem(dialog.HWindow, kDriveCombo));
+  const std::optional<std::string> dir = letter.empty() ? std::nullopt : orv::dos::current_directory(letter[0]);
+  orv::dos::clear_last_error();
+  if (!dir) {
+    SelectCurrentDrive(dialog);
+    return false;
+  }
+  dialog.CurrentDir = *dir;
+  return true;
 }
 
 }  // namespace orv::pdeck::dialogs

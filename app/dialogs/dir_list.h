@@ -40,5 +40,8 @@ bool FillDirList(ListDialog& dialog);
 void FillDriveCombo(HWND combo);
 // Selects the drive of CurrentDir in 103.
 void SelectCurrentDrive(ListDialog& dialog);
+// Makes the current directory of the drive selected in 103 CurrentDir; when it cannot be read
+// (a drive whose folder is gone) selects the drive of CurrentDir again and returns false.
+bool EnterSelectedDrive(ListDialog& dialog);
 
 }  // namespace orv::pdeck::dialogs

@@ -1,5 +1,6 @@
 #include "app/dialogs/file_dialog.h"
 
+#include "app/dialogs/control_text.h"
 #include "app/dialogs/dialog_controls.h"
 #include "app/dialogs/dos_text.h"
 #include "app/dialogs/file_types.h"
@@ -33,13 +34,6 @@ bool exists(const std::string& path, UINT attributes, orv::dos::FindData& found)
 
 constexpr UINT kFiles = FA_RDONLY | FA_HIDDEN | FA_SYSTEM | FA_ARCH;
 
-// The id of the dialog's control that holds the focus (a combo box for its edit, too).
-int focus_id(HWND dialog) {
-  HWND f = GetFocus();
-  while (f != nullptr && GetParent(f) != dialog) f = GetParent(f);
-  return f == nullptr ? 0 : GetDlgCtrlID(f);
-}
-
 }  // namespace
 
 FileDialog::FileDialog(framework::TWindowsObject* parent, const std::string& path, UINT caption_id,
@@ -56,11 +50,7 @@ FileDialog::FileDialog(framework::TWindowsObject* parent, const std::string& pat
   new DropComboBox(this, kTypeCombo);
   RespondToChild(kFileList, [this](TMessage& m) {
     if (m.NotifyCode() == LBN_SELCHANGE) {
-      const HWND list = GetDlgItem(HWindow, kFileList);
-      const auto sel = SendMessage(list, LB_GETCURSEL, 0, 0);
-      char text[256] = {};
-      if (sel >= 0) SendMessage(list, LB_GETTEXT, static_cast<WPARAM>(sel), reinterpret_cast<LPARAM>(text));
-      SetDlgItemText(HWindow, kFileNameEdit, text);
+      SetDlgItemText(HWindow, kFileNameEdit, ListSelection(GetDlgItem(HWindow, kFileList)).c_str());
     } else if (m.NotifyCode() == LBN_DBLCLK) {
       SendMessage(HWindow, WM_COMMAND, IDOK, 0);
     }
@@ -110,14 +100,7 @@ void FileDialog::SetupWindow() {
   FillFileList();
 }
 
-std::string FileDialog::SelectedPattern() const {
-  const HWND combo = GetDlgItem(HWindow, kTypeCombo);
-  const auto sel = SendMessage(combo, CB_GETCURSEL, 0, 0);
-  if (sel < 0) return {};
-  char text[256] = {};
-  SendMessage(combo, CB_GETLBTEXT, static_cast<WPARAM>(sel), reinterpret_cast<LPARAM>(text));
-  return text;
-}
+std::string FileDialog::SelectedPattern() const { return ComboSelection(GetDlgItem(HWindow, kTypeCombo)); }
 
 void FileDialog::FillFileList() {
   const HWND list = GetDlgItem(HWindow, kFileList);
@@ -152,29 +135,15 @@ void FileDialog::RefillBoth() {
 void FileDialog::EnterSelectedDirectory() {
   WaitCursor wait;
   const HWND list = GetDlgItem(HWindow, kDirList);
-  const auto sel = SendMessage(list, LB_GETCURSEL, 0, 0);
-  if (sel < 0) return;
-  char text[256] = {};
-  SendMessage(list, LB_GETTEXT, static_cast<WPARAM>(sel), reinterpret_cast<LPARAM>(text));
-  CurrentDir = text;
+  if (SendMessage(list, LB_GETCURSEL, 0, 0) < 0) return;
+  CurrentDir = ListSelection(list);
   RefillBoth();
   InvalidateRect(list, nullptr, TRUE);
 }
 
 void FileDialog::DriveClosed() {
   WaitCursor wait;
-  const HWND combo = GetDlgItem(HWindow, kDriveCombo);
-  const auto sel = SendMessage(combo, CB_GETCURSEL, 0, 0);
-  char letter[256] = {};
-  if (sel >= 0) SendMessage(combo, CB_GETLBTEXT, static_cast<WPARAM>(sel), reinterpret_cast<LPARAM>(letter));
-  const std::optional<std::string> dir = letter[0] != 0 ? orv::dos::current_directory(letter[0]) : std::nullopt;
-  orv::dos::clear_last_error();
-  if (!dir) {
-    SelectCurrentDrive(*this);
-    return;
-  }
-  CurrentDir = *dir;
-  RefillBoth();
+  if (EnterSelectedDrive(*this)) RefillBoth();
 }
 
 void FileDialog::TypeClosed() {
@@ -202,7 +171,7 @@ void FileDialog::Fail(UINT text, UINT caption, const std::string& arg) {
 }
 
 void FileDialog::Ok(TMessage&) {
-  const int focus = focus_id(HWindow);
+  const int focus = FocusedControl(HWindow);
   if (focus == kDirList) return EnterSelectedDirectory();
   if (focus == kTypeCombo || focus == kDriveCombo) {
     SendDlgItemMessage(HWindow, focus, CB_SHOWDROPDOWN, FALSE, 0);
@@ -211,11 +180,8 @@ void FileDialog::Ok(TMessage&) {
   std::string ext;
   if (focus == kFileList) {
     const HWND list = GetDlgItem(HWindow, kFileList);
-    const auto sel = SendMessage(list, LB_GETCURSEL, 0, 0);
-    if (sel < 0) return;
-    char text[256] = {};
-    SendMessage(list, LB_GETTEXT, static_cast<WPARAM>(sel), reinterpret_cast<LPARAM>(text));
-    FileName = text;
+    if (SendMessage(list, LB_GETCURSEL, 0, 0) < 0) return;
+    FileName = ListSelection(list);
   } else {
     const std::string typed = window_text(GetDlgItem(HWindow, kFileNameEdit), 255);
     const std::string full = orv::dos::full_dos_path(typed);
@@ -284,13 +250,11 @@ void FileDialog::IndexedName(int button) {
 
 void FileDialog::DeleteSelected() {
   const HWND list = GetDlgItem(HWindow, kFileList);
-  const auto sel = SendMessage(list, LB_GETCURSEL, 0, 0);
-  if (sel < 0 || SendMessage(list, LB_GETCOUNT, 0, 0) <= 0) return;
-  char text[256] = {};
-  SendMessage(list, LB_GETTEXT, static_cast<WPARAM>(sel), reinterpret_cast<LPARAM>(text));
-  const std::vector<ui::MessageArg> args{std::string(text)};
+  if (SendMessage(list, LB_GETCURSEL, 0, 0) < 0 || SendMessage(list, LB_GETCOUNT, 0, 0) <= 0) return;
+  const std::string name = ListSelection(list);
+  const std::vector<ui::MessageArg> args{name};
   if (ui::ShowMessage(HWindow, 32620, 32621, MB_YESNO | MB_ICONQUESTION, &args) != IDYES) return;
-  const std::string path = JoinPath(CurrentDir, text);
+  const std::string path = JoinPath(CurrentDir, name);
   if (const std::optional<UINT> a = orv::dos::get_attributes(path); a && (*a & FA_RDONLY) != 0) {
     orv::dos::set_attributes(path, *a & ~FA_RDONLY);
   }

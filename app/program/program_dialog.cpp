@@ -1,6 +1,7 @@
 #include "app/program/program_dialog.h"
 
 #include "app/config.h"
+#include "app/dialogs/control_text.h"
 #include "app/dialogs/dir_dialog.h"
 #include "app/dialogs/dos_text.h"
 #include "app/dialogs/file_dialog.h"
@@ -21,12 +22,6 @@ namespace {
 using framework::TMessage;
 
 constexpr UINT kFiles = FA_RDONLY | FA_HIDDEN | FA_SYSTEM | FA_ARCH;
-
-std::string item_text(HWND list, int index) {
-  char text[256] = {};
-  SendMessage(list, LB_GETTEXT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(text));
-  return text;
-}
 
 int count_of(HWND list) { return static_cast<int>(SendMessage(list, LB_GETCOUNT, 0, 0)); }
 int selected(HWND list) { return static_cast<int>(SendMessage(list, LB_GETCURSEL, 0, 0)); }
@@ -151,9 +146,8 @@ void ProgramDialog::FillSourceList() {
   const HWND list = GetDlgItem(HWindow, kSourceList);
   const HWND combo = GetDlgItem(HWindow, kSourceCombo);
   SendMessage(list, LB_RESETCONTENT, 0, 0);
-  auto sel = SendMessage(combo, CB_GETCURSEL, 0, 0);
-  char text[256] = {};
-  SendMessage(combo, CB_GETLBTEXT, static_cast<WPARAM>(sel < 0 ? 0 : sel), reinterpret_cast<LPARAM>(text));
+  const auto sel = SendMessage(combo, CB_GETCURSEL, 0, 0);
+  const std::string text = dialogs::ComboItemText(combo, static_cast<int>(sel < 0 ? 0 : sel));
   if (FileMode()) {
     dialogs::WaitCursor wait;
     orv::dos::FindData found;
@@ -163,7 +157,7 @@ void ProgramDialog::FillSourceList() {
     }
     orv::dos::find_close(search);
     orv::dos::clear_last_error();
-  } else if (text[0] != 0) {
+  } else if (!text.empty()) {
     const int tracks = TrackCountOf(text);
     for (int i = 1; i <= tracks; ++i) {
       const std::string track = "Track " + std::to_string(i);
@@ -181,12 +175,10 @@ void ProgramDialog::UpdateButtons() {
 }
 
 std::string ProgramDialog::SourceEntry(int item) const {
-  if (FileMode()) return dialogs::Upper("file^" + data_.source_directory + item_text(GetDlgItem(HWindow, kSourceList), item));
+  if (FileMode()) return dialogs::Upper("file^" + data_.source_directory + dialogs::ListItemText(GetDlgItem(HWindow, kSourceList), item));
   const HWND combo = GetDlgItem(HWindow, kSourceCombo);
-  char device[256] = {};
   const auto sel = SendMessage(combo, CB_GETCURSEL, 0, 0);
-  SendMessage(combo, CB_GETLBTEXT, static_cast<WPARAM>(sel < 0 ? 0 : sel), reinterpret_cast<LPARAM>(device));
-  return std::string(device) + "^" + std::to_string(item + 1);
+  return dialogs::ComboItemText(combo, static_cast<int>(sel < 0 ? 0 : sel)) + "^" + std::to_string(item + 1);
 }
 
 void ProgramDialog::AddSelected() {
@@ -274,7 +266,7 @@ void ProgramDialog::Dropped(TMessage& msg) {
 std::vector<std::string> ProgramDialog::ProgramTexts() const {
   const HWND program = GetDlgItem(HWindow, kProgramList);
   std::vector<std::string> texts;
-  for (int i = 0, n = count_of(program); i < n; ++i) texts.push_back(item_text(program, i));
+  for (int i = 0, n = count_of(program); i < n; ++i) texts.push_back(dialogs::ListItemText(program, i));
   return texts;
 }
 

@@ -247,6 +247,9 @@ TEST_F(FileDialogTest, OddNamesAreListedAndEveryLabelIsFreedWithItsEntry) {
   const Strings files = items(hd(), 101);
   EXPECT_NE(std::find(files.begin(), files.end(), "caf\xE9.mid"), files.end());
   EXPECT_NE(std::find(files.begin(), files.end(), "a@b.mid"), files.end());
+  // A link to nothing is no file to open: it is left out, and the rest are there.
+  EXPECT_EQ(std::find(files.begin(), files.end(), "broken.mid"), files.end());
+  EXPECT_EQ(files.size(), 6u);
   EXPECT_GT(dialogs::LabelsAlive(), before);
   close_dialog();
   EXPECT_EQ(dialogs::LabelsAlive(), before);
