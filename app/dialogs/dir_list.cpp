@@ -7,7 +7,6 @@
 #include <platform/kernel.h>
 
 #include <cstdio>
-#include <strings.h>
 
 namespace orv::pdeck::dialogs {
 namespace {
@@ -27,17 +26,6 @@ int components(const std::string& dir) {
 ListDialog::ListDialog(framework::TWindowsObject* parent, LPCSTR templateName, std::uint32_t helpContext)
     : HelpDialog(parent, templateName, helpContext) {
   HandleMarkupItems(*this, Colours);
-}
-
-void ListDialog::WMDestroy(framework::TMessage& msg) {
-  // The entries go while the dialog still answers WM_DELETEITEM, so every label is freed.
-  for (HWND child = GetWindow(HWindow, GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT)) {
-    char name[32] = {};
-    GetClassName(child, name, sizeof name);
-    if (strcasecmp(name, "LISTBOX") == 0) SendMessage(child, LB_RESETCONTENT, 0, 0);
-    if (strcasecmp(name, "COMBOBOX") == 0) SendMessage(child, CB_RESETCONTENT, 0, 0);
-  }
-  HelpDialog::WMDestroy(msg);
 }
 
 void ListDialog::SetTitleFrom(UINT caption_id) {

@@ -27,7 +27,6 @@ class ListDialog : public ui::HelpDialog {
   std::string CurrentDir;
   std::uint8_t Flags = 0;
   ItemColours Colours;
-  void WMDestroy(framework::TMessage& msg) override;
 
  protected:
   void SetTitleFrom(UINT caption_id);

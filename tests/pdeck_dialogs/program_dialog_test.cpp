@@ -116,6 +116,7 @@ TEST_F(ProgramDialogTest, DroppedFilesGoAfterTheSelectedEntryInDropOrder) {
 }
 
 TEST_F(ProgramDialogTest, DeviceModeListsTheTracksOfTheOpenCd) {
+  const int labels_before = dialogs::LabelsAlive();
   open({}, {"cdaudio", "vcr"}, MCI_DEVTYPE_CD_AUDIO);
   EXPECT_FALSE(IsDlgButtonChecked(hd(), 111));
   EXPECT_EQ(dialog_->HelpContext, 15u);
@@ -132,6 +133,9 @@ TEST_F(ProgramDialogTest, DeviceModeListsTheTracksOfTheOpenCd) {
   EXPECT_EQ(dialog_->HelpContext, 6u);
   EXPECT_EQ(text_of(hd(), 114), "File&type:");
   EXPECT_EQ(items(hd(), 101).size(), 4u);
+  // Closing frees the labels of the program and of the combo box.
+  DestroyWindow(hd());
+  EXPECT_EQ(dialogs::LabelsAlive(), labels_before);
 }
 
 TEST_F(ProgramDialogTest, TheMainWindowLoadsAProgramAndStartsIt) {
