@@ -40,6 +40,16 @@ void SplitPath(const std::string& path, std::string& dir, std::string& name, std
   dir = StripBackslash(dir);
 }
 
+bool FindsAny(const std::string& pattern, unsigned attributes, orv::dos::FindData* found) {
+  orv::dos::FindData first;
+  orv::dos::FindHandle search = orv::dos::find_first(pattern, attributes, first);
+  const bool any = search != nullptr;
+  orv::dos::find_close(search);
+  orv::dos::clear_last_error();
+  if (any && found != nullptr) *found = first;
+  return any;
+}
+
 std::string WindowsDirectory() {
   char windows[256] = {};
   GetWindowsDirectory(windows, sizeof windows);

@@ -1,6 +1,7 @@
 // Small text helpers for DOS paths and names as the dialogs handle them.
 #pragma once
 
+#include <platform/dos_files.h>
 #include <platform/types.h>
 
 #include <string>
@@ -17,6 +18,8 @@ std::string StripBackslash(std::string dir);
 // Splits a path into directory (without the last backslash unless it is a root), name, extension
 // (with its dot). "C:\MUSIC\*.MID" gives "C:\MUSIC", "*", ".MID".
 void SplitPath(const std::string& path, std::string& dir, std::string& name, std::string& ext);
+// Whether a search for `pattern` with `attributes` finds an entry (the first one into `found`).
+bool FindsAny(const std::string& pattern, unsigned attributes, orv::dos::FindData* found = nullptr);
 // The Windows directory in DOS form.
 std::string WindowsDirectory();
 

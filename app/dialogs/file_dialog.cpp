@@ -9,8 +9,9 @@
 
 #include <platform/kernel.h>
 
-#include <cctype>
 #include <strings.h>
+
+#include <cctype>
 #include <cstdlib>
 
 namespace orv::pdeck::dialogs {
@@ -22,14 +23,6 @@ std::string window_text(HWND w, int limit) {
   std::string text(static_cast<std::size_t>(limit) + 1, '\0');
   text.resize(static_cast<std::size_t>(GetWindowText(w, text.data(), limit + 1)));
   return text;
-}
-
-bool exists(const std::string& path, UINT attributes, orv::dos::FindData& found) {
-  orv::dos::FindHandle search = orv::dos::find_first(path, attributes, found);
-  const bool any = search != nullptr;
-  orv::dos::find_close(search);
-  orv::dos::clear_last_error();
-  return any;
 }
 
 constexpr UINT kFiles = FA_RDONLY | FA_HIDDEN | FA_SYSTEM | FA_ARCH;
@@ -202,7 +195,7 @@ void FileDialog::Ok(TMessage&) {
     if (HasWildcard(FileName)) return FillFileList();
     if (FileName.empty()) return;
     orv::dos::FindData found;
-    const bool there = exists(full, FA_ANYFILE, found);
+    const bool there = FindsAny(full, FA_ANYFILE, &found);
     if (!there && (Flags & FD_NEWFILE) == 0) return Fail(32529, 32528, FileName);
     if (there && (found.attributes & FA_DIREC) != 0) {
       CurrentDir = StripBackslash(full);
@@ -238,8 +231,7 @@ void FileDialog::IndexedName(int button) {
   if (name.size() >= 8) return Fail(32616, 32617, name);
   for (std::string zeros; name.size() + zeros.size() + digits.size() <= 8; zeros += '0') {
     const std::string path = in_folder + name + zeros + digits + ext;
-    orv::dos::FindData found;
-    if (exists(path, kFiles, found)) {
+    if (FindsAny(path, kFiles)) {
       CurrentDir = Lower(path);
       CloseWindow(button);
       return;

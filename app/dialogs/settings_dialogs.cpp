@@ -2,6 +2,7 @@
 
 #include "app/config.h"
 #include "app/dialogs/dir_dialog.h"
+#include "app/dialogs/dos_text.h"
 #include "app/kinds.h"
 #include "app/ui/messages.h"
 #include "resources/pdeck/resources.h"
@@ -121,13 +122,7 @@ bool WavetableDialog::CanClose() {
   if (!HelpDialog::CanClose()) return false;
   std::string dir = dlg_text(HWindow, 107);
   AddBackslash(dir);
-  orv::dos::FindData found;
-  orv::dos::FindHandle search =
-      orv::dos::find_first(dir + "*.*", FA_RDONLY | FA_HIDDEN | FA_SYSTEM | FA_DIREC | FA_ARCH, found);
-  const bool any = search != nullptr;
-  orv::dos::find_close(search);
-  orv::dos::clear_last_error();
-  if (!any) {
+  if (!FindsAny(dir + "*.*", FA_RDONLY | FA_HIDDEN | FA_SYSTEM | FA_DIREC | FA_ARCH)) {
     MessageBeep(MB_ICONHAND);
     ui::ShowMessage(HWindow, 177, 178, MB_ICONHAND, nullptr);
     SetFocus(GetDlgItem(HWindow, 107));
