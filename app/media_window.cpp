@@ -2,7 +2,6 @@
 
 #include "app/about_dialog.h"
 #include "app/devices.h"
-#include "app/dialogs/settings_dialogs.h"
 #include "app/program/program_dialog.h"
 #include "app/kinds.h"
 #include "app/ui/help.h"
@@ -41,6 +40,13 @@ LRESULT CALLBACK mouse_hook(int code, WPARAM wParam, LPARAM lParam) {
     return 1;
   }
   return CallNextHookEx(g_mouse_hook, code, wParam, lParam);
+}
+
+// Runs a dialog modally and disposes of it; the button that ended it.
+int run_dialog(framework::TDialog* dialog) {
+  const int result = dialog->Execute();
+  delete dialog;
+  return result;
 }
 
 void remove_mouse_hook() {
@@ -288,9 +294,7 @@ void MediaWindow::EditProgram(TMessage&) {
   data.source_mode = settings.program_source_mode;
   data.file_type = settings.program_file_type;
   data.media_filter = MediaFilter();
-  auto* dialog = new program::ProgramDialog(this, data);
-  const int result = dialog->Execute();
-  delete dialog;
+  const int result = run_dialog(new program::ProgramDialog(this, data));
   // A running program was changed under it.
   if (result == IDOK && (settings.play_mode == 1 || settings.play_mode == 2) && Mode == 526) {
     SendMessage(HWindow, WM_COMMAND, 111, 0);
@@ -302,40 +306,32 @@ void MediaWindow::EditProgram(TMessage&) {
   }
 }
 
-void MediaWindow::ApplyToMedium(int action) {
-  if (action == static_cast<int>(dialogs::MediumAction::none) || !ReopenMedium) return;
-  ReopenMedium(action == static_cast<int>(dialogs::MediumAction::reopen));
+void MediaWindow::ApplyToMedium(dialogs::MediumAction action) {
+  if (action == dialogs::MediumAction::none || !ReopenMedium) return;
+  ReopenMedium(action == dialogs::MediumAction::reopen);
 }
 
 void MediaWindow::DesktopSettings(TMessage&) {
   dialogs::DesktopData data{settings.autosave, settings.caption, settings.song_text, settings.film_engine,
                             settings.song_engine};
-  auto* dialog = new dialogs::DesktopDialog(this, data);
-  const int result = dialog->Execute();
-  delete dialog;
-  if (result != IDOK) return;
+  if (run_dialog(new dialogs::DesktopDialog(this, data)) != IDOK) return;
   bool fit = false;
   const dialogs::MediumAction action = dialogs::ApplyDesktop(settings, data, Kind, Kind != KindNone, fit);
   if (fit) FitWindow();
-  ApplyToMedium(static_cast<int>(action));
+  ApplyToMedium(action);
 }
 
 void MediaWindow::WavetableSettings(TMessage&) {
   dialogs::WavetableData data{settings.sample_rate, settings.buffer_size, settings.voices, settings.sample_bits,
                               &settings.wavetable_directory};
-  auto* dialog = new dialogs::WavetableDialog(this, data);
-  const int result = dialog->Execute();
-  delete dialog;
-  if (result == IDOK) dialogs::ApplyWavetable(settings, data);
+  if (run_dialog(new dialogs::WavetableDialog(this, data)) == IDOK) dialogs::ApplyWavetable(settings, data);
 }
 
 void MediaWindow::FilmSettings(TMessage&) {
   std::int32_t options = settings.film_options;
   auto* dialog = new dialogs::OptionsDialog(this, resources::kAnimationDialog, 2, dialogs::FilmOptionBoxes(), options,
                                             nullptr);
-  const int result = dialog->Execute();
-  delete dialog;
-  if (result == IDOK) ApplyToMedium(static_cast<int>(dialogs::ApplyFilmOptions(settings, options, Kind)));
+  if (run_dialog(dialog) == IDOK) ApplyToMedium(dialogs::ApplyFilmOptions(settings, options, Kind));
 }
 
 void MediaWindow::PictureSettings(TMessage&) {
@@ -343,9 +339,7 @@ void MediaWindow::PictureSettings(TMessage&) {
   std::int32_t delay = settings.picture_delay;
   auto* dialog = new dialogs::OptionsDialog(this, resources::kPictureDialog, 3, dialogs::PictureOptionBoxes(), options,
                                             &delay);
-  const int result = dialog->Execute();
-  delete dialog;
-  if (result == IDOK) ApplyToMedium(static_cast<int>(dialogs::ApplyPictureOptions(settings, options, delay, Kind)));
+  if (run_dialog(dialog) == IDOK) ApplyToMedium(dialogs::ApplyPictureOptions(settings, options, delay, Kind));
 }
 
 MediaApp::MediaApp(HINSTANCE instance, int cmdShow) : TApplication(kAppName, instance, nullptr, cmdShow) {}

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "app/config.h"
+#include "app/dialogs/settings_dialogs.h"
 #include "app/program/program.h"
 #include "app/settings.h"
 
@@ -92,7 +93,7 @@ class MediaWindow : public framework::TWindow {
   void WavetableSettings(framework::TMessage& msg);
   void FilmSettings(framework::TMessage& msg);
   void PictureSettings(framework::TMessage& msg);
-  void ApplyToMedium(int action);
+  void ApplyToMedium(dialogs::MediumAction action);
 
   std::string program_dir_, program_base_, program_ext_;
   std::string config_file_, help_file_;
