@@ -171,6 +171,23 @@ TEST_F(PdeckDialogsSession, TheTypeListOpensAtAKeyAndEnterOrEscapeCloseIt) {
   EXPECT_NE(file("back.txt").find("\"Edit Program\" 137,174-887,593 visible,enabled,active"), std::string::npos);
 }
 
+TEST_F(PdeckDialogsSession, ClickingOkWithTheMouseActsOnTheListTheUserWasIn) {
+  const ToolRun r = run(kConfig,
+                        "menu 100\n"
+                        "click-item 110\n"        // Load: the file dialog in D:\PROGS
+                        "click 490 355\n"         // the tree's first row, the root
+                        "click-item 1\n"          // OK: the focus goes back to the tree, which opens the root
+                        "windows after.txt\n"
+                        "key Escape\n"
+                        "click-item 2\n"
+                        "quit\n");
+  ASSERT_EQ(r.status, 0) << r.out;
+  const std::string after = file("after.txt");
+  EXPECT_EQ(after.rfind("0x10037 BorDlg 0 \"Load Program\"", 0), 0u) << after;  // still open, on top
+  EXPECT_NE(after.find(" 106 \"d:\\\\\" "), std::string::npos) << after;
+  EXPECT_NE(after.find(" LISTBOX 102 \"\" 459,347-680,491 visible,enabled,focus"), std::string::npos) << after;
+}
+
 TEST_F(PdeckDialogsSession, OnXAProgramIsSavedThroughTheFileDialogWithMouseAndKeys) {
   if (std::system("command -v xvfb-run >/dev/null 2>&1 && command -v xdotool >/dev/null 2>&1") != 0) {
     GTEST_SKIP() << "xvfb-run or xdotool is not installed";
