@@ -42,11 +42,12 @@ std::string header(std::size_t count) {
 
 std::string cut(const std::string& entry) { return entry.substr(0, kMaxEntry); }
 
-// The temporary name beside the target: the same folder, so the rename stays on one file system.
+// The temporary name beside the target ("~" before its name): the same folder, so the rename
+// stays on one file system.
 std::string temporary_beside(const std::string& path) {
   const std::size_t slash = path.find_last_of("\\:");
-  const std::string dir = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-  return dir + "~PGMSAVE.TMP";
+  const std::size_t cut = slash == std::string::npos ? 0 : slash + 1;
+  return path.substr(0, cut) + "~" + path.substr(cut);
 }
 
 }  // namespace

@@ -45,7 +45,7 @@ TEST_F(ProgramFileTest, AProgramIsSavedByteForByteAndLoadsBackTheSame) {
   EXPECT_EQ(back, several);
   EXPECT_TRUE(boxes_.boxes().empty());
   // Nothing is left beside it.
-  EXPECT_FALSE(temp_.read("~PGMSAVE.TMP").has_value());
+  EXPECT_FALSE(temp_.read("~four.pgm").has_value());
 }
 
 TEST_F(ProgramFileTest, DamagedFilesGiveTheEntriesReadInFull) {
@@ -106,7 +106,7 @@ TEST_F(ProgramFileTest, AFullDiskKeepsTheOldFileAndNamesTheUsersFile) {
   ASSERT_EQ(boxes_.boxes().size(), 1u);
   EXPECT_NE(boxes_.boxes()[0].text.find("LIST.PGM"), std::string::npos) << boxes_.boxes()[0].text;
   EXPECT_EQ(bytes("list.pgm"), "the old program");
-  EXPECT_FALSE(temp_.read("~PGMSAVE.TMP").has_value());
+  EXPECT_FALSE(temp_.read("~list.pgm").has_value());
 }
 
 TEST_F(ProgramFileTest, RetryAfterAWriteFaultSavesTheWholeProgram) {
