@@ -20,19 +20,24 @@ gone() {
 }
 click() { xdotool mousemove --sync "$1" "$2" click 1; sleep 0.2; }
 
-main=$(window 'Orvane PlayDeck Light') ; [ -n "$main" ] || fail "no pdeck window"
-xdotool mousemove --sync --window "$main" 100 60 key F4
-edit=$(window 'Edit Program') ; [ -n "$edit" ] || fail "no Edit Program dialog"
+# The host windows may be made again while the program sets itself up, so events go to screen
+# points and the focus, never to a window id found earlier.
+[ -n "$(window 'Orvane PlayDeck Light')" ] || fail "no pdeck window"
+sleep 0.5
+click 100 60
+xdotool key F4
+[ -n "$(window 'Edit Program')" ] || fail "no Edit Program dialog"
 click 525 357                       # All
 click 838 425                       # Speichern (Save)
-save=$(window 'Save Program') ; [ -n "$save" ] || fail "no Save Program dialog"
+[ -n "$(window 'Save Program')" ] || fail "no Save Program dialog"
 if command -v import >/dev/null 2>&1; then import -window root "$dir/save.png" 2>/dev/null; fi
 xdotool type --delay 50 xprog
 xdotool key Return
 gone 'Save Program'
 click 838 233                       # OK
 gone 'Edit Program'
-xdotool mousemove --sync --window "$main" 100 60 key alt+x
+click 100 60
+xdotool key alt+x
 i=0
 while kill -0 $pid 2>/dev/null; do
   i=$((i + 1)); [ $i -le 1200 ] || fail "pdeck did not end"
