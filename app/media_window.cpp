@@ -2,16 +2,20 @@
 
 #include "app/about_dialog.h"
 #include "app/devices.h"
+#include "app/program/program_dialog.h"
 #include "app/kinds.h"
 #include "app/media/engine.h"
 #include "app/ui/help.h"
 #include "app/ui/messages.h"
 #include "resources/pdeck/resources.h"
 
+#include <animlib/animlib.h>
+#include <imglib/imglib.h>
 #include <platform/bwcc.h>
 #include <platform/kernel.h>
 #include <platform/shell.h>
 
+#include <cctype>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -37,6 +41,13 @@ LRESULT CALLBACK mouse_hook(int code, WPARAM wParam, LPARAM lParam) {
     return 1;
   }
   return CallNextHookEx(g_mouse_hook, code, wParam, lParam);
+}
+
+// Runs a dialog modally and disposes of it; the button that ended it.
+int run_dialog(framework::TDialog* dialog) {
+  const int result = dialog->Execute();
+  delete dialog;
+  return result;
 }
 
 void remove_mouse_hook() {
@@ -102,6 +113,11 @@ MediaWindow::MediaWindow() : TWindow(nullptr, kCaption) {
   RespondToCommand(905, &MediaWindow::About);
   RespondToCommand(902, [](TMessage&) { ui::ShowHelpIndex(); });
   RespondToCommand(903, [](TMessage&) { ui::ShowHelpOnHelp(); });
+  RespondToCommand(100, &MediaWindow::EditProgram);
+  RespondToCommand(120, &MediaWindow::DesktopSettings);
+  RespondToCommand(121, &MediaWindow::WavetableSettings);
+  RespondToCommand(122, &MediaWindow::FilmSettings);
+  RespondToCommand(123, &MediaWindow::PictureSettings);
   RespondToChild(207, &MediaWindow::Exit);
   RespondToChild(210, &MediaWindow::About);
   RespondToChild(214, &MediaWindow::Minimise);
@@ -238,6 +254,70 @@ void MediaWindow::About(TMessage&) {
 }
 
 void MediaWindow::Minimise(TMessage&) { ShowWindow(HWindow, SW_MINIMIZE); }
+
+void MediaWindow::EditProgram(TMessage&) {
+  program::ProgramDialogData data;
+  data.program = &Program;
+  data.kind = Kind;
+  data.track_count = TrackCount;
+  data.device_names = device_names_;
+  data.device_labels = device_labels_;
+  data.program_directory = &settings.program_directory;
+  data.source_directory = settings.program_source_directory;
+  data.source_mode = settings.program_source_mode;
+  data.file_type = settings.program_file_type;
+  data.media_filter = MediaFilter();
+  const int result = run_dialog(new program::ProgramDialog(this, data));
+  // A running program was changed under it.
+  if (result == IDOK && (settings.play_mode == 1 || settings.play_mode == 2) && Mode == 526) {
+    SendMessage(HWindow, WM_COMMAND, 111, 0);
+  }
+  if (result == IDOK) {
+    settings.program_source_directory = data.source_directory;
+    settings.program_source_mode = data.source_mode;
+    settings.program_file_type = data.file_type;
+  }
+}
+
+// A settings change reaches the open medium by opening the current file again with the new
+// settings, or by closing it when it can no longer stay as it is.
+void MediaWindow::ApplyToMedium(dialogs::MediumAction action) {
+  if (action == dialogs::MediumAction::none || !IsOpen()) return;
+  const std::string file = settings.current_file;
+  OpenMedia(nullptr, nullptr);
+  if (action == dialogs::MediumAction::reopen) OpenMedia(file.c_str(), nullptr);
+}
+
+void MediaWindow::DesktopSettings(TMessage&) {
+  dialogs::DesktopData data{settings.autosave, settings.caption, settings.song_text, settings.film_engine,
+                            settings.song_engine};
+  if (run_dialog(new dialogs::DesktopDialog(this, data)) != IDOK) return;
+  bool fit = false;
+  const dialogs::MediumAction action = dialogs::ApplyDesktop(settings, data, Kind, Kind != KindNone, fit);
+  if (fit) FitWindow();
+  ApplyToMedium(action);
+}
+
+void MediaWindow::WavetableSettings(TMessage&) {
+  dialogs::WavetableData data{settings.sample_rate, settings.buffer_size, settings.voices, settings.sample_bits,
+                              &settings.wavetable_directory};
+  if (run_dialog(new dialogs::WavetableDialog(this, data)) == IDOK) dialogs::ApplyWavetable(settings, data);
+}
+
+void MediaWindow::FilmSettings(TMessage&) {
+  std::int32_t options = settings.film_options;
+  auto* dialog = new dialogs::OptionsDialog(this, resources::kAnimationDialog, 2, dialogs::FilmOptionBoxes(), options,
+                                            nullptr);
+  if (run_dialog(dialog) == IDOK) ApplyToMedium(dialogs::ApplyFilmOptions(settings, options, Kind));
+}
+
+void MediaWindow::PictureSettings(TMessage&) {
+  std::int32_t options = settings.picture_options;
+  std::int32_t delay = settings.picture_delay;
+  auto* dialog = new dialogs::OptionsDialog(this, resources::kPictureDialog, 3, dialogs::PictureOptionBoxes(), options,
+                                            &delay);
+  if (run_dialog(dialog) == IDOK) ApplyToMedium(dialogs::ApplyPictureOptions(settings, options, delay, Kind));
+}
 
 MediaApp::MediaApp(HINSTANCE instance, int cmdShow, std::string argument)
     : TApplication(kAppName, instance, nullptr, cmdShow), argument_(std::move(argument)) {}

@@ -2,6 +2,8 @@
 #pragma once
 
 #include "app/config.h"
+#include "app/dialogs/settings_dialogs.h"
+#include "app/program/program.h"
 #include "app/settings.h"
 
 #include <platform/framework.h>
@@ -46,8 +48,6 @@ class MediaWindow : public framework::TWindow {
   void SetMode(int mode, bool force);
   void UpdateDisplay(long position, int track);
   void UpdateControls();
-  // A program file read into Program; with `start` it plays from its first entry.
-  void LoadProgram(const std::string& file, bool start);
 
   Settings settings;
   WindowPlacement placement;  // as stored; only LEFT and TOP are used
@@ -71,12 +71,15 @@ class MediaWindow : public framework::TWindow {
   long MediaLength = 0;
   long MediaStart = 0;
   int AnimFrame = 0;
-  std::vector<std::string> Program;  // entries "prefix^argument"
+  program::Program Program;  // entries "prefix^argument"
 
   // The first argument of the program's command line, examined once at PD_STARTUP.
   void SetCommandLine(std::string argument) { command_line_ = std::move(argument); }
   // "*.wav|*.mid|*.avi|" the film and picture patterns "|*.*", lower case.
   const std::string& MediaFilter() const { return media_filter_; }
+  // Reads a program file into Program (Stop first); with `start`, plays it from its first entry.
+  // False when the file was not a program, could not be read, or ended early.
+  bool LoadProgram(const std::string& file_name, bool start);
 
   const std::string& ConfigFile() const { return config_file_; }
   const std::string& HelpFile() const { return help_file_; }
@@ -104,6 +107,12 @@ class MediaWindow : public framework::TWindow {
   void About(framework::TMessage& msg);
   void Minimise(framework::TMessage& msg);
   void Exit(framework::TMessage& msg);
+  void EditProgram(framework::TMessage& msg);
+  void DesktopSettings(framework::TMessage& msg);
+  void WavetableSettings(framework::TMessage& msg);
+  void FilmSettings(framework::TMessage& msg);
+  void PictureSettings(framework::TMessage& msg);
+  void ApplyToMedium(dialogs::MediumAction action);
 
   void RespondToPlayback();
   void CommandOpen(framework::TMessage& msg);

@@ -1,9 +1,9 @@
 // The commands of the Playback and File menus, the panel's keys and the visual help, per Kind.
 #include "app/devices.h"
 #include "app/display_layout.h"
+#include "app/dialogs/file_dialog.h"
 #include "app/kinds.h"
 #include "app/media/mci_calls.h"
-#include "app/media/open_dialog.h"
 #include "app/media_window.h"
 #include "app/ui/help.h"
 
@@ -18,7 +18,7 @@ using framework::TMessage;
 namespace {
 
 constexpr UINT kOpenCaption = 153;
-constexpr DWORD kOpenOptions = 57;
+constexpr std::uint8_t kOpenOptions = 57;
 constexpr UINT kOpenHelp = 7;
 constexpr long kWindMs = 10000;
 
@@ -86,7 +86,10 @@ void MediaWindow::RespondToPlayback() {
 
 void MediaWindow::CommandOpen(TMessage&) {
   std::string name = settings.current_file;
-  if (!media::choose_media_file(this, kOpenCaption, MediaFilter(), kOpenOptions, settings.media_file_type, kOpenHelp, name)) return;
+  if (!dialogs::ExecFileDialog(this, name, kOpenCaption, MediaFilter(), kOpenOptions, &settings.media_file_type,
+                               kOpenHelp)) {
+    return;
+  }
   settings.current_file = name;
   OpenMedia(name.c_str(), nullptr);
   if (IsOpen() && Kind == KindPicture) SetFocus(MediaHwnd());

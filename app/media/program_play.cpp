@@ -4,7 +4,7 @@
 #include "app/kinds.h"
 #include "app/media/engine.h"
 #include "app/media/mci_calls.h"
-#include "app/media/program_reader.h"
+#include "app/program/program.h"
 #include "app/media_window.h"
 #include "app/ui/messages.h"
 
@@ -19,7 +19,6 @@ using framework::TMessage;
 
 namespace {
 
-constexpr std::size_t kEntryLimit = 255;
 // A device track's play ends this much before the track's end, so its notification arrives first.
 constexpr DWORD kTrackEndMarginMs = 500;
 
@@ -65,23 +64,19 @@ void MediaWindow::PlayNext(TMessage& msg) {
   if (Kind == KindPicture) StartPictureTimer();
 }
 
-void MediaWindow::LoadProgram(const std::string& file, bool start) {
+bool MediaWindow::LoadProgram(const std::string& file, bool start) {
   SendCommand(111);
-  media::LoadedProgram loaded = media::load_program(file);
-  using Status = media::LoadedProgram::Status;
-  if (loaded.status == Status::not_opened || loaded.status == Status::header_failed) return;
-  if (loaded.status == Status::bad_signature) {
-    MessageBeep(MB_ICONHAND);
-    const std::vector<ui::MessageArg> args{ui::FileNameOf(file)};
-    ui::ShowMessage(HWindow, 145, 144, MB_ICONHAND, &args);
-    return;
-  }
-  Program = std::move(loaded.entries);
-  if (loaded.status != Status::ok || !start) return;
+  program::Program loaded = Program;
+  const program::LoadResult result = program::LoadProgramFile(HWindow, file, loaded);
+  if (result == program::LoadResult::failed || result == program::LoadResult::not_a_program) return false;
+  Program = std::move(loaded);
+  if (result == program::LoadResult::cut_short) return false;
+  if (!start) return true;
   settings.play_mode = 1;
   ShowIndicator(layout::kPlayModeIndicator.id, play_mode_bitmap(settings.play_mode));
   ProgramIndex = 0;
   PostMessage(HWindow, PD_PLAYNEXT, 0, 0);
+  return true;
 }
 
 void MediaWindow::Startup(TMessage&) {
@@ -120,7 +115,7 @@ void MediaWindow::DropFiles(TMessage& msg) {
     settings.play_mode = 1;
     ProgramIndex = 0;
     ShowIndicator(layout::kPlayModeIndicator.id, play_mode_bitmap(settings.play_mode));
-    for (const std::string& f : files) Program.push_back(("file^" + f).substr(0, kEntryLimit));
+    for (const std::string& f : files) Program.push_back(("file^" + f).substr(0, program::kMaxEntry));
     PostMessage(HWindow, PD_PLAYNEXT, 0, 0);
   } else if (files.size() == 1) {
     if (is_program_file(files.front())) {

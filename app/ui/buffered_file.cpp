@@ -5,9 +5,11 @@
 
 namespace orv::pdeck::ui {
 
-BufferedFile::BufferedFile(const std::string& name, Mode mode, std::uint16_t buffer_size)
+BufferedFile::BufferedFile(const std::string& name, Mode mode, std::uint16_t buffer_size,
+                           const std::string& shown_name)
     : buffer_(buffer_size), mode_(mode) {
   file_.name = name;
+  file_.shown = shown_name;
   const bool opened = mode == read_mode ? OpenForRead(file_) : OpenForWrite(file_);
   if (!opened || file_.handle == HFILE_ERROR) {
     // An open answered with Ignore leaves no file to work on either.
@@ -28,6 +30,7 @@ BufferedFile::~BufferedFile() {
 }
 
 bool BufferedFile::Flush() {
+  if (failed_ || mode_ != write_mode) return !failed_;
   if (filled_ == 0) return true;
   if (_llseek(file_.handle, static_cast<LONG>(buffer_start_), 0) == HFILE_ERROR) orv::dos::clear_last_error();
   const bool ok = WriteBlock(file_, buffer_.data(), filled_);

@@ -16,7 +16,9 @@ class BufferedFile {
   enum Mode : std::uint8_t { read_mode = 0, write_mode = 1 };
   enum class Form { short_text, long_text };  // 1-byte or 2-byte little-endian length
 
-  BufferedFile(const std::string& name, Mode mode, std::uint16_t buffer_size = 65535);
+  // `shown_name`, when given, is the name the file-error messages use instead of `name`.
+  BufferedFile(const std::string& name, Mode mode, std::uint16_t buffer_size = 65535,
+               const std::string& shown_name = {});
   ~BufferedFile();
   BufferedFile(const BufferedFile&) = delete;
   BufferedFile& operator=(const BufferedFile&) = delete;
@@ -29,12 +31,13 @@ class BufferedFile {
   // None at the end of the file or after a failure.
   std::optional<std::string> ReadString(Form form);
 
+  // Writes out what the buffer holds; false when that fails.
+  bool Flush();
+
   std::uint32_t Position() const { return position_; }
   std::uint32_t Size() const { return file_size_; }
 
  private:
-  bool Flush();
-
   bool failed_ = false;
   std::vector<std::uint8_t> buffer_;
   std::uint16_t filled_ = 0;

@@ -108,7 +108,7 @@ int CheckIOResult(const DosFile& file) {
   if (e == orv::dos::FileError::none) return kIoOk;
   KeepCursor keep;
   MessageBeep(MB_ICONHAND);
-  const std::vector<MessageArg> args{FileNameOf(file.name)};
+  const std::vector<MessageArg> args{FileNameOf(file.ShownName())};
   return ShowMessage(GetFocus(), message_for(e), 32532, MB_ABORTRETRYIGNORE | MB_ICONHAND, &args);
 }
 
@@ -166,8 +166,9 @@ bool WriteBlock(DosFile& file, const void* buffer, UINT count) {
     if (r == kIoOk && wrote < count) {
       KeepCursor keep;
       MessageBeep(MB_ICONHAND);
-      const std::string drive = file.name.empty() ? std::string() : upper(file.name.substr(0, 1));
-      const std::vector<MessageArg> args{drive, upper(FileNameOf(file.name))};
+      const std::string& shown = file.ShownName();
+      const std::string drive = shown.empty() ? std::string() : upper(shown.substr(0, 1));
+      const std::vector<MessageArg> args{drive, upper(FileNameOf(shown))};
       ShowMessage(GetFocus(), 32576, 32577, MB_OK | MB_ICONHAND, &args);
       r = kIoAbort;
     }

@@ -32,6 +32,8 @@ int ShowMessage(HWND owner, UINT text_id, UINT caption_id, UINT style, const std
 struct DosFile {
   std::string name;
   HFILE handle = HFILE_ERROR;
+  std::string shown{};  // the name the messages give, when not `name` (a file written under a temporary name)
+  const std::string& ShownName() const { return shown.empty() ? name : shown; }
 };
 
 inline constexpr int kIoOk = 1;

@@ -12,10 +12,19 @@ std::vector<ArtworkEntry> read_artwork_pack(std::span<const std::uint8_t> pack) 
     const auto kind = in.u8();
     const auto number = in.u16le();
     const auto size = in.u32le();
-    if (!kind || !number || !size || (*kind != kBitmapEntry && *kind != kIconEntry)) return {};
+    if (!kind || !number || !size || (*kind != kBitmapEntry && *kind != kIconEntry && *kind != kNamedBitmapEntry &&
+                                  *kind != kDialogFaceEntry)) {
+      return {};
+    }
     const auto bytes = in.take(*size);
     if (!bytes) return {};
-    entries.push_back({*kind, *number, *bytes});
+    if (*kind == kNamedBitmapEntry) {
+      if (*number == 0 || *number >= bytes->size()) return {};
+      const std::string name(reinterpret_cast<const char*>(bytes->data()), *number);
+      entries.push_back({*kind, 0, name, bytes->subspan(*number)});
+      continue;
+    }
+    entries.push_back({*kind, *number, {}, *bytes});
   }
   return entries;
 }
@@ -30,9 +39,9 @@ HINSTANCE register_resources() {
     const std::vector<ArtworkEntry> art = read_artwork_pack(artwork_pack());
     ok = ok && !art.empty();
     for (const ArtworkEntry& e : art) {
-      const LPCSTR name = MAKEINTRESOURCE(e.number);
-      ok = ok && (e.kind == kBitmapEntry ? orv::gdi::register_bitmap_resource(instance, name, e.bytes)
-                                         : orv::gdi::register_icon_resource(instance, name, e.bytes));
+      const LPCSTR name = e.kind == kNamedBitmapEntry ? e.name.c_str() : MAKEINTRESOURCE(e.number);
+      ok = ok && (e.kind == kIconEntry ? orv::gdi::register_icon_resource(instance, name, e.bytes)
+                                       : orv::gdi::register_bitmap_resource(instance, name, e.bytes));
     }
     return ok ? instance : nullptr;
   }();

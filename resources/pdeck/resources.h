@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -49,12 +50,17 @@ const std::vector<DialogResource>& dialogs();
 
 // The artwork pack pdeck_artwork writes: entries of a kind byte (kBitmapEntry, kIconEntry), the
 // resource number (16-bit), the size (32-bit) and that many bytes (a packed DIB, or an icon image:
-// a DIB of twice the height with its 1-bit mask), all little-endian.
+// a DIB of twice the height with its 1-bit mask), all little-endian. A named bitmap
+// (kNamedBitmapEntry) has the name's length in place of the number, and its bytes start with the name.
+// Dialog button faces (kDialogFaceEntry) are numbered bitmaps outside the panel's shared palette.
 inline constexpr std::uint8_t kBitmapEntry = 1;
 inline constexpr std::uint8_t kIconEntry = 2;
+inline constexpr std::uint8_t kNamedBitmapEntry = 3;
+inline constexpr std::uint8_t kDialogFaceEntry = 4;
 struct ArtworkEntry {
   std::uint8_t kind = 0;
   int number = 0;
+  std::string name;
   std::span<const std::uint8_t> bytes;
 };
 // The entries of a pack; empty when the pack is malformed anywhere.

@@ -54,5 +54,34 @@ TEST(PdeckFilmAndPicture, AFilmPlaysInAPlayWindowThenPicturesShareAShowWindow) {
   EXPECT_EQ(handle_of(window_line(two, "Orv_ShowWindow")), handle_of(shown)) << "the same window shows the next picture";
 }
 
+// Width of the window on `line` ("... L,T-R,B state").
+int width_of(const std::string& line) {
+  const std::size_t dash = line.rfind('-');
+  const std::size_t comma = line.rfind(',', dash);
+  const std::size_t space = line.rfind(' ', comma);
+  const std::size_t right_comma = line.find(',', dash);
+  if (dash == std::string::npos || comma == std::string::npos || space == std::string::npos) return -1;
+  return std::stoi(line.substr(dash + 1, right_comma - dash - 1)) - std::stoi(line.substr(space + 1, comma - space - 1));
+}
+
+TEST(PdeckFilmAndPicture, ChangedFilmOptionsReopenTheOpenFilm) {
+  TempDir dir;
+  const std::string film = dir.write("FILM.FLC", flic_bytes(20, 100));
+  const ToolRun r = run_pdeck(dir,
+                              "wait 1000\nwindows before.txt\n"
+                              "menu 122\nclick-item 102\nclick-item 1\n"  // zoom by 2 on
+                              "wait 1000\nwindows after.txt\nquit\n",
+                              film);
+  ASSERT_EQ(r.status, 0) << r.out;
+  const std::string before = window_line(dir.read("before.txt").value_or(""), "Orv_MainPlayWindow");
+  const std::string after = window_line(dir.read("after.txt").value_or(""), "Orv_MainPlayWindow");
+  ASSERT_NE(before, "");
+  ASSERT_NE(after, "") << "the film is open again after the settings' OK";
+  EXPECT_NE(handle_of(after), handle_of(before)) << "a new play window with the new options";
+  EXPECT_GT(width_of(after), width_of(before)) << before << "\n" << after;
+  // The default 81 with FO_ZOOM2 (4) is kept for the next start.
+  EXPECT_TRUE(has_line_with(dir.read("pdeck.ini").value_or(""), "ANIMATIONMODE=85"));
+}
+
 }  // namespace
 }  // namespace orv::testing::playback

@@ -49,6 +49,8 @@ TEST(PdeckArtwork, ThePackHoldsEachPieceOnce) {
   std::set<int> bitmaps;
   std::set<int> icons;
   for (const auto& e : entries) {
+    // The dialogs' list pictures (by name) and button faces keep colours of their own.
+    if (e.kind == orv::pdeck::resources::kNamedBitmapEntry || e.kind == orv::pdeck::resources::kDialogFaceEntry) continue;
     auto& set = e.kind == orv::pdeck::resources::kBitmapEntry ? bitmaps : icons;
     EXPECT_TRUE(set.insert(e.number).second) << "twice: " << e.number;
   }

@@ -13,6 +13,7 @@ namespace orv::pdeck::artwork {
 struct Piece {
   std::uint8_t kind = 0;  // a pack entry kind of resources/pdeck/resources.h
   int number = 0;
+  std::string name;  // for named bitmaps (kNamedBitmapEntry) instead of a number
   std::unique_ptr<Canvas> picture;  // for icons: the preview in their sixteen colours
   std::vector<std::uint8_t> bytes;  // what the pack holds
 };

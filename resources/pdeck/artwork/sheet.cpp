@@ -122,7 +122,9 @@ std::unique_ptr<Canvas> catalogue(const std::vector<Piece>& pieces) {
   const Font font("Liberation Sans", 9);
   for (const Spot& s : spots) {
     sheet->draw(*s.piece->picture, s.x, s.y);
-    const std::string label = (s.piece->kind == resources::kIconEntry ? "icon " : "") + std::to_string(s.piece->number);
+    const std::string label = s.piece->kind == resources::kNamedBitmapEntry
+                                  ? s.piece->name
+                                  : (s.piece->kind == resources::kIconEntry ? "icon " : "") + std::to_string(s.piece->number);
     sheet->text({s.x, s.y + s.piece->picture->height() + 1, 80, kCaption}, label, font, RGB(0, 0, 0),
                 DT_LEFT | DT_SINGLELINE);
   }
