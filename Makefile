@@ -1,6 +1,7 @@
 # The suite's entry points; see README.md.
 #   make test   install what is missing, build, run every test, then the sanitizer build's tests
 #   make demo   the main job on the embedded defaults
+#   make dist   the suite's install disks in $(BUILD)/dist/DISK1, DISK2, ...
 #   make fuzz   build the fuzz targets with clang/libFuzzer and run each for FUZZ_SECONDS
 #   make bench  build and run the benchmarks
 #   make test-tsan  the ThreadSanitizer build's tests (not part of make test)
@@ -17,7 +18,7 @@ LINT_BUILD ?= build/lint
 LAUNCHER := $(if $(shell command -v ccache),-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
 CONFIGURE = cmake -G Ninja -S . $(LAUNCHER) -Wno-dev
 
-.PHONY: all deps build test test-release test-asan test-tsan demo fuzz bench bench-deps lint clean
+.PHONY: all deps build test test-release test-asan test-tsan demo dist fuzz bench bench-deps lint clean
 
 all: build
 
@@ -52,6 +53,9 @@ test-tsan: deps $(TSAN_BUILD)/build.ninja
 
 demo: build
 	@scripts/demo.sh $(BUILD)
+
+dist: build
+	cmake --build $(BUILD) -j $(JOBS) --target dist
 
 $(FUZZ_BUILD)/build.ninja:
 	CC=clang CXX=clang++ $(CONFIGURE) -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
