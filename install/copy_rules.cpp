@@ -3,7 +3,9 @@
 #include <platform/dos_path.h>
 #include <platform/ver.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cmath>
 
@@ -37,6 +39,24 @@ bool source_is_not_regular_file(const std::string& dos_path) {
   struct stat info{};
   if (host.empty() || ::lstat(host.c_str(), &info) != 0) return false;  // missing: VerInstallFile says so
   return !S_ISREG(info.st_mode);
+}
+
+bool make_runnable_if_program(const std::string& dos_path) {
+  const std::string host = orv::dos::to_host_path(dos_path);
+  const int fd = ::open(host.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) return false;
+  char head[4] = {};
+  const bool program = ::read(fd, head, sizeof head) >= 2 &&
+                       ((head[0] == 0x7F && head[1] == 'E' && head[2] == 'L' && head[3] == 'F') ||
+                        (head[0] == '#' && head[1] == '!'));
+  struct stat info{};
+  bool ok = ::fstat(fd, &info) == 0;
+  if (ok && program) {
+    const mode_t read_bits = info.st_mode & (S_IRUSR | S_IRGRP | S_IROTH);
+    ok = ::fchmod(fd, (info.st_mode & 07777) | (read_bits >> 2)) == 0;
+  }
+  ::close(fd);
+  return ok;
 }
 
 int install_failure_message(DWORD result) {

@@ -22,6 +22,10 @@ bool is_install_directory(std::string_view directory);
 // The source is a symbolic link (or anything but a regular file) on the disk.
 bool source_is_not_regular_file(const std::string& dos_path);
 
+// Disks keep no permissions, so an installed program (an ELF file or a script starting "#!")
+// gets its execute bits here, where it has read bits. False when it cannot be changed.
+bool make_runnable_if_program(const std::string& dos_path);
+
 // The message for a VerInstallFile result other than 0: 302, 304, 306 or 308.
 int install_failure_message(DWORD result);
 

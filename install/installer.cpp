@@ -133,7 +133,10 @@ CopyOutcome copy_file(Installer& in, const FileEntry& entry) {
     UINT temporary_length = 255;
     const DWORD result = VerInstallFile(VIFF_FORCEINSTALL, entry.source.c_str(), entry.target.c_str(),
                                         in.source_dir.c_str(), dest_dir.c_str(), nullptr, temporary, &temporary_length);
-    if (result == 0) return CopyOutcome::done;
+    if (result == 0) {
+      make_runnable_if_program(target);
+      return CopyOutcome::done;
+    }
     const int message = install_failure_message(result);
     std::vector<MessageArg> args{entry.target};
     if (message == 302) args = {static_cast<long>(std::toupper(static_cast<unsigned char>(dest_dir.empty() ? '?' : dest_dir[0])))};
