@@ -182,6 +182,10 @@ void draw_icon_button(const void* draw_item_struct) {
   char text[8] = {};
   GetWindowText(item->hwndItem, text, sizeof text);
   const int number = std::atoi(text);
+  // The dialog's own background first: the button paints the whole of its rectangle.
+  const HBRUSH background = CreateSolidBrush(GetSysColor(COLOR_WINDOW));
+  FillRect(item->hDC, &item->rcItem, background);
+  DeleteObject(background);
   if (number >= 1 && number <= 7) DrawIcon(item->hDC, item->rcItem.left, item->rcItem.top, install_icon(number));
 }
 
