@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cmath>
 
 namespace orv::install {
@@ -17,6 +18,12 @@ bool is_plain_file_name(std::string_view name) {
     if (c == '\\' || c == '/' || c == ':' || static_cast<unsigned char>(c) < 0x20) return false;
   }
   return true;
+}
+
+bool is_platform_file(std::string_view name) {
+  std::string upper(name);
+  for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return upper == "ORVANE.INI" || upper == "PROGMAN.INI" || (upper.size() > 4 && upper.ends_with(".GRP"));
 }
 
 bool is_install_directory(std::string_view directory) {

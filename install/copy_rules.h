@@ -15,6 +15,10 @@ namespace orv::install {
 // directories the user chose with anything else.
 bool is_plain_file_name(std::string_view name);
 
+// A file the platform itself keeps in the Windows directory (its profile with the drive map,
+// Program Manager's profile and group files), which a script must not replace.
+bool is_platform_file(std::string_view name);
+
 // A directory the user may install into: a full DOS path ("C:\ORVANE\") with no "." or ".."
 // component.
 bool is_install_directory(std::string_view directory);

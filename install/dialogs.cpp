@@ -152,7 +152,7 @@ struct GroupsState {
 
 int chosen_count(const Installer& in, int group, bool chosen) {
   return static_cast<int>(std::count_if(in.script.files.begin(), in.script.files.end(), [&](const FileEntry& e) {
-    return (group == kNoGroup - 1 || e.group == group) && e.chosen == chosen;
+    return e.group == group && e.chosen == chosen;
   }));
 }
 

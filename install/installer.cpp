@@ -89,21 +89,24 @@ bool insert_disk(Installer& in, int disk) {
 
 enum class CopyOutcome { done, skipped, exit };
 
-// Refuses a name that is no plain file name or a source that is no regular file, with the
-// copy-error message; the user may skip it or end the installation.
-CopyOutcome refuse(Installer& in, const FileEntry& entry) {
-  hide_progress(in);
-  const std::vector<MessageArg> args{entry.target};
-  const int answer = InstallMessage(in.window, 308, 6, kRetry | kIgnore | kExit, 0, false, &args);
-  show_progress(in);
-  return answer == kIdIgnore || answer == kIdRetry ? CopyOutcome::skipped : CopyOutcome::exit;
+// A name that is no plain file name, a platform file of the Windows directory or a source that is
+// no regular file could place or read a file outside what the user chose: the copy-error message,
+// where Retry looks again.
+bool refused(const Installer& in, const FileEntry& entry) {
+  const bool windows_dir = entry.destination == kWindowsDirectory || entry.destination == kSystemDirectory;
+  return !is_plain_file_name(entry.target) || !is_plain_file_name(entry.source) ||
+         (windows_dir && is_platform_file(entry.target)) || source_is_not_regular_file(in.source_dir + entry.source);
 }
 
 CopyOutcome copy_file(Installer& in, const FileEntry& entry) {
   const std::string dest_dir = in.directory_of(entry);
-  if (!is_plain_file_name(entry.target) || !is_plain_file_name(entry.source) ||
-      source_is_not_regular_file(in.source_dir + entry.source)) {
-    return refuse(in, entry);
+  while (refused(in, entry)) {
+    hide_progress(in);
+    const std::vector<MessageArg> args{entry.target};
+    const int answer = InstallMessage(in.window, 308, 6, kRetry | kIgnore | kExit, 0, false, &args);
+    show_progress(in);
+    if (answer == kIdIgnore) return CopyOutcome::skipped;
+    if (answer != kIdRetry) return CopyOutcome::exit;
   }
   for (;;) {
     const std::string target = dest_dir + entry.target;

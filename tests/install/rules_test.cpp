@@ -17,6 +17,8 @@ namespace {
 TEST(InstallRules, OnlyPlainNamesAndFullDirectoriesAreWritten) {
   for (const char* name : {"PDECK.EXE", "lib seq.so", "a..b", ".hidden"}) EXPECT_TRUE(is_plain_file_name(name)) << name;
   for (const char* name : {"", ".", "..", "..\\x", "a/b", "C:x", "\\x", "a\nb"}) EXPECT_FALSE(is_plain_file_name(name)) << name;
+  for (const char* name : {"orvane.ini", "PROGMAN.INI", "A1B2C3D4.GRP"}) EXPECT_TRUE(is_platform_file(name)) << name;
+  for (const char* name : {"PDECK.INI", ".GRP", "GRP"}) EXPECT_FALSE(is_platform_file(name)) << name;
   for (const char* dir : {"C:\\", "C:\\ORVANE\\", "h:\\a b\\c"}) EXPECT_TRUE(is_install_directory(dir)) << dir;
   for (const char* dir : {"", "ORVANE\\", "\\ORVANE\\", "C:ORVANE", "C:\\A\\..\\B\\", "C:\\.\\", "C:\\A\\..", "C:\\A/../B",
                           "C:\\A\\D:\\"}) {

@@ -224,6 +224,7 @@ TEST_F(InstallScriptSession, AHostileScriptWritesNothingOutsideTheChosenFolders)
       "B.TXT=C:\\tmp\\ORVEVIL_ABSOLUTE.TXT\n"
       "C.TXT=D:ORVEVIL_DRIVE.TXT\n"
       "D.TXT=/tmp/ORVEVIL_HOST.TXT\n"
+      "E.TXT=orvane.ini windowspath\n"
       "LINK.TXT=ORVEVIL_LINK.TXT\n"
       "..\\" + fs::path(dir_.path()).filename().string() + "\\secret=ORVEVIL_SOURCE.TXT\n"
       "GOOD.TXT=GOOD.TXT path7 size" + std::string(300, '9') + "\n"
@@ -234,23 +235,24 @@ TEST_F(InstallScriptSession, AHostileScriptWritesNothingOutsideTheChosenFolders)
   script += "[MESSAGES]\n";
   for (int i = 0; i < 60; ++i) script += "TEXT" + std::to_string(i) + "=" + std::string(500, 'm') + "\nCAPTION" + std::to_string(i) + "=c\n";
   disk_with(script, "PATH0=" + dos(dir_.at("OUT")) + "\\..\\..\\ORVEVIL_DIR\n");
-  for (const char* name : {"A.TXT", "B.TXT", "C.TXT", "D.TXT", "GOOD.TXT"}) dir_.write(std::string("DISK1/") + name, name);
+  for (const char* name : {"A.TXT", "B.TXT", "C.TXT", "D.TXT", "E.TXT", "GOOD.TXT"}) dir_.write(std::string("DISK1/") + name, name);
   dir_.write("secret", "outside the disk");
   fs::create_symlink(dir_.at("secret"), dir_.at("DISK1/LINK.TXT"));
 
   // The additional directory with ".." is refused; the user names one of their own instead.
   std::string session = "key Return\nkey Return\nwindows dirs.txt\nkey Return\n" + retype(dos(dir_.at("EXTRA"))) +
                         "key Return\n";
-  for (int i = 0; i < 6; ++i) session += "windows refused" + std::to_string(i) + ".txt\nkey alt+i\n";
+  for (int i = 0; i < 7; ++i) session += "windows refused" + std::to_string(i) + ".txt\nkey alt+i\n";
   session += "windows group.txt\nkey Return\nkey Return\n";
   const ToolRun r = run_install(dir_, disk(), session);
   ASSERT_EQ(r.status, 0) << r.out;
 
   EXPECT_TRUE(has_line_with(dir_.read("dirs.txt").value_or(""), "\"Directory Error\"")) << dir_.read("dirs.txt").value_or("");
-  for (int i = 0; i < 6; ++i) {
+  for (int i = 0; i < 7; ++i) {
     const std::string tree = dir_.read("refused" + std::to_string(i) + ".txt").value_or("");
     EXPECT_TRUE(has_line_with(tree, "\"Write Error\"")) << i << "\n" << tree;
   }
+  EXPECT_FALSE(fs::exists(dir_.at("win/orvane.ini")));
   EXPECT_EQ(dir_.read("OUT/GOOD.TXT"), "GOOD.TXT");  // path7 names no directory: the program directory
   EXPECT_TRUE(has_line_with(dir_.read("group.txt").value_or(""), "ORVEVIL_GROUP"));
 
