@@ -3,6 +3,7 @@
 #include "install/copy_rules.h"
 #include "install/group_items.h"
 #include "install/install_message.h"
+#include "install/text.h"
 #include "resources/install/resources.h"
 
 #include <platform/controls.h>
@@ -341,8 +342,7 @@ bool accept_directories(HWND dialog, Installer& in) {
   std::vector<std::string> chosen;
   for (int i = 0; i < directory_count(in); ++i) {
     const int field = i == 0 ? 103 : 105 + 2 * (i - 1);
-    std::string dir = text_of(dialog, field);
-    if (dir.empty() || dir.back() != '\\') dir += '\\';
+    const std::string dir = with_backslash(text_of(dialog, field));
     orv::dos::FindData found;
     const orv::dos::FindHandle search = is_install_directory(dir) ? orv::dos::find_first(dir + "*.*", FA_ANYFILE, found) : nullptr;
     const bool exists = search != nullptr;

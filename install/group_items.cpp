@@ -1,4 +1,5 @@
 #include "install/group_items.h"
+#include "install/text.h"
 
 #include <base/byte_reader.h>
 #include <platform/dos_files.h>
@@ -9,14 +10,6 @@
 namespace orv::install {
 
 namespace {
-
-bool equal_ignoring_case(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
-  }
-  return true;
-}
 
 constexpr int kNameOffsetAt = 22;
 

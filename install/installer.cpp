@@ -1,4 +1,5 @@
 #include "install/installer.h"
+#include "install/text.h"
 
 #include "install/copy_rules.h"
 #include "install/dialogs.h"
@@ -26,19 +27,6 @@ constexpr std::size_t kCommandBlockSize = 2048;
 constexpr std::size_t kIdFileLimit = 256;
 
 Installer* g_installer = nullptr;
-
-std::string with_backslash(std::string path) {
-  if (path.empty() || path.back() != '\\') path += '\\';
-  return path;
-}
-
-bool equal_ignoring_case(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
-  }
-  return true;
-}
 
 // The identification text of the disk in `dir`: up to 256 bytes, up to the first NUL.
 std::string read_disk_id(const std::string& dir, int disk) {

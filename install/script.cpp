@@ -1,5 +1,6 @@
 // Reading install.ini with GetPrivateProfileString, key by key as the installer always has.
 #include "install/script.h"
+#include "install/text.h"
 
 #include <platform/profile.h>
 
@@ -48,11 +49,6 @@ std::vector<std::string> read_text_pairs(const std::string& file, const char* se
     if (!caption || list.size() >= kMaxListValues) break;
   }
   return list;
-}
-
-std::string with_backslash(std::string path) {
-  if (path.empty() || path.back() != '\\') path += '\\';
-  return path;
 }
 
 bool starts_with_ignoring_case(std::string_view text, std::string_view prefix) {
