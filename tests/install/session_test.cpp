@@ -57,6 +57,12 @@ class InstallFromDist : public ::testing::Test {
     return "key Return\n" + groups + "key Return\n" + retype(dos(target)) + "key Return\n";
   }
   static std::string next_disk(int n) { return "windows disk" + std::to_string(n) + ".txt\n" + retype(disk(n)) + "key Return\n"; }
+  // The requests for every disk after the first, answered with its folder.
+  static std::string later_disks() {
+    std::string answers;
+    for (int n = 2; fs::exists(disk(n)); ++n) answers += next_disk(n);
+    return answers;
+  }
 
   TempDir dir_;
   static std::unique_ptr<TempDir> disks_;
@@ -66,7 +72,7 @@ std::unique_ptr<TempDir> InstallFromDist::disks_;
 TEST_F(InstallFromDist, EveryFileArrivesAndTheGroupIsOnTheDesktop) {
   const std::string target = dir_.at("SUITE");
   const ToolRun r = run_install(dir_, disk(1),
-                                up_to_copying(target) + next_disk(2) + next_disk(3) + "windows group.txt\nkey Return\n" +
+                                up_to_copying(target) + later_disks() + "windows group.txt\nkey Return\n" +
                                     "windows final.txt\nkey Return\n");
   ASSERT_EQ(r.status, 0) << r.out;
   // The directory typed in was created and got every file, as staged for the disks.
@@ -123,12 +129,13 @@ TEST_F(InstallFromDist, AGroupLeftOutIsNotCopiedAndAChangedSizeIsShown) {
   const std::string target = dir_.at("TARGET");
   const ToolRun r = run_install(dir_, disk(1),
                                 up_to_copying(target, "windows before.txt\nclick-item 104\nwindows after.txt\n") +
-                                    next_disk(2) + next_disk(3) + "key Escape\nkey Return\n");
+                                    later_disks() + "key Escape\nkey Return\n");
   ASSERT_EQ(r.status, 0) << r.out;
   const std::string before = dir_.read("before.txt").value_or("");
   const std::string after = dir_.read("after.txt").value_or("");
   EXPECT_TRUE(has_line_with(before, "BUTTON 104 \"Demo media\"")) << before;
-  const std::size_t all = files_on(1).size() + files_on(2).size() + files_on(3).size();
+  std::size_t all = 0;
+  for (int n = 1; fs::exists(disk(n)); ++n) all += files_on(n).size();
   EXPECT_TRUE(has_line_with(before, "\"" + std::to_string(all) + " selected files need ")) << before;
   EXPECT_TRUE(has_line_with(after, "\"" + std::to_string(all - 1) + " selected files need ")) << after;
   EXPECT_FALSE(fs::exists(target + "/DEMO.MID"));
@@ -287,7 +294,8 @@ TEST(InstallOnX, ASmallInstallationClickedThrough) {
                                      "TEXT6=Directory:\nCAPTION6=Setup Directories\n[GROUPS]\nNAME=X Tools\nITEM0=^NOTE.TXT,Note\n");
   dir.make_dir("home");
   dir.make_dir("win");
-  const ToolRun r = run_command(session_env(dir) + "timeout 120 xvfb-run -a -n 141 -s '-screen 0 1024x768x24' sh '"
+  // libdbus, which SDL loads, keeps an allocation until exit.
+  const ToolRun r = run_command(session_env(dir) + "ASAN_OPTIONS=detect_leaks=0 timeout 120 xvfb-run -a -n 141 -s '-screen 0 1024x768x24' sh '"
                                 ORVANE_INSTALL_X_DRIVER "' '" ORVANE_INSTALL "' '" + dir.at("DISK1") + "' '" +
                                 dir.path() + "' 2>&1");
   ASSERT_EQ(r.status, 0) << r.out;
