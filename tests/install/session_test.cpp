@@ -207,6 +207,32 @@ TEST_F(InstallScriptSession, OneDiskWithoutGroupsAsksNoDiskAndNewerOnlyKeepsNewe
   EXPECT_EQ(dir_.read("OUT/OLD.TXT"), "was old");    // an older source: skipped
 }
 
+TEST_F(InstallScriptSession, SingleFilesOfAGroupAreLeftOutInItsFileList) {
+  disk_with("[FILES]\nA.TXT=A.TXT size2 pgrp0 nameFirst\nB.TXT=B.TXT size3 pgrp0\nC.TXT=C.TXT size5\n"
+            "[INSTGROUPS]\nNAME0=Extras\n" + messages());
+  for (const char* name : {"A.TXT", "B.TXT", "C.TXT"}) dir_.write(std::string("DISK1/") + name, name);
+  // Files... of the group, the first of its chosen files removed, OK, OK.
+  const ToolRun r = run_install(dir_, disk(), "key Return\nwindows groups1.txt\nclick-item 105\nwindows files1.txt\n"
+                                              "click-item 107\nkey Home\nwindows files2.txt\nclick-item 105\n"
+                                              "windows files3.txt\nclick-item 1\nwindows groups2.txt\nclick-item 1\n"
+                                              "key Return\nkey Escape\nkey Return\n");
+  ASSERT_EQ(r.status, 0) << r.out;
+  EXPECT_TRUE(has_line_with(dir_.read("groups1.txt").value_or(""), "\"3 selected files need 10 KByte\""));
+  const std::string files1 = dir_.read("files1.txt").value_or("");
+  EXPECT_TRUE(has_line_with(files1, "\"Select Files\"")) << files1;
+  EXPECT_TRUE(has_line_with(files1, "STATIC 108 \"2 selected files\"")) << files1;
+  EXPECT_TRUE(has_line_with(files1, "STATIC 111 \"Size: 5 KByte\"")) << files1;
+  // The list keeps the order of the entries: B.TXT (read later) comes first.
+  EXPECT_TRUE(has_line_with(dir_.read("files2.txt").value_or(""), "STATIC 110 \"Size: 3 KByte\""));
+  const std::string files3 = dir_.read("files3.txt").value_or("");
+  EXPECT_TRUE(has_line_with(files3, "STATIC 108 \"1 selected file\"")) << files3;
+  EXPECT_TRUE(has_line_with(files3, "STATIC 111 \"Size: 2 KByte\"")) << files3;
+  EXPECT_TRUE(has_line_with(dir_.read("groups2.txt").value_or(""), "\"2 selected files need 7 KByte\""));
+  EXPECT_EQ(dir_.read("OUT/A.TXT"), "A.TXT");
+  EXPECT_FALSE(fs::exists(dir_.at("OUT/B.TXT")));
+  EXPECT_EQ(dir_.read("OUT/C.TXT"), "C.TXT");
+}
+
 TEST_F(InstallScriptSession, WithoutProgramManagerTheGroupErrorIsShownAndTheInstallationEnds) {
   disk_with("[FILES]\nA.TXT=A.TXT\n[GROUPS]\nNAME=Tools\nITEM0=^A.TXT,A\n" + messages("All done."));
   dir_.write("DISK1/A.TXT", "a");
