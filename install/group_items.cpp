@@ -61,8 +61,14 @@ std::string transform_item(std::string_view item, char drive, const std::vector<
     const std::string_view name = std::string_view(text).substr(name_start, name_end - name_start);
     for (const FileEntry& entry : files) {
       if (equal_ignoring_case(entry.target, name)) {
-        out += directory_of(entry);
-        out += name;
+        const std::string path = directory_of(entry) + std::string(name);
+        // A blank would split the command line: the path is quoted after its drive ("C:"...),
+        // so the DDE argument, which begins with the letter, keeps the quotes for the command line.
+        if (path.find(' ') != std::string::npos && path.size() > 2 && path[1] == ':') {
+          out += path.substr(0, 2) + "\"" + path.substr(2) + "\"";
+        } else {
+          out += path;
+        }
         break;
       }
     }

@@ -17,7 +17,8 @@ std::vector<std::string> existing_groups();
 
 // The item text with every "?" replaced by `drive` and every "^NAME" by the destination
 // directory of the [FILES] entry whose target is NAME (ignoring case), or by nothing when no
-// entry has it. NAME ends at the next "," or blank.
+// entry has it. NAME ends at the next "," or blank. A path with a blank is written C:"\DIR\NAME"
+// so that it stays one word of the command line.
 std::string transform_item(std::string_view item, char drive, const std::vector<FileEntry>& files,
                            const std::function<std::string(const FileEntry&)>& directory_of);
 

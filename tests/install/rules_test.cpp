@@ -52,14 +52,14 @@ TEST(InstallItems, MarksAreReplaced) {
   files[0].target = "PDECK.EXE";
   files[1].target = "pdtool";
   files[1].destination = 0;
-  const auto dir = [](const FileEntry& e) { return e.destination == 0 ? std::string("D:\\TOOLS\\") : std::string("C:\\ORVANE\\"); };
+  const auto dir = [](const FileEntry& e) { return e.destination == 0 ? std::string("D:\\MY TOOLS\\") : std::string("C:\\ORVANE\\"); };
   const std::pair<const char*, const char*> table[] = {
       {"^PDECK.EXE,Play Deck", "C:\\ORVANE\\PDECK.EXE,Play Deck"},
       {"^pdeck.exe", "C:\\ORVANE\\pdeck.exe"},
       {"notepad.exe,Editor", "notepad.exe,Editor"},
       {"?:\\SETUP.EXE,Setup", "A:\\SETUP.EXE,Setup"},
       {"^MISSING.EXE,Gone,^PDECK.EXE", ",Gone,C:\\ORVANE\\PDECK.EXE"},
-      {"xdg-open ^pdtool ^PDECK.EXE,Two", "xdg-open D:\\TOOLS\\pdtool C:\\ORVANE\\PDECK.EXE,Two"},
+      {"xdg-open ^pdtool ^PDECK.EXE,Two", "xdg-open D:\"\\MY TOOLS\\pdtool\" C:\\ORVANE\\PDECK.EXE,Two"},
       {"^", ""},
       {"a^", "a"},
   };

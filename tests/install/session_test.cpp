@@ -70,7 +70,7 @@ class InstallFromDist : public ::testing::Test {
 std::unique_ptr<TempDir> InstallFromDist::disks_;
 
 TEST_F(InstallFromDist, EveryFileArrivesAndTheGroupIsOnTheDesktop) {
-  const std::string target = dir_.at("SUITE");
+  const std::string target = dir_.at("ORVANE SUITE");
   const ToolRun r = run_install(dir_, disk(1),
                                 up_to_copying(target) + later_disks() + "windows group.txt\nkey Return\n" +
                                     "windows final.txt\nkey Return\n");
@@ -97,8 +97,9 @@ TEST_F(InstallFromDist, EveryFileArrivesAndTheGroupIsOnTheDesktop) {
   ASSERT_EQ(entries.size(), 3u);
   std::string all;
   for (const std::string& e : entries) all += whole_file(e);
-  EXPECT_TRUE(has_line_with(all, "Exec=" + target + "/pdeck")) << all;
-  EXPECT_TRUE(has_line_with(all, "Exec=xdg-open " + target + "/README.md")) << all;
+  // The folder's blank stays inside one argument.
+  EXPECT_TRUE(has_line_with(all, "Exec=\"" + target + "/pdeck\"")) << all;
+  EXPECT_TRUE(has_line_with(all, "Exec=xdg-open \"" + target + "/README.md\"")) << all;
   EXPECT_TRUE(has_line_with(all, "Name=PDECK")) << all;
   EXPECT_TRUE(has_line_with(all, "/pdtool.1"));
   if (have("desktop-file-validate")) {
