@@ -40,17 +40,19 @@ class InstallFromDist : public ::testing::Test {
 
   static std::string disk(int n) { return disks_->at("dist/DISK" + std::to_string(n)); }
   static fs::path stage() { return disks_->at("dist/stage"); }
-  static std::vector<std::string> files_on(int n) {
+  // The target names of the [FILES] lines that hold `word` (" disk2 ", " pgrp0").
+  static std::vector<std::string> files_with(const std::string& word) {
     std::vector<std::string> names;
     const std::string script = whole_file(disk(1) + "/install.ini");
     std::istringstream in(script.substr(script.find("[FILES]")));
     for (std::string line; std::getline(in, line);) {
       const auto eq = line.find('=');
-      if (eq == std::string::npos || line.find(" disk" + std::to_string(n) + " ") == std::string::npos) continue;
+      if (eq == std::string::npos || (line + " ").find(word) == std::string::npos) continue;
       names.push_back(line.substr(eq + 1, line.find(' ', eq) - eq - 1));
     }
     return names;
   }
+  static std::vector<std::string> files_on(int n) { return files_with(" disk" + std::to_string(n) + " "); }
 
   // Welcome, install groups (with `groups` commands), the directory typed in.
   static std::string up_to_copying(const std::string& target, const std::string& groups = "") {
@@ -138,8 +140,10 @@ TEST_F(InstallFromDist, AGroupLeftOutIsNotCopiedAndAChangedSizeIsShown) {
   std::size_t all = 0;
   for (int n = 1; fs::exists(disk(n)); ++n) all += files_on(n).size();
   EXPECT_TRUE(has_line_with(before, "\"" + std::to_string(all) + " selected files need ")) << before;
-  EXPECT_TRUE(has_line_with(after, "\"" + std::to_string(all - 1) + " selected files need ")) << after;
-  EXPECT_FALSE(fs::exists(target + "/DEMO.MID"));
+  const std::vector<std::string> demo = files_with(" pgrp0 ");
+  EXPECT_GE(demo.size(), 1u);
+  EXPECT_TRUE(has_line_with(after, "\"" + std::to_string(all - demo.size()) + " selected files need ")) << after;
+  for (const std::string& name : demo) EXPECT_FALSE(fs::exists(target + "/" + name)) << name;
   EXPECT_TRUE(fs::exists(target + "/pdeck"));
   EXPECT_TRUE(fs::exists(target + "/GENMIDI.WTB"));
   // Abort in the group dialog leaves the desktop alone and still ends with the final message.
