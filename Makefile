@@ -1,6 +1,7 @@
 # The suite's entry points; see README.md.
 #   make test   install what is missing, build, run every test, then the sanitizer build's tests
 #   make demo   the main job on the embedded defaults
+#   make dist   the suite's install disks in $(BUILD)/dist/DISK1, DISK2, ...
 #   make fuzz   build the fuzz targets with clang/libFuzzer and run each for FUZZ_SECONDS
 #   make bench  build and run the benchmarks
 #   make test-tsan  the ThreadSanitizer build's tests (not part of make test)
@@ -19,7 +20,7 @@ PREFIX ?= $(HOME)/.local
 LAUNCHER := $(if $(shell command -v ccache),-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
 CONFIGURE = cmake -G Ninja -S . $(LAUNCHER) -Wno-dev
 
-.PHONY: all deps build test test-release test-asan test-tsan demo demo-deps install fuzz bench bench-deps lint clean
+.PHONY: all deps build test test-release test-asan test-tsan demo demo-deps dist install fuzz bench bench-deps lint clean
 
 all: build
 
@@ -60,6 +61,9 @@ demo-deps:
 demo: demo-deps $(BUILD)/build.ninja
 	cmake --build $(BUILD) -j $(JOBS) --target $(DEMO_TARGETS)
 	@scripts/demo.sh $(BUILD)
+
+dist: build
+	cmake --build $(BUILD) -j $(JOBS) --target dist
 
 # The desktop's caches are refreshed when their tools are there, so menus and file managers
 # offer PDECK at once.

@@ -5,6 +5,7 @@ namespace pdtool {
 
 std::span<const Command* const> command_list() {
   static const Command* const list[] = {
+      &commands::compress,
       &commands::devices,
       &commands::expand,
       &commands::film_frames,

@@ -5,6 +5,7 @@
 
 namespace pdtool::commands {
 
+extern const Command compress;
 extern const Command devices;
 extern const Command expand;
 extern const Command film_frames;

@@ -1,0 +1,1 @@
+target_link_libraries(install_script_fuzz PRIVATE install_core)

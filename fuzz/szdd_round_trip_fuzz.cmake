@@ -1,0 +1,1 @@
+target_link_libraries(szdd_round_trip_fuzz PRIVATE szdd_compress)

@@ -1,0 +1,33 @@
+// The layout of install disks: which disk each compressed file goes on, and the [FILES] lines of
+// install.ini that tell the installer.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace orv::distdisks {
+
+// A formatted 1.44 MB floppy disk holds this many bytes of files.
+inline constexpr std::uint64_t kDiskCapacity = 1457664;
+
+struct DiskFile {
+  std::string source;        // the compressed name on the disk
+  std::string target;        // the installed name
+  std::string description;   // shown while copying
+  std::string attributes;    // further [FILES] attributes ("pgrp0", "path0")
+  std::uint64_t original_size = 0;
+  std::uint64_t stored_size = 0;  // on the disk
+  int disk = 0;                   // set by assign_disks
+};
+
+// Puts the files on disks in their order, each on the first disk with room for it (first fit);
+// disk 1 keeps `first_disk_reserve` bytes for the script and what runs the installation. A file
+// larger than a whole disk gets a disk of its own. Returns the number of disks.
+int assign_disks(std::vector<DiskFile>& files, std::uint64_t first_disk_reserve,
+                 std::uint64_t capacity = kDiskCapacity);
+
+// The [FILES] section for the files as laid out.
+std::string files_section(const std::vector<DiskFile>& files);
+
+}  // namespace orv::distdisks
