@@ -7,6 +7,7 @@ std::span<const Command* const> command_list() {
   static const Command* const list[] = {
       &commands::devices,
       &commands::expand,
+      &commands::film_decompile,
       &commands::film_frames,
       &commands::film_info,
       &commands::film_play,

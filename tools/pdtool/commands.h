@@ -7,6 +7,7 @@ namespace pdtool::commands {
 
 extern const Command devices;
 extern const Command expand;
+extern const Command film_decompile;
 extern const Command film_frames;
 extern const Command film_info;
 extern const Command film_play;
