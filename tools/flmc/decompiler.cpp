@@ -141,7 +141,7 @@ std::string encoding_word(std::uint8_t code) {
 std::string Decompiler::picture_words(std::uint8_t encoding, Bytes data, const Palette* own) {
   const std::string as_data = "encoding=" + encoding_word(encoding) + " data=" + hex(data);
   const std::size_t size = static_cast<std::size_t>(width_) * height_;
-  if (width_ <= 0 || height_ <= 0 || size > 0xFFFF * 2) return as_data;
+  if (width_ <= 0 || height_ <= 0 || size > 0x10000) return as_data;
   std::vector<bool> listed;
   const auto pixels = decode_picture(encoding, data, width_, height_, std::vector<std::uint8_t>(size, 0), &listed);
   if (!pixels) return as_data;
