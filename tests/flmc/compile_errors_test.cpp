@@ -85,6 +85,12 @@ TEST_F(CompileErrors, FlmcPrintsTheErrorAndWritesNothing) {
   const ToolRun usage = run_command(std::string(ORVANE_BIN_DIR) + "/flmc '" + script + "' 2>&1");
   EXPECT_EQ(usage.status, 2);
   EXPECT_EQ(usage.out, "usage: flmc SCRIPT.txt -o FILM.FLM\n");
+
+  // A folder is no script (it would read as an empty one).
+  const ToolRun folder = run_command(std::string(ORVANE_BIN_DIR) + "/flmc '" + temp_.path() + "' -o '" + film + "' 2>&1");
+  EXPECT_EQ(folder.status, 1);
+  EXPECT_EQ(folder.out, "flmc: cannot read " + temp_.path() + "\n");
+  EXPECT_FALSE(std::filesystem::exists(film));
 }
 
 }  // namespace
