@@ -13,6 +13,16 @@ class CompileErrors : public FilmTest {};
 TEST_F(CompileErrors, EachMistakeIsNamedWithItsLine) {
   picture("small.png", 4, 2, Bytes(8, 1));
   picture("big.png", 400, 200, Bytes(400 * 200, 1));
+  // A BMP header that claims 5000 x 5000 pixels of 8 bits, and nothing after it.
+  std::string huge = "BM";
+  for (std::uint32_t v : {0u, 0u, 1078u, 40u, 5000u, 5000u}) huge += std::string(reinterpret_cast<const char*>(&v), 4);
+  huge += std::string("\1\0\x08\0", 4) + std::string(24, '\0');
+  temp_.write("huge.bmp", huge);
+  // A PCX of 60000 x 60000 pixels whose data is one byte: refused before any pixel is allocated.
+  std::string pcx = {0x0A, 5, 1, 8, 0, 0, 0, 0, '\x5F', '\xEA', '\x5F', '\xEA'};
+  pcx += std::string(65 - pcx.size(), '\0') + "\1\x60\xEA";
+  pcx += std::string(128 - pcx.size(), '\0') + "\x01\x0C" + std::string(768, '\0');
+  temp_.write("huge.pcx", pcx);
   temp_.write("tune.mid", "RIFFnotmidi");
   temp_.write("noise.wav", "MThd0000wave");
   const std::string f = temp_.at("film.txt") + ":";
@@ -49,6 +59,8 @@ TEST_F(CompileErrors, EachMistakeIsNamedWithItsLine) {
        f + "2: picture: transparent= needs encoding=pixels"},
       {"picture file=missing.png\n", f + "1: picture: cannot read " + temp_.at("missing.png") + ": no such file"},
       {"picture file=tune.mid\n", f + "1: picture: cannot read " + temp_.at("tune.mid") + ": not a PNG, BMP or PCX picture"},
+      {"picture file=huge.bmp\n", f + "1: picture: " + temp_.at("huge.bmp") + " is too large for a film (5000 x 5000)"},
+      {"picture file=huge.pcx\n", f + "1: picture: " + temp_.at("huge.pcx") + " is too large for a film (60000 x 60000)"},
       {"picture data=0102\n", f + "1: picture: data= needs an encoding="},
       {"push direction=sideways file=small.png\n",
        f + "1: push: direction=sideways is not one of right, left, below, above"},

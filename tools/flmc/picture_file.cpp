@@ -16,6 +16,15 @@ namespace {
 using base::unexpected;
 using Result = base::Expected<IndexedPicture, std::string>;
 
+// Far beyond any film picture (a frame is 320 x 200); the check comes before anything is allocated.
+constexpr long long kLargestPicture = 4096LL * 4096;
+
+bool too_large(int width, int height) { return static_cast<long long>(width) * height > kLargestPicture; }
+
+std::string too_large_text(const std::filesystem::path& path, int width, int height) {
+  return path.string() + " is too large for a film (" + std::to_string(width) + " x " + std::to_string(height) + ")";
+}
+
 std::string not_palette(const std::filesystem::path& path, const std::string& why) {
   return path.string() + " is not an 8-bit palette picture (" + why + ")";
 }
@@ -61,6 +70,10 @@ Result read_png(const std::filesystem::path& path, base::Bytes bytes) {
   int count = 0;
   png_get_PLTE(png, info, &colours, &count);
   for (int i = 0; i < count && i < 256; ++i) picture.palette[i] = {colours[i].red, colours[i].green, colours[i].blue};
+  if (too_large(picture.width, picture.height)) {
+    refusal = too_large_text(path, picture.width, picture.height);
+    png_error(png, "refused");
+  }
   png_read_update_info(png, info);
   picture.pixels.resize(static_cast<std::size_t>(picture.width) * picture.height);
   rows.resize(picture.height);
@@ -91,6 +104,7 @@ Result read_bmp(const std::filesystem::path& path, base::Bytes bytes) {
   picture.width = static_cast<int>(*width);
   picture.height = top_down ? -signed_height : signed_height;
   if (picture.width <= 0 || picture.width > 65535 || picture.height <= 0 || picture.height > 65535) return bad();
+  if (too_large(picture.width, picture.height)) return unexpected(too_large_text(path, picture.width, picture.height));
   const std::size_t colours = *used == 0 || *used > 256 ? 256 : *used;
   for (std::size_t i = 0; i < colours; ++i) {
     const std::size_t at = 14 + *header_size + 4 * i;
@@ -126,6 +140,7 @@ Result read_pcx(const std::filesystem::path& path, base::Bytes bytes) {
   picture.height = base::load_le16(&bytes[10]) - base::load_le16(&bytes[6]) + 1;
   const std::size_t line_bytes = base::load_le16(&bytes[66]);
   if (picture.width <= 0 || picture.height <= 0 || line_bytes < static_cast<std::size_t>(picture.width)) return bad();
+  if (too_large(picture.width, picture.height)) return unexpected(too_large_text(path, picture.width, picture.height));
   const std::size_t palette_at = bytes.size() - 769;
   if (bytes[palette_at] != 12) return unexpected(not_palette(path, "a PCX without its 256-colour palette"));
   for (int i = 0; i < 256; ++i) {
