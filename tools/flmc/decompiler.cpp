@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdio>
 #include <map>
+#include <optional>
 #include <set>
 #include <vector>
 
@@ -66,7 +67,7 @@ class Decompiler {
   std::size_t current_ = 0;                                    // the command being written
   std::filesystem::path folder_;
   std::string stem_;
-  std::set<std::size_t> boundaries_;
+  std::set<std::size_t> marks_;  // the positions written as marks
   int files_ = 0;
   int width_ = 0, height_ = 0;
   Palette palette_{};
@@ -126,7 +127,7 @@ Palette Decompiler::shown_palette() const {
 }
 
 std::string Decompiler::target_word(std::uint32_t position) const {
-  return boundaries_.count(position) ? mark_name(position) : std::to_string(position);
+  return marks_.count(position) ? mark_name(position) : std::to_string(position);
 }
 
 std::string encoding_word(std::uint8_t code) {
@@ -137,7 +138,7 @@ std::string encoding_word(std::uint8_t code) {
 }
 
 // The words of a picture: a PNG when re-encoding it gives the same bytes, else its data in hex.
-// For command 40 the PNG carries the command's own palette (`own_palette` of the picture).
+// `own`, for command 40, is the command's own palette, which the PNG then carries.
 std::string Decompiler::picture_words(std::uint8_t encoding, Bytes data, const Palette* own) {
   const std::string as_data = "encoding=" + encoding_word(encoding) + " data=" + hex(data);
   const std::size_t size = static_cast<std::size_t>(width_) * height_;
@@ -339,30 +340,28 @@ base::Expected<std::string, std::string> Decompiler::run() {
   width_ = base::load_le16(&film_[6]);
   height_ = base::load_le16(&film_[8]);
   std::vector<std::pair<std::size_t, std::size_t>>& commands = commands_;
+  std::set<std::size_t> boundaries;
   std::size_t at = flm::kHeaderBytes;
   while (at < film_.size()) {
     const auto size = flm::command_size(film_, at);
     if (!size) break;
     commands.emplace_back(at, *size);
-    boundaries_.insert(at);
+    boundaries.insert(at);
     at += *size;
   }
   const std::size_t tail = at;
-  boundaries_.insert(tail);
-  // Only the positions something jumps to get a mark.
-  std::set<std::size_t> targets;
+  boundaries.insert(tail);
+  // Only the command boundaries something jumps to get a mark.
   std::set<std::size_t> called;
   for (const auto& [position, size] : commands) {
     const std::uint8_t code = film_[position];
-    if (code == flm::kJump || code == flm::kCall) targets.insert(base::load_le32(&film_[position + 3]));
-    if (code == flm::kCall) called.insert(base::load_le32(&film_[position + 3]));
-    if (code == flm::kBranchKey) targets.insert(base::load_le32(&film_[position + 5]));
+    std::optional<std::size_t> target;
+    if (code == flm::kJump || code == flm::kCall) target = base::load_le32(&film_[position + 3]);
+    if (code == flm::kBranchKey) target = base::load_le32(&film_[position + 5]);
+    if (code == flm::kCall) called.insert(*target);
+    if (target && boundaries.count(*target)) marks_.insert(*target);
   }
-  std::set<std::size_t> marks;
-  for (std::size_t t : targets) {
-    if (boundaries_.count(t)) marks.insert(t);
-  }
-  boundaries_ = marks;
+  const std::set<std::size_t>& marks = marks_;
 
   std::string script = "film width=" + std::to_string(width_) + " height=" + std::to_string(height_);
   const Bytes header_rest = film_.subspan(10, flm::kHeaderBytes - 10);
