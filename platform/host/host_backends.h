@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "mci/cd_drive.h"
+#include "mci/video_file.h"
 #include "mmsystem/midi_in_backend.h"
 #include "mmsystem/midi_out_backend.h"
 #include "mmsystem/wave_in_backend.h"
@@ -34,6 +36,14 @@ bool sdl_default_device_opens(bool capture);
 // Asks the desktop's rtkit service (over the system D-Bus) to schedule thread `tid` of this
 // process SCHED_FIFO at `priority`: empty when it did, else why not.
 std::string rtkit_make_thread_realtime(long tid, int priority);
+
+// A video file through FFmpeg (the digitalvideo driver's decoder): null with `why` when the
+// decoder refuses it; null with `missing` set when the module is not there.
+std::unique_ptr<mci::VideoFile> open_ffmpeg_video(std::string_view path, std::string& why, bool& missing);
+std::string ffmpeg_status();
+
+// A CD drive's audio through libcdio-paranoia; null with `why` when it cannot be read.
+std::unique_ptr<mci::CdAudioReader> open_cd_audio_reader(std::string_view device, std::string& why);
 
 // Keeps alsa-lib's own complaints (a missing card, an unknown PCM) off stderr: every failure
 // they describe also comes back as an error code that we report.

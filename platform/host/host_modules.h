@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "mci/cd_drive.h"
+#include "mci/video_file.h"
 #include "mmsystem/midi_in_backend.h"
 #include "mmsystem/midi_out_backend.h"
 #include "mmsystem/wave_in_backend.h"
@@ -43,9 +45,22 @@ struct RtkitModule {
   std::string (*make_thread_realtime)(long tid, int priority);
 };
 
+struct FfmpegModule {
+  int version = kHostModuleVersion;
+  std::unique_ptr<mci::VideoFile> (*open_video)(std::string_view path, std::string& why);
+  std::string (*status)();
+};
+
+struct CdioModule {
+  int version = kHostModuleVersion;
+  std::unique_ptr<mci::CdAudioReader> (*open_reader)(std::string_view device, std::string& why);
+};
+
 }  // namespace orv::host
 
 // The entry point of each module.
 extern "C" const orv::host::SdlModule* orvane_host_sdl_module();
 extern "C" const orv::host::AlsaModule* orvane_host_alsa_module();
 extern "C" const orv::host::RtkitModule* orvane_host_rtkit_module();
+extern "C" const orv::host::FfmpegModule* orvane_host_ffmpeg_module();
+extern "C" const orv::host::CdioModule* orvane_host_cdio_module();

@@ -23,6 +23,10 @@ struct Backend {
 constexpr Backend kSdl{"orvane-host-sdl.so", "orvane_host_sdl_module", ORVANE_HOST_HAS_SDL2 != 0, "this build has no SDL2"};
 constexpr Backend kRtkit{"orvane-host-rtkit.so", "orvane_host_rtkit_module", ORVANE_HOST_HAS_RTKIT != 0,
                          "this build has no D-Bus client for rtkit"};
+constexpr Backend kFfmpeg{"orvane-host-ffmpeg.so", "orvane_host_ffmpeg_module", ORVANE_HOST_HAS_FFMPEG != 0,
+                          "this build has no FFmpeg"};
+constexpr Backend kCdio{"orvane-host-cdio.so", "orvane_host_cdio_module", ORVANE_HOST_HAS_CDIO != 0,
+                        "this build has no libcdio-paranoia"};
 constexpr Backend kAlsa{"orvane-host-alsa.so", "orvane_host_alsa_module", ORVANE_HOST_HAS_ALSA != 0,
                         "this build has no ALSA sequencer support"};
 
@@ -72,7 +76,35 @@ const Loaded<AlsaModule>& alsa() {
   return loaded;
 }
 
+const Loaded<FfmpegModule>& ffmpeg() {
+  static const Loaded<FfmpegModule> loaded = load<FfmpegModule>(kFfmpeg);
+  return loaded;
+}
+
+const Loaded<CdioModule>& cdio() {
+  static const Loaded<CdioModule> loaded = load<CdioModule>(kCdio);
+  return loaded;
+}
+
 }  // namespace
+
+std::unique_ptr<mci::CdAudioReader> open_cd_audio_reader(std::string_view device, std::string& why) {
+  if (!cdio().table) {
+    why = cdio().why;
+    return nullptr;
+  }
+  return cdio().table->open_reader(device, why);
+}
+
+std::unique_ptr<mci::VideoFile> open_ffmpeg_video(std::string_view path, std::string& why, bool& missing) {
+  missing = ffmpeg().table == nullptr;
+  if (missing) {
+    why = ffmpeg().why;
+    return nullptr;
+  }
+  return ffmpeg().table->open_video(path, why);
+}
+std::string ffmpeg_status() { return ffmpeg().table ? ffmpeg().table->status() : ffmpeg().why; }
 
 std::unique_ptr<mm::MidiOutDriver> make_alsa_midi_out(std::string_view port) {
   return alsa().table ? alsa().table->make_midi_out(port) : nullptr;

@@ -11,6 +11,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "mci/cd_tracks.h"
 #include "mci/cue_sheet.h"
 #include "mci/mci_drivers.h"
 #include "mci/wave_player.h"
@@ -21,8 +22,7 @@
 namespace orv::mci {
 namespace {
 
-constexpr mm::PcmFormat kCdFormat{44100, 2, 16};
-constexpr std::uint32_t kFrameBytes = 4;
+constexpr std::uint32_t kFrameBytes = kCdFrameBytes;
 
 class Fd {
  public:
@@ -94,12 +94,7 @@ class DiscImage final : public Medium {
   }
   std::uint64_t position() override { return player_.position(); }
   MCIERROR play(std::uint64_t from, std::uint64_t to, std::function<void()> ended) override {
-    for (const auto& t : tracks_) {
-      // A data track does not sound: a play may not start in one, and ends where one begins.
-      if (t.audio) continue;
-      if (from >= t.start && from < t.start + t.length) return MCIERR_HARDWARE;
-      if (t.start > from) to = std::min(to, t.start);
-    }
+    if (MCIERROR e = audio_range(tracks_, from, to)) return e;
     return player_.play(from, to, std::move(ended));
   }
   void stop() override { player_.stop(); }
@@ -212,16 +207,6 @@ OpenResult open_folder(const OpenRequest& request) {
     pieces.push_back({fd, offset, bytes / kFrameBytes, true});
   }
   return std::unique_ptr<Medium>(std::make_unique<DiscImage>(std::move(pieces), "Orvane folder of tracks"));
-}
-
-Driver cd_driver(const char* name, std::function<OpenResult(const OpenRequest&)> open) {
-  Driver d;
-  d.name = name;
-  d.can_eject = true;
-  d.default_time_format = MCI_FORMAT_TMSF;
-  d.time_formats = {MCI_FORMAT_MILLISECONDS, MCI_FORMAT_MSF, MCI_FORMAT_TMSF, MCI_FORMAT_SAMPLES, MCI_FORMAT_BYTES};
-  d.open = std::move(open);
-  return d;
 }
 
 }  // namespace

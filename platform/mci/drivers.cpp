@@ -7,6 +7,8 @@ std::vector<Driver> builtin_drivers() {
       waveaudio_driver(),
       disc_image_driver(),
       wav_folder_driver(),
+      cd_drive_driver(),
+      digital_video_driver(),
       test_device_driver(),
   };
 }

@@ -434,6 +434,34 @@ void install_driver(Driver driver) {
   }
 }
 
+std::vector<DeviceDescription> describe_devices() {
+  auto& s = service();
+  const auto settings = device_settings();
+  std::vector<DeviceDescription> out;
+  std::lock_guard guard(s.mutex);
+  for (const auto& setting : settings) {
+    const bool installed = !setting.driver.empty() && s.driver(setting.driver) != nullptr;
+    out.push_back({setting.name, setting.type, setting.driver, setting.argument, setting.origin, installed});
+  }
+  return out;
+}
+
+const char* device_type_text(UINT type) {
+  switch (type) {
+    case MCI_DEVTYPE_VCR: return "VCR";
+    case MCI_DEVTYPE_VIDEODISC: return "videodisc";
+    case MCI_DEVTYPE_OVERLAY: return "overlay";
+    case MCI_DEVTYPE_CD_AUDIO: return "CD audio";
+    case MCI_DEVTYPE_DAT: return "DAT";
+    case MCI_DEVTYPE_SCANNER: return "scanner";
+    case MCI_DEVTYPE_ANIMATION: return "animation";
+    case MCI_DEVTYPE_DIGITAL_VIDEO: return "digital video";
+    case MCI_DEVTYPE_WAVEFORM_AUDIO: return "waveform audio";
+    case MCI_DEVTYPE_SEQUENCER: return "sequencer";
+    default: return "other";
+  }
+}
+
 }  // namespace orv::mci
 
 MCIERROR mciSendCommand(MCIDEVICEID id, UINT message, DWORD flags, DWORD_PTR param) {

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "mci/cd_drive.h"
 #include "mmsystem/host_path.h"
 
 namespace orv::mci {
@@ -37,9 +38,24 @@ constexpr Extension kExtensions[] = {
 };
 
 void parse_value(const std::string& value, DeviceSetting& out) {
+  // A drive is named by its device alone: "/dev/sr0".
+  if (!value.empty() && value[0] == '/') {
+    out.driver = "drive";
+    out.argument = value;
+    return;
+  }
   const auto colon = value.find(':');
   out.driver = lower(value.substr(0, colon));
   out.argument = colon == std::string::npos ? "" : value.substr(colon + 1);
+}
+
+// Besides cdaudio, the profile may name further CD devices: cdaudio1 .. cdaudio9.
+constexpr int kMoreCdDevices = 9;
+
+std::optional<std::string> profile_value(const std::string& name) {
+  auto value = orv::mm::platform_profile_value("mci", name.c_str());
+  if (value && value->empty()) return std::nullopt;
+  return value;
 }
 
 DeviceSetting setting_of(const Default& d) {
@@ -51,10 +67,25 @@ DeviceSetting setting_of(const Default& d) {
       return s;
     }
   }
-  if (auto value = orv::mm::platform_profile_value("mci", d.name); value && !value->empty()) {
+  if (auto value = profile_value(d.name)) {
     parse_value(*value, s);
     s.origin = std::string("ORVANE.INI [mci] ") + d.name;
+  } else if (s.name == "cdaudio") {
+    if (auto drive = first_host_drive()) {
+      s.driver = "drive";
+      s.argument = *drive;
+    }
   }
+  return s;
+}
+
+// cdaudio1 .. cdaudio9, as far as the profile names them.
+std::optional<DeviceSetting> more_cd_device(int n) {
+  const std::string name = "cdaudio" + std::to_string(n);
+  auto value = profile_value(name);
+  if (!value) return std::nullopt;
+  DeviceSetting s{name, MCI_DEVTYPE_CD_AUDIO, "", "", "ORVANE.INI [mci] " + name};
+  parse_value(*value, s);
   return s;
 }
 
@@ -67,7 +98,13 @@ std::string lower(std::string text) {
 
 std::vector<DeviceSetting> device_settings() {
   std::vector<DeviceSetting> out;
-  for (const auto& d : kDevices) out.push_back(setting_of(d));
+  for (const auto& d : kDevices) {
+    out.push_back(setting_of(d));
+    if (out.back().name != "cdaudio") continue;
+    for (int n = 1; n <= kMoreCdDevices; ++n) {
+      if (auto more = more_cd_device(n)) out.push_back(*more);
+    }
+  }
   return out;
 }
 
@@ -75,6 +112,9 @@ std::optional<DeviceSetting> device_setting(const std::string& name) {
   const std::string wanted = lower(name);
   for (const auto& d : kDevices) {
     if (wanted == d.name) return setting_of(d);
+  }
+  for (int n = 1; n <= kMoreCdDevices; ++n) {
+    if (wanted == "cdaudio" + std::to_string(n)) return more_cd_device(n);
   }
   return std::nullopt;
 }

@@ -2,9 +2,10 @@
 // key per device name, the value "driver" or "driver:argument") and [mci extensions] (an
 // extension without its dot, the value a device name), over defaults that need no file.
 //
-// cdaudio is set by ORVANE_CDAUDIO when present, else by [mci] cdaudio: "image:PATH.cue" (a CUE
-// sheet with its BIN), "folder:DIR" (WAV tracks in name order) or "test:..." (a test disc).
-// Without either there is no CD device.
+// cdaudio is set by ORVANE_CDAUDIO when present, else by [mci] cdaudio: "/dev/sr0" (a drive),
+// "image:PATH.cue" (a CUE sheet with its BIN), "folder:DIR" (WAV tracks in name order) or
+// "test:..." (a test disc). Without either it is the first drive the host has, else nothing.
+// Further CD devices, cdaudio1 .. cdaudio9, come from [mci] alone.
 #pragma once
 
 #include <platform/mmsystem_mci.h>

@@ -27,7 +27,7 @@ TEST(HostLoading, SdlIsLoadedByTheFirstSdlDeviceOnly) {
   (void)GetTickCount();
   EXPECT_EQ(waveOutGetNumDevs(), 1u);
   EXPECT_EQ(midiOutGetNumDevs(), 1u);
-  for (const char* library : {"libSDL2", "libasound", "orvane-host-"}) EXPECT_FALSE(mapped(library)) << library;
+  for (const char* library : {"libSDL2", "libasound", "libavcodec", "orvane-host-"}) EXPECT_FALSE(mapped(library)) << library;
 
   if (!ORVANE_TEST_HAS_SDL2) GTEST_SKIP() << "this build has no SDL2 backend";
   orv::testing::ScopedEnv driver("SDL_AUDIODRIVER", std::string("disk"));

@@ -72,4 +72,18 @@ struct Driver {
 // Devices already open keep the driver they were opened with.
 void install_driver(Driver driver);
 
+// A device name MCI knows and what stands behind it, for listings.
+struct DeviceDescription {
+  std::string name;      // "cdaudio"
+  UINT type = 0;         // MCI_DEVTYPE_*
+  std::string driver;    // the driver its setting names, empty: none
+  std::string argument;  // what follows the driver's name in the setting
+  std::string origin;    // where the setting came from: "default", "ORVANE_CDAUDIO", a profile key
+  bool installed = false;  // its driver is there: MCI_SYSINFO counts it
+};
+// Every device name, in MCI_SYSINFO's order.
+std::vector<DeviceDescription> describe_devices();
+// "CD audio", "digital video": the kind of device an MCI_DEVTYPE_* stands for.
+const char* device_type_text(UINT type);
+
 }  // namespace orv::mci

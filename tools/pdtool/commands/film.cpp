@@ -5,6 +5,7 @@
 #include <platform/gdi_surface.h>
 #include <platform/input.h>
 #include <platform/user.h>
+#include <seqlib/playback.h>
 
 #include <algorithm>
 #include <array>
@@ -103,6 +104,21 @@ std::optional<int> open_film(HWND window, const std::string& file, long offset) 
   return fail_file(file, "not a film ANIMLIB can play");
 }
 
+// SEQLIB is open while a film with songs plays, as PDECK has it: no input, the mapper for MIDI
+// and wave output, a 10 ms timer.
+class SongScope {
+ public:
+  explicit SongScope(DWORD options) : open_((options & (FO_MUSIC | 0x0020)) != 0 && MIDI_INIT(-2, -1, -1, 10, 10)) {}
+  ~SongScope() {
+    if (open_) MIDI_DONE();
+  }
+  SongScope(const SongScope&) = delete;
+  SongScope& operator=(const SongScope&) = delete;
+
+ private:
+  bool open_;
+};
+
 struct Common {
   DWORD options = kDefaultOptions;
   long offset = 0;
@@ -123,6 +139,7 @@ int run_play(Args& args) {
   const std::string& file = args.positional()[0];
   if (const auto refused = check_input(file)) return *refused;
 
+  const SongScope songs(common->options);
   HWND notify = make_notify_window(kNotifyClass, &notify_proc);
   HWND window = FLM_INITWINDOW(nullptr, nullptr, notify, kDefaultPlace, kDefaultPlace, 640, 480, WS_OVERLAPPEDWINDOW,
                                static_cast<LONG>(common->options));
@@ -209,6 +226,7 @@ int run_frames(Args& args) {
   orv::clock::use_manual(orv::clock::AutoAdvance::never);
   const DWORD shown =
       (common->options & ~(FO_STRETCH | FO_ZOOM2 | FO_ASPECT | FO_MAXIMIZE)) | FO_FITWINDOW | FO_NOCAPTION;
+  const SongScope songs(shown);
   HWND notify = make_notify_window(kNotifyClass, &notify_proc);
   HWND window = FLM_INITWINDOW(nullptr, nullptr, notify, 0, 0, 64, 64, WS_OVERLAPPEDWINDOW, static_cast<LONG>(shown));
   if (window == nullptr) return fail("cannot create the play window");
