@@ -4,6 +4,7 @@
 #   make fuzz   build the fuzz targets with clang/libFuzzer and run each for FUZZ_SECONDS
 #   make bench  build and run the benchmarks
 #   make test-tsan  the ThreadSanitizer build's tests (not part of make test)
+#   make install  install the suite under PREFIX (default ~/.local) with its desktop entry
 #   make lint   clang-tidy over the tree (.clang-tidy); lists the findings, fails when there are any
 
 JOBS ?= $(shell nproc)
@@ -14,10 +15,11 @@ TSAN_BUILD ?= build/tsan
 FUZZ_BUILD ?= build/fuzz
 BENCH_BUILD ?= build/bench
 LINT_BUILD ?= build/lint
+PREFIX ?= $(HOME)/.local
 LAUNCHER := $(if $(shell command -v ccache),-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
 CONFIGURE = cmake -G Ninja -S . $(LAUNCHER) -Wno-dev
 
-.PHONY: all deps build test test-release test-asan test-tsan demo fuzz bench bench-deps lint clean
+.PHONY: all deps build test test-release test-asan test-tsan demo install fuzz bench bench-deps lint clean
 
 all: build
 
@@ -52,6 +54,14 @@ test-tsan: deps $(TSAN_BUILD)/build.ninja
 
 demo: build
 	@scripts/demo.sh $(BUILD)
+
+# The desktop's caches are refreshed when their tools are there, so menus and file managers
+# offer PDECK at once.
+install: build
+	cmake --install $(BUILD) --prefix $(PREFIX)
+	-@command -v update-mime-database >/dev/null && update-mime-database $(PREFIX)/share/mime
+	-@command -v update-desktop-database >/dev/null && update-desktop-database $(PREFIX)/share/applications
+	@echo "installed under $(PREFIX): run $(PREFIX)/bin/pdeck"
 
 $(FUZZ_BUILD)/build.ninja:
 	CC=clang CXX=clang++ $(CONFIGURE) -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo \

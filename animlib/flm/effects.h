@@ -54,12 +54,16 @@ class Effects {
 
   // The start of a transition (commands 4, 24, 8): saves the rectangle as the old picture, fills
   // the new picture with the first w x h bytes of the frame, and returns the new picture (w x h,
-  // bottom-up, stride w) for the player to decode the command's picture into.
+  // bottom-up, stride w) for the player to decode the command's picture into. Empty when the
+  // buffers cannot be had (a rectangle too large): the player then draws the picture straight
+  // into the frame, and start_transition only ends the transition.
   std::span<std::uint8_t> begin_transition();
   // After the decode: starts the slide or wipe and performs its first step at once (wipe mode 16
-  // runs the dissolve completely and leaves the state 0).
+  // runs the dissolve completely and leaves the state 0). Slide directions outside 1..4 and wipe
+  // modes above 17 draw the new picture at once and end, as does a transition without buffers.
   void start_transition(std::uint8_t opcode, std::uint8_t direction_or_mode);
   void start_shake(std::uint16_t t);
+  // A count that makes no steps (0, or first equal to last) rotates nothing and ends at once.
   void start_rotation(std::uint8_t opcode, std::uint16_t count, std::uint8_t first, std::uint8_t last);
   // One tick of the running effect; the state returns to 0 when it ends.
   void step();
@@ -74,12 +78,39 @@ class Effects {
   void fade_to_colour(Rgb colour, std::span<const std::uint8_t> mask);
 
  private:
+  void free_buffers();
+  void end_transition();
+  void draw_new_picture_at_once();
+  void repaint(const Rect& frame_area);
+  void repaint_relative(int left, int top, int right, int bottom);
+  // Each draws step s of the running transition (transition_steps.cpp).
+  void slide_step(int s);
+  void wipe_step(int s);
+  void box_step(int s);
+  void zoom_step(int s);
+  void comb_step(int s);
+  void dissolve();
+  void shake_step();
+  // palette_effects.cpp
+  void rotation_step();
+  void show_fade_palette();
+
   EffectHost& host_;
   std::uint8_t state_ = 0;
   std::uint8_t mode_ = 0;
-  std::uint16_t step_ = 0;
+  // Steps done by a slide or wipe; ticks left for the shake.
+  int step_ = 0;
+  int step_count_ = 0;
+  // The rectangle the buffers were made for, so a later change of it cannot misread them.
+  PictureRect rect_;
   std::vector<std::uint8_t> new_picture_;
+  // The rectangle before a transition; the saved picture during a shake.
   std::vector<std::uint8_t> old_picture_;
+  bool buffers_ok_ = false;
+  std::int64_t rotation_steps_ = 0;
+  std::uint8_t rotation_first_ = 0;
+  std::uint8_t rotation_last_ = 0;
+  bool rotation_endless_ = false;
 };
 
 }  // namespace orv::animlib::flm

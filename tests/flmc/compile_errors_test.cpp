@@ -12,6 +12,7 @@ class CompileErrors : public FilmTest {};
 
 TEST_F(CompileErrors, EachMistakeIsNamedWithItsLine) {
   picture("small.png", 4, 2, Bytes(8, 1));
+  picture("big.png", 400, 200, Bytes(400 * 200, 1));
   temp_.write("tune.mid", "RIFFnotmidi");
   temp_.write("noise.wav", "MThd0000wave");
   const std::string f = temp_.at("film.txt") + ":";
@@ -32,6 +33,9 @@ TEST_F(CompileErrors, EachMistakeIsNamedWithItsLine) {
       {"skip data=abc\n", f + "1: skip: data= has an odd number of hex digits"},
       {"skip data=zz\n", f + "1: skip: data= is not hex digits"},
       {"jump nowhere\n", f + "1: jump: \"nowhere\" is not defined"},
+      {"call 4294967296\n", f + "1: call: 4294967296 is past any film position"},
+      {"film width=400 height=200\npicture file=big.png\n",
+       f + "2: picture: big.png has more pixels than a film picture holds (65536)"},
       {"intro:\nlabel intro\n", f + "2: label: \"intro\" is defined twice"},
       {"loop intro count=2\n", f + "1: loop: label \"intro\" is not defined"},
       {"label 64\n", f + "1: label: label=64 is out of range 0..63"},
@@ -81,6 +85,12 @@ TEST_F(CompileErrors, FlmcPrintsTheErrorAndWritesNothing) {
   const ToolRun usage = run_command(std::string(ORVANE_BIN_DIR) + "/flmc '" + script + "' 2>&1");
   EXPECT_EQ(usage.status, 2);
   EXPECT_EQ(usage.out, "usage: flmc SCRIPT.txt -o FILM.FLM\n");
+
+  // A folder is no script (it would read as an empty one).
+  const ToolRun folder = run_command(std::string(ORVANE_BIN_DIR) + "/flmc '" + temp_.path() + "' -o '" + film + "' 2>&1");
+  EXPECT_EQ(folder.status, 1);
+  EXPECT_EQ(folder.out, "flmc: cannot read " + temp_.path() + "\n");
+  EXPECT_FALSE(std::filesystem::exists(film));
 }
 
 }  // namespace

@@ -145,3 +145,82 @@ TEST_F(Encodings, NearestColoursMapAPictureOntoTheFilmPalette) {
 
 }  // namespace
 }  // namespace orv::testing::flmc
+
+namespace orv::testing::flmc {
+namespace {
+
+void put16(std::string& s, unsigned v) {
+  s += static_cast<char>(v & 0xFF);
+  s += static_cast<char>(v >> 8);
+}
+void put32(std::string& s, unsigned v) {
+  put16(s, v & 0xFFFF);
+  put16(s, v >> 16);
+}
+
+// Entry i of the fixtures' palettes: (4i, 2i, i) in 8 bits, so red, green and blue differ.
+std::string bmp_3x2(unsigned bits) {
+  std::string s = "BM";
+  put32(s, 0);
+  put32(s, 0);
+  put32(s, 14 + 40 + 1024);
+  put32(s, 40);
+  put32(s, 3);
+  put32(s, 2);
+  put16(s, 1);
+  put16(s, bits);
+  for (int i = 0; i < 6; ++i) put32(s, 0);
+  for (int i = 0; i < 256; ++i) s += {static_cast<char>(i), static_cast<char>(2 * i), static_cast<char>(4 * i), 0};
+  s += std::string("\3\3\3\0", 4);         // the bottom row first, padded to 4 bytes
+  s += std::string("\1\2\xC8\0", 4);
+  return s;
+}
+
+std::string pcx_3x2() {
+  std::string s = {0x0A, 5, 1, 8};
+  put16(s, 0);
+  put16(s, 0);
+  put16(s, 2);
+  put16(s, 1);
+  s += std::string(65 - s.size(), '\0');
+  s += '\1';
+  put16(s, 4);  // bytes a line: the width rounded up to even
+  s += std::string(128 - s.size(), '\0');
+  s += std::string("\1\2\xC1\xC8\0", 5);  // 200 needs a run of one: it looks like a count
+  s += std::string("\xC3\3\0", 3);
+  s += '\x0C';
+  for (int i = 0; i < 256; ++i) s += {static_cast<char>(4 * i), static_cast<char>(2 * i), static_cast<char>(i)};
+  return s;
+}
+
+class PictureFiles : public FilmTest {};
+
+TEST_F(PictureFiles, PngBmpAndPcxGiveTheSamePixelsAndPalette) {
+  orv::flmc::IndexedPicture p;
+  p.width = 3;
+  p.height = 2;
+  p.pixels = {1, 2, 200, 3, 3, 3};
+  for (int i = 0; i < 256; ++i) {
+    p.palette[i] = {static_cast<std::uint8_t>(4 * i), static_cast<std::uint8_t>(2 * i), static_cast<std::uint8_t>(i)};
+  }
+  ASSERT_TRUE(orv::flmc::write_picture_png(temp_.at("p.png"), p));
+  temp_.write("p.bmp", bmp_3x2(8));
+  temp_.write("p.pcx", pcx_3x2());
+  const auto film_of = [&](const std::string& file) {
+    return commands(compile("film width=3 height=2\npalette file=" + file + "\npicture file=" + file + " encoding=raw\n"));
+  };
+  const Bytes png = film_of("p.png");
+  ASSERT_EQ(png.size(), 3u + 768 + 3 + 6);
+  EXPECT_EQ(Bytes(png.end() - 6, png.end()), p.pixels);
+  EXPECT_EQ(Bytes(png.begin() + 3 + 3 * 5, png.begin() + 3 + 3 * 6), (Bytes{5, 2, 1}));  // entry 5 in 6 bits
+  EXPECT_EQ(film_of("p.bmp"), png);
+  EXPECT_EQ(film_of("p.pcx"), png);
+
+  temp_.write("deep.bmp", bmp_3x2(24));
+  EXPECT_EQ(compile_error("picture file=deep.bmp\n"),
+            temp_.at("film.txt") + ":1: picture: " + temp_.at("deep.bmp") +
+                " is not an 8-bit palette picture (a BMP of 24 bits a pixel)");
+}
+
+}  // namespace
+}  // namespace orv::testing::flmc

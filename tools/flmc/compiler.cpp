@@ -179,6 +179,8 @@ Picture Compiler::picture(Arguments& a) {
   }
   if (!encoding && encoding_word != "auto") a.fail("encoding=" + encoding_word + " is not one of auto, raw, pixels, runs, literals");
   IndexedPicture source = load_picture(a, *file);
+  // Pixel lists count pixels in 16 bits; no picture the frame holds is larger.
+  if (source.pixels.size() > 0x10000) a.fail(*file + " has more pixels than a film picture holds (65536)");
   if (source.width != width_ || source.height != height_) {
     a.fail(*file + " is " + std::to_string(source.width) + " x " + std::to_string(source.height) +
            ", the picture rectangle is " + std::to_string(width_) + " x " + std::to_string(height_));
@@ -320,8 +322,7 @@ Bytes Compiler::compile(const std::vector<Statement>& statements) {
     Arguments a(s);
     if (!s.mark.empty()) {
       if (!s.words.empty() || !s.named.empty()) throw LineError(s.line, "a mark stands alone on its line");
-      Arguments mark(s);
-      define_mark(mark, s.mark, out_.size());
+      define_mark(a, s.mark, out_.size());
       continue;
     }
     const std::size_t fixups_before = fixups_.size();
@@ -335,7 +336,10 @@ Bytes Compiler::compile(const std::vector<Statement>& statements) {
   for (const Fixup& f : fixups_) {
     std::uint32_t position = 0;
     if (is_number_word(f.name)) {
-      position = static_cast<std::uint32_t>(std::stoul(f.name.substr(0, 10)));
+      if (f.name.size() > 10 || std::stoull(f.name) > 0xFFFFFFFFull) {
+        throw LineError(f.line, f.command + ": " + f.name + " is past any film position");
+      }
+      position = static_cast<std::uint32_t>(std::stoull(f.name));
     } else {
       const auto found = marks_.find(f.name);
       if (found == marks_.end()) throw LineError(f.line, f.command + ": \"" + f.name + "\" is not defined");

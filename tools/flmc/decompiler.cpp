@@ -57,8 +57,13 @@ class Decompiler {
   std::string write_picture(const std::vector<std::uint8_t>& pixels, int width, int height, const Palette* own);
   std::string target_word(std::uint32_t position) const;
   void remember_palette(Bytes palette) { std::copy(palette.begin(), palette.end(), palette_.begin()); }
+  // The palette a picture is seen in: the film's as it stands, or, while that is all black (a
+  // picture drawn before it fades in), the next whole palette the film sets.
+  Palette shown_palette() const;
 
   Bytes film_;
+  std::vector<std::pair<std::size_t, std::size_t>> commands_;  // position and size
+  std::size_t current_ = 0;                                    // the command being written
   std::filesystem::path folder_;
   std::string stem_;
   std::set<std::size_t> boundaries_;
@@ -87,7 +92,7 @@ std::string Decompiler::write_picture(const std::vector<std::uint8_t>& pixels, i
   picture.width = width;
   picture.height = height;
   picture.pixels = pixels;
-  const Palette& palette = own ? *own : palette_;
+  const Palette& palette = own ? *own : shown_palette();
   for (int i = 0; i < 256; ++i) {
     picture.palette[i] = {static_cast<std::uint8_t>(palette[3 * i] * 4), static_cast<std::uint8_t>(palette[3 * i + 1] * 4),
                           static_cast<std::uint8_t>(palette[3 * i + 2] * 4)};
@@ -98,6 +103,26 @@ std::string Decompiler::write_picture(const std::vector<std::uint8_t>& pixels, i
     if (!written) error_ = written.error();
   }
   return name;
+}
+
+Palette Decompiler::shown_palette() const {
+  if (std::any_of(palette_.begin(), palette_.end(), [](std::uint8_t v) { return v != 0; })) return palette_;
+  for (std::size_t i = current_ + 1; i < commands_.size(); ++i) {
+    const auto [at, size] = commands_[i];
+    std::size_t offset = 0;
+    switch (film_[at]) {
+      case flm::kSetPalette:
+      case flm::kFadeIn: offset = flm::kCommandHeadBytes; break;
+      case flm::kFadeFromColour: offset = flm::kCommandHeadBytes + 3; break;
+      case flm::kPictureWithPalette: offset = size - flm::kPaletteBytes; break;
+      default: continue;
+    }
+    if (size < offset + flm::kPaletteBytes) continue;
+    Palette next{};
+    std::copy_n(film_.begin() + static_cast<std::ptrdiff_t>(at + offset), flm::kPaletteBytes, next.begin());
+    return next;
+  }
+  return palette_;
 }
 
 std::string Decompiler::target_word(std::uint32_t position) const {
@@ -116,7 +141,7 @@ std::string encoding_word(std::uint8_t code) {
 std::string Decompiler::picture_words(std::uint8_t encoding, Bytes data, const Palette* own) {
   const std::string as_data = "encoding=" + encoding_word(encoding) + " data=" + hex(data);
   const std::size_t size = static_cast<std::size_t>(width_) * height_;
-  if (width_ <= 0 || height_ <= 0 || size > 0xFFFF * 2) return as_data;
+  if (width_ <= 0 || height_ <= 0 || size > 0x10000) return as_data;
   std::vector<bool> listed;
   const auto pixels = decode_picture(encoding, data, width_, height_, std::vector<std::uint8_t>(size, 0), &listed);
   if (!pixels) return as_data;
@@ -313,7 +338,7 @@ base::Expected<std::string, std::string> Decompiler::run() {
   }
   width_ = base::load_le16(&film_[6]);
   height_ = base::load_le16(&film_[8]);
-  std::vector<std::pair<std::size_t, std::size_t>> commands;
+  std::vector<std::pair<std::size_t, std::size_t>>& commands = commands_;
   std::size_t at = flm::kHeaderBytes;
   while (at < film_.size()) {
     const auto size = flm::command_size(film_, at);
@@ -345,7 +370,8 @@ base::Expected<std::string, std::string> Decompiler::run() {
     script += " header=" + hex(header_rest);
   }
   script += "\n";
-  for (const auto& [position, size] : commands) {
+  for (current_ = 0; current_ < commands.size(); ++current_) {
+    const auto [position, size] = commands[current_];
     if (marks.count(position)) script += mark_name(position) + ":\n";
     // A call runs its sequence in the whole frame: its pictures are that size.
     if (called.count(position) && (width_ != flm::kFrameWidth || height_ != flm::kFrameHeight)) {

@@ -8,6 +8,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -31,8 +32,9 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: flmc SCRIPT.txt -o FILM.FLM\n");
     return 2;
   }
+  std::error_code error;
   std::ifstream in(script, std::ios::binary);
-  if (!in) {
+  if (!std::filesystem::is_regular_file(script, error) || !in) {
     std::fprintf(stderr, "flmc: cannot read %s\n", script);
     return 1;
   }

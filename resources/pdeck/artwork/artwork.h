@@ -28,4 +28,8 @@ const Canvas* find_bitmap(const std::vector<Piece>& pieces, int number);
 std::vector<std::string> write_contact_sheets(const std::vector<Piece>& pieces, const std::string& folder,
                                               std::string* error);
 
+// Writes the program's icon (number 1) as an RGBA PNG, `scale` times its 32 x 32 pixels, for the
+// desktop's menus and file manager.
+bool write_desktop_icon(const std::vector<Piece>& pieces, int scale, const std::string& path, std::string* error);
+
 }  // namespace orv::pdeck::artwork

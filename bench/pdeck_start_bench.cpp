@@ -1,0 +1,35 @@
+// PDECK from start to its panel painted on the X display and closed again, beside the platform's
+// bare window doing the same: wall and processor time, and peak resident memory. Run it in X, for
+// example under `xvfb-run -a -s '-screen 0 1024x768x24'`.
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "support/compare.h"
+
+int main() {
+  if (std::getenv("DISPLAY") == nullptr) {
+    std::fprintf(stderr, "pdeck_start_bench: needs an X display (run it under xvfb-run)\n");
+    return 1;
+  }
+  const std::filesystem::path dir = std::filesystem::temp_directory_path() / "pdeck_start_bench";
+  std::filesystem::create_directories(dir);
+  // The script's first line runs once the start-up has painted and every queue is idle.
+  const std::string script = (dir / "quit.txt").string();
+  std::ofstream(script) << "idle\nquit\n";
+  const std::string windows = "ORVANE_WINDOWS_DIR=" + dir.string();
+
+  const orv::bench::Side pdeck{"pdeck", [&] {
+    return orv::bench::peer_figures({"env", windows, "ORVANE_DISPLAY=sdl", ORVANE_PDECK, "--script", script});
+  }};
+  const orv::bench::Side bare{"bare window", [&] {
+    return orv::bench::peer_figures({"env", "ORVANE_DISPLAY=sdl", ORVANE_BARE_WINDOW});
+  }};
+  const orv::bench::Comparison c =
+      orv::bench::compare("start to first paint and exit, in X", pdeck, &bare, {.repetitions = 9});
+  orv::bench::print(c);
+  std::filesystem::remove_all(dir);
+  return c.ours.ok() && c.peer && c.peer->ok() ? 0 : 1;
+}
