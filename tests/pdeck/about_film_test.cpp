@@ -30,8 +30,9 @@ TEST(PdeckAboutFilm, TheAboutBoxShowsItsFilmInItsFrame) {
   EXPECT_NE(tree.find("Orv_PlayWindow 0 \"\" 350,308-670,468 visible,enabled"), std::string::npos) << tree;
   const auto shot = gdi::read_png(dir.at("about.png"));
   ASSERT_TRUE(shot.has_value());
-  // A second into the film its title has faded in: the blue gradient's top row, and many colours.
-  EXPECT_EQ(shot->at(355, 309), gdi::xrgb(24, 64, 192));
+  // A second into the film its title has faded in: its blue gradient's second row (entry 111 of
+  // the film's palette, 5,15,47 in the film's 6 bits), and many colours.
+  EXPECT_EQ(shot->at(355, 309), gdi::xrgb(20, 60, 188));
   std::set<std::uint32_t> colours;
   for (int y = 308; y < 468; ++y) {
     for (int x = 350; x < 670; ++x) colours.insert(shot->at(x, y));
