@@ -5,6 +5,7 @@
 
 #include "decompiler.h"
 #include "film_fixture.h"
+#include "support/pdtool_runner.h"
 
 namespace orv::testing::flmc {
 namespace {
@@ -37,6 +38,40 @@ TEST_F(BuiltFilms, AboutAndDemoFilmsAreWholeFilmsWithPicturesAndASong) {
       EXPECT_EQ(script->find(word), std::string::npos) << row.path << " has " << word << "\n" << *script;
     }
   }
+}
+
+// A binary PPM (P6, maxval 255) as RGB bytes; empty when it is not one.
+Bytes read_ppm(const std::string& path, int* width, int* height) {
+  std::ifstream in(path, std::ios::binary);
+  std::string magic;
+  int maxval = 0;
+  in >> magic >> *width >> *height >> maxval;
+  in.get();
+  if (magic != "P6" || maxval != 255) return {};
+  Bytes rgb(static_cast<std::size_t>(*width) * *height * 3);
+  in.read(reinterpret_cast<char*>(rgb.data()), static_cast<std::streamsize>(rgb.size()));
+  return in ? rgb : Bytes{};
+}
+
+TEST_F(BuiltFilms, TheDemoFilmShowsItsTitleAndEndsFadedOut) {
+  const ToolRun run = run_pdtool("film frames '" + std::string(ORVANE_BIN_DIR) + "/DEMO.FLM' '" + temp_.at("f%d.ppm") +
+                                 "' --step 1000 --until 20000");
+  ASSERT_EQ(run.status, 0) << run.out;
+  // A second in, the title has faded in: the picture through the film's palette (6 bits a value).
+  const auto title = orv::flmc::read_picture_file(std::string(ORVANE_FILMS_DIR) + "/demo-title.png");
+  ASSERT_TRUE(title) << title.error();
+  Bytes expected;
+  for (std::uint8_t p : title->pixels) {
+    const orv::flmc::Rgb c = title->palette[p];
+    expected.insert(expected.end(), {static_cast<std::uint8_t>(c.r & 0xFC), static_cast<std::uint8_t>(c.g & 0xFC),
+                                     static_cast<std::uint8_t>(c.b & 0xFC)});
+  }
+  int w = 0, h = 0;
+  EXPECT_EQ(read_ppm(temp_.at("f1.ppm"), &w, &h), expected);
+  EXPECT_EQ(w, 320);
+  EXPECT_EQ(h, 200);
+  // By 20 s the film has faded out and ended: its last frame stays black.
+  EXPECT_EQ(read_ppm(temp_.at("f20.ppm"), &w, &h), Bytes(320 * 200 * 3, 0));
 }
 
 }  // namespace
