@@ -11,7 +11,7 @@ mkdir -p "$out"
 "$bin/pdtool" song render "$bin/DEMO.MID" -o "$out/demo.wav" --wavetable "$bin/GENMIDI.WTB" \
   --rate 22050 --bits 16 --voices 16 --buffer 8192
 echo "The demo song, rendered with the default wavetable: $out/demo.wav"
-echo "The demo film, compiled by flmc during the build: $bin/DEMO.FLM (pdtool film play $bin/DEMO.FLM --options 17)"
+echo "The demo film, compiled by flmc during the build: $bin/DEMO.FLM (pdtool film play $bin/DEMO.FLM --options 17 shows it with its song)"
 
 # An audio device: a sound server of the session, or a sound card; an explicit wave output
 # setting of the platform wins.
