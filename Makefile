@@ -19,7 +19,7 @@ PREFIX ?= $(HOME)/.local
 LAUNCHER := $(if $(shell command -v ccache),-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
 CONFIGURE = cmake -G Ninja -S . $(LAUNCHER) -Wno-dev
 
-.PHONY: all deps build test test-release test-asan test-tsan demo install fuzz bench bench-deps lint clean
+.PHONY: all deps build test test-release test-asan test-tsan demo demo-deps install fuzz bench bench-deps lint clean
 
 all: build
 
@@ -52,7 +52,13 @@ test-tsan: deps $(TSAN_BUILD)/build.ninja
 	cmake --build $(TSAN_BUILD) -j $(JOBS)
 	cd $(TSAN_BUILD) && TSAN_OPTIONS=halt_on_error=1 ctest --output-on-failure -j $(JOBS)
 
-demo: build
+# The demo needs the build's packages only, and only the programs and media it plays.
+DEMO_TARGETS := pdeck pdtool demomedia demo_media demo_song genmidi_wtb
+demo-deps:
+	@scripts/install-deps.sh $$(sed -n '/^# build/,/^# fuzzing/p' scripts/packages.txt | grep -vE '^\s*(#|$$)')
+
+demo: demo-deps $(BUILD)/build.ninja
+	cmake --build $(BUILD) -j $(JOBS) --target $(DEMO_TARGETS)
 	@scripts/demo.sh $(BUILD)
 
 # The desktop's caches are refreshed when their tools are there, so menus and file managers

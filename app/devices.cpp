@@ -2,6 +2,7 @@
 
 #include "app/ui/messages.h"
 
+#include <platform/mmsystem.h>
 #include <platform/user.h>
 
 namespace orv::pdeck {
@@ -25,6 +26,28 @@ std::vector<DeviceEntry> list_devices(HINSTANCE instance, const DeviceSource& so
   return entries;
 }
 
-std::vector<std::string> installed_devices(int) { return {}; }
+std::vector<std::string> installed_devices(int type) {
+  DWORD count = 0;
+  MCI_SYSINFO_PARMS info{};
+  info.lpstrReturn = reinterpret_cast<LPSTR>(&count);
+  info.dwRetSize = sizeof count;
+  info.wDeviceType = static_cast<UINT>(type);
+  if (mciSendCommand(MCI_ALL_DEVICE_ID, MCI_SYSINFO, MCI_SYSINFO_QUANTITY | MCI_WAIT, reinterpret_cast<DWORD_PTR>(&info)) != 0) {
+    return {};
+  }
+  std::vector<std::string> names;
+  for (DWORD i = 1; i <= count; ++i) {
+    char name[256] = {};
+    MCI_SYSINFO_PARMS one{};
+    one.lpstrReturn = name;
+    one.dwRetSize = sizeof name;
+    one.dwNumber = i;
+    one.wDeviceType = static_cast<UINT>(type);
+    if (mciSendCommand(MCI_ALL_DEVICE_ID, MCI_SYSINFO, MCI_SYSINFO_NAME | MCI_WAIT, reinterpret_cast<DWORD_PTR>(&one)) == 0) {
+      names.emplace_back(name);
+    }
+  }
+  return names;
+}
 
 }  // namespace orv::pdeck

@@ -25,7 +25,7 @@ using DeviceSource = std::function<std::vector<std::string>(int type)>;
 // Entry k has the menu command 800 + k.
 std::vector<DeviceEntry> list_devices(HINSTANCE instance, const DeviceSource& source);
 
-// The installed devices as MCI reports them; none until the media-control service is there.
+// The installed devices of a type as MCI_SYSINFO reports them.
 std::vector<std::string> installed_devices(int type);
 
 }  // namespace orv::pdeck

@@ -61,6 +61,9 @@ void DigitalWindow::SetDigit(TMessage& msg) {
   const auto value = static_cast<std::int16_t>(msg.LoWord());
   if (value == value_) return;
   value_ = value > 9 || value < -2 ? std::int16_t{-1} : value;
+  // The window text says what the LED shows, for screen readers and session window trees.
+  const char shown[2] = {value_ >= 0 ? static_cast<char>('0' + value_) : value_ == -2 ? '-' : '\0', '\0'};
+  SetWindowText(HWindow, shown);
   InvalidateRect(HWindow, nullptr, FALSE);
 }
 

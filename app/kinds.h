@@ -28,14 +28,23 @@ inline bool is_song_kind(int kind) { return kind == KindSongMidi || kind == Kind
 // Play states in MCI mode numbers.
 inline constexpr int MCI_MODE_NOT_READY = 524;
 inline constexpr int MCI_MODE_STOP = 525;
+inline constexpr int MCI_MODE_PLAY = 526;
+inline constexpr int MCI_MODE_SEEK = 528;
+inline constexpr int MCI_MODE_OPEN = 530;
+
+inline bool is_own_kind(int kind) { return kind >= KindPicture && kind <= KindFilm; }
 
 inline constexpr UINT PD_SETDIGIT = WM_USER + 200;
 inline constexpr UINT PD_STARTUP = WM_USER + 201;
 inline constexpr UINT PD_SETBITMAP = WM_USER + 202;
 inline constexpr UINT PD_POPUPMENU = WM_USER + 204;
+inline constexpr UINT PD_PLAYNEXT = WM_USER + 205;
+inline constexpr UINT PD_REPLAY = WM_USER + 206;
+inline constexpr UINT PD_PLAYNEXTLOOP = WM_USER + 207;
 inline constexpr UINT SM_LYRIC = WM_USER + 50;
 
 inline constexpr UINT kDisplayTimer = 100;
 inline constexpr UINT kDisplayTimerMs = 900;
+inline constexpr UINT kPictureTimer = 101;  // one-shot: a picture's time in a running program
 
 }  // namespace orv::pdeck

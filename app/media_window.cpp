@@ -3,6 +3,7 @@
 #include "app/about_dialog.h"
 #include "app/devices.h"
 #include "app/kinds.h"
+#include "app/media/engine.h"
 #include "app/ui/help.h"
 #include "app/ui/messages.h"
 #include "resources/pdeck/resources.h"
@@ -46,6 +47,7 @@ void remove_mouse_hook() {
 }  // namespace
 
 MediaWindow::MediaWindow() : TWindow(nullptr, kCaption) {
+  media_filter_ = media::media_filter(media::library_formats());
   Attr.W = 0;
   Attr.H = 0;
   Attr.Style = WS_POPUP | WS_CLIPSIBLINGS | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
@@ -87,8 +89,6 @@ MediaWindow::MediaWindow() : TWindow(nullptr, kCaption) {
   RespondTo(WM_LBUTTONDOWN, &MediaWindow::DragStart);
   RespondTo(WM_MOUSEMOVE, &MediaWindow::DragMove);
   RespondTo(WM_LBUTTONUP, &MediaWindow::DragEnd);
-  // Timer 100 polls the open medium for the display; with nothing open there is nothing to read.
-  RespondTo(WM_TIMER, [](TMessage&) {});
   // Items of the system menu's submenus and accelerators for them arrive as system commands.
   RespondTo(WM_SYSCOMMAND, [this](TMessage& m) {
     if ((m.WParam & 0xFFF0) >= 0xF000) {
@@ -100,12 +100,12 @@ MediaWindow::MediaWindow() : TWindow(nullptr, kCaption) {
   });
   RespondToCommand(24340, &MediaWindow::Exit);
   RespondToCommand(905, &MediaWindow::About);
-  RespondToCommand(901, [](TMessage&) { ui::ShowHelpContext(13); });
   RespondToCommand(902, [](TMessage&) { ui::ShowHelpIndex(); });
   RespondToCommand(903, [](TMessage&) { ui::ShowHelpOnHelp(); });
   RespondToChild(207, &MediaWindow::Exit);
   RespondToChild(210, &MediaWindow::About);
   RespondToChild(214, &MediaWindow::Minimise);
+  RespondToPlayback();
 }
 
 MediaWindow::~MediaWindow() {
@@ -181,12 +181,6 @@ void MediaWindow::ShowPopup(TMessage& msg) {
   TrackPopupMenu(popup_menu_, TPM_RIGHTBUTTON, x, y, 0, HWindow, nullptr);
 }
 
-void MediaWindow::Startup(TMessage&) {
-  // Nothing is open yet: the empty panel. What the command line names is opened from here later.
-  BuildDisplay();
-  FitWindow();
-}
-
 bool MediaWindow::LoadDesktop() {
   DesktopLoaded = false;
   orv::dos::FindData found;
@@ -218,7 +212,8 @@ bool MediaWindow::SaveDesktop() {
 bool MediaWindow::CanClose() {
   if (settings.autosave) SaveDesktop();
   if (!TWindow::CanClose()) return false;
-  // Nothing can be open yet: no song engine to release, no medium to close.
+  DoneSeqlib();
+  if (IsOpen()) CloseMedium();
   return true;
 }
 
@@ -235,26 +230,34 @@ void MediaWindow::WMDestroy(TMessage& msg) {
 void MediaWindow::Exit(TMessage&) { CloseWindow(); }
 
 void MediaWindow::About(TMessage&) {
-  // The film of the box would need the song engine; it stays as it was.
+  // The box's film has music.
+  const bool was_ready = SeqlibReady;
+  InitSeqlib();
   GetApplication()->ExecDialog(new AboutDialog(this));
+  if (!was_ready) DoneSeqlib();
 }
 
 void MediaWindow::Minimise(TMessage&) { ShowWindow(HWindow, SW_MINIMIZE); }
 
-MediaApp::MediaApp(HINSTANCE instance, int cmdShow) : TApplication(kAppName, instance, nullptr, cmdShow) {}
+MediaApp::MediaApp(HINSTANCE instance, int cmdShow, std::string argument)
+    : TApplication(kAppName, instance, nullptr, cmdShow), argument_(std::move(argument)) {}
 
-void MediaApp::InitMainWindow() { MainWindow = new MediaWindow; }
+void MediaApp::InitMainWindow() {
+  auto* window = new MediaWindow;
+  window->SetCommandLine(argument_);
+  MainWindow = window;
+}
 
 void MediaApp::InitInstance() {
   TApplication::InitInstance();
   HAccTable = LoadAccelerators(hInstance, resources::kAcceleratorName);
 }
 
-int run_pdeck(HINSTANCE instance, int cmdShow) {
+int run_pdeck(HINSTANCE instance, int cmdShow, std::string argument) {
   framework::SetDialogCreation(&BWCCDialogBoxParam, &BWCCCreateDialogParam);
   ui::SetMessageInstance(instance);
   if (!ui::CheckResources(nullptr, 15)) return 0;
-  MediaApp app(instance, cmdShow);
+  MediaApp app(instance, cmdShow, std::move(argument));
   return app.Run();
 }
 

@@ -6,6 +6,7 @@
 
 #include <platform/framework.h>
 #include <platform/gdi.h>
+#include <platform/mmsystem_mci.h>
 #include <seqlib/seqlib.h>
 
 #include <memory>
@@ -33,6 +34,21 @@ class MediaWindow : public framework::TWindow {
   void FitWindow();
   void FillSongText();
 
+  // Opening media (app/media/open_media.cpp). Null and null closes; a file opens by its
+  // extension and the engine settings; a device name alone opens that MCI device.
+  void OpenMedia(const char* file, const char* device);
+  void InitSeqlib();
+  void DoneSeqlib();
+  void ShowMciError(DWORD error, const std::string& file);
+
+  // Playback (app/media/playback.cpp).
+  void Play(bool show_text);
+  void SetMode(int mode, bool force);
+  void UpdateDisplay(long position, int track);
+  void UpdateControls();
+  // A program file read into Program; with `start` it plays from its first entry.
+  void LoadProgram(const std::string& file, bool start);
+
   Settings settings;
   WindowPlacement placement;  // as stored; only LEFT and TOP are used
   bool DesktopLoaded = false;
@@ -49,6 +65,18 @@ class MediaWindow : public framework::TWindow {
   bool SeqlibReady = false;
   int PictureState = 525;
   TMidiSong Song;
+  DWORD ResumePosition = 0;  // song ticks Play starts from
+  long TrackStart = 0;
+  long TrackLength = 0;
+  long MediaLength = 0;
+  long MediaStart = 0;
+  int AnimFrame = 0;
+  std::vector<std::string> Program;  // entries "prefix^argument"
+
+  // The first argument of the program's command line, examined once at PD_STARTUP.
+  void SetCommandLine(std::string argument) { command_line_ = std::move(argument); }
+  // "*.wav|*.mid|*.avi|" the film and picture patterns "|*.*", lower case.
+  const std::string& MediaFilter() const { return media_filter_; }
 
   const std::string& ConfigFile() const { return config_file_; }
   const std::string& HelpFile() const { return help_file_; }
@@ -77,6 +105,34 @@ class MediaWindow : public framework::TWindow {
   void Minimise(framework::TMessage& msg);
   void Exit(framework::TMessage& msg);
 
+  void RespondToPlayback();
+  void CommandOpen(framework::TMessage& msg);
+  void CommandStart(framework::TMessage& msg);
+  void CommandStop(framework::TMessage& msg);
+  void CommandPause(framework::TMessage& msg);
+  void CommandPrevious(framework::TMessage& msg);
+  void CommandNext(framework::TMessage& msg);
+  void CommandWindBack(framework::TMessage& msg);
+  void CommandWindForward(framework::TMessage& msg);
+  void CommandEject(framework::TMessage& msg);
+  void CommandTimeMode(framework::TMessage& msg);
+  void CommandPlayMode(framework::TMessage& msg);
+  void VisualHelp(framework::TMessage& msg);
+  void Timer(framework::TMessage& msg);
+  void EndOfMedium(framework::TMessage& msg);
+  void Replay(framework::TMessage& msg);
+  void PlayNext(framework::TMessage& msg);
+  void DropFiles(framework::TMessage& msg);
+  void SendCommand(int command);
+  void PostCommand(int command);
+  bool IsOpen() const { return Handle != 0; }
+  HWND MediaHwnd() const { return reinterpret_cast<HWND>(Handle); }
+  MCIDEVICEID DeviceId() const { return static_cast<MCIDEVICEID>(Handle); }
+  void ShowIndicator(int id, int bitmap);
+  void EnableControl(int button, int command, bool enable);
+  void CloseMedium();
+  void StartPictureTimer();
+
   std::string program_dir_, program_base_, program_ext_;
   std::string config_file_, help_file_;
   std::vector<std::string> device_names_, device_labels_, menu_texts_;
@@ -87,16 +143,21 @@ class MediaWindow : public framework::TWindow {
   RECT outline_{};
   POINT grab_{};
   framework::TEdit* song_text_ = nullptr;
+  std::string media_filter_;
+  std::string command_line_;
 };
 
 class MediaApp : public framework::TApplication {
  public:
-  MediaApp(HINSTANCE instance, int cmdShow = SW_SHOWNORMAL);
+  MediaApp(HINSTANCE instance, int cmdShow = SW_SHOWNORMAL, std::string argument = {});
   void InitMainWindow() override;
   void InitInstance() override;
+
+ private:
+  std::string argument_;
 };
 
 // The whole program: the resource check, then the application; returns the exit code.
-int run_pdeck(HINSTANCE instance, int cmdShow = SW_SHOWNORMAL);
+int run_pdeck(HINSTANCE instance, int cmdShow = SW_SHOWNORMAL, std::string argument = {});
 
 }  // namespace orv::pdeck

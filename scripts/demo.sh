@@ -1,32 +1,81 @@
 #!/bin/sh
-# The main job on the embedded defaults: renders the bundled demo song with the default
-# wavetable (both made by the build) into a WAV file, says where it is, and plays the song through
-# the synthesis when the machine has an audio device.
+# The main job on the embedded defaults: PDECK plays a program of media the build made itself
+# (the demo song through the wavetable synthesis, the demo film, a picture and a wave) and takes
+# a screenshot of each. With a display it plays in a window on the real clock and the user takes
+# over at the end; without one it runs headless on the manual clock and also writes what it
+# played into a wave capture.
 #   scripts/demo.sh BUILD_DIR
 set -eu
 build=${1:-build/release}
 bin=$build/bin
 out=$build/demo
 mkdir -p "$out"
-"$bin/pdtool" song render "$bin/DEMO.MID" -o "$out/demo.wav" --wavetable "$bin/GENMIDI.WTB" \
-  --rate 22050 --bits 16 --voices 16 --buffer 8192
-echo "The demo song, rendered with the default wavetable: $out/demo.wav"
-echo "The demo film, compiled by flmc during the build: $bin/DEMO.FLM (pdtool film play $bin/DEMO.FLM --options 17 shows it with its song)"
+rm -f "$out"/*.png "$out/demo.wav" "$out/boxes.txt"
+absolute() { printf '%s/%s\n' "$(cd "$(dirname "$1")" && pwd)" "$(basename "$1")"; }
+out=$(absolute "$out")
 
-# An audio device: a sound server of the session, or a sound card; an explicit wave output
-# setting of the platform wins.
-has_audio() {
-  [ -n "${ORVANE_WAVE_OUT:-}" ] && return 0
-  [ -n "${PULSE_SERVER:-}" ] && return 0
-  runtime=${XDG_RUNTIME_DIR:-}
-  if [ -n "$runtime" ] && { [ -S "$runtime/pulse/native" ] || [ -S "$runtime/pipewire-0" ]; }; then return 0; fi
-  [ -r /proc/asound/cards ] && ! grep -q "no soundcards" /proc/asound/cards && [ -s /proc/asound/cards ] && return 0
-  return 1
-}
-if has_audio; then
-  echo "Playing it (Ctrl-C stops)..."
-  "$bin/pdtool" song play "$bin/DEMO.MID" --synth --wavetable "$bin/GENMIDI.WTB" --rate 22050 --bits 16 --voices 16 \
-    --buffer 8192 || true
+film=$bin/DEMO.FLM
+[ -f "$film" ] || film=$bin/DEMO.FLC
+"$bin/demomedia" --program "$out/DEMO.PGM" "$(absolute "$bin/DEMO.MID")" "$(absolute "$film")" \
+  "$(absolute "$bin/DEMO.BMP")" "$(absolute "$bin/DEMO.WAV")"
+
+# PDECK's settings for the demo: the panel right of where the film and picture windows open,
+# songs through the synthesis (its wavetable lies beside the song),
+# at 22050 Hz 16 bits like the wave, and a picture on show for 3 s.
+cat >"$out/pdeck.ini" <<INI
+[WINDOW]
+LEFT=400
+TOP=60
+RIGHT=716
+BOTTOM=401
+SHOWCMD=NORMAL
+[DESKTOP]
+MIDIMODE=1
+[WAVETABLE]
+WAVESAMPLERATE=22050
+WAVEBITS=16
+WAVECHANNELS=16
+WAVEMEMORY=8192
+[PICTURE]
+PICTURETIME=3000
+INI
+
+# When each medium is on show, from the lengths the tools report (milliseconds).
+song_ms=$("$bin/pdtool" song info "$bin/DEMO.MID" | sed -n 's/.*, \([0-9]*\):\([0-9]*\)\.\([0-9]*\) (by the tempo map).*/\1 \2 \3/p' |
+  awk '{ print ($1 * 60 + $2) * 1000 + $3 * 10 }')
+film_ms=3000
+if [ "$film" = "$bin/DEMO.FLC" ]; then
+  film_ms=$("$bin/pdtool" flic info "$film" | awk '/^frames:/ { f = $2 } /^frame period:/ { p = $3 } END { print f * p }')
+fi
+wave_ms=$("$bin/pdtool" wave info "$bin/DEMO.WAV" | sed -n 's/.*(\([0-9]*\)\.\([0-9]*\) s).*/\1\2/p')
+cat >"$out/demo.script" <<SCRIPT
+boxes $out/boxes.txt
+wait 5000
+screenshot $out/1-song.png
+wait $((song_ms + film_ms / 2 - 5000))
+screenshot $out/2-film.png
+wait $((film_ms / 2 + 1500))
+screenshot $out/3-picture.png
+wait $((1500 + wave_ms / 2))
+screenshot $out/4-wave.png
+wait $((wave_ms / 2 + 1500))
+windows $out/windows.txt
+SCRIPT
+
+if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
+  echo "PDECK plays the demo program in a window; close it with its POWER key or Alt+X."
+  ORVANE_WINDOWS_DIR="$out" "$bin/pdeck" --script "$out/demo.script" "$out/DEMO.PGM"
+  echo "Screenshots of each medium: $out/1-song.png .. $out/4-wave.png"
 else
-  echo "No audio device found: not playing it."
+  echo "quit" >>"$out/demo.script"
+  echo "No display: PDECK plays the demo program headless on the manual clock."
+  ORVANE_WINDOWS_DIR="$out" ORVANE_WAVE_OUT="capture:$out/demo.wav" \
+    "$bin/pdeck" --headless --manual-clock --script "$out/demo.script" "$out/DEMO.PGM"
+  echo "Screenshots of each medium: $out/1-song.png .. $out/4-wave.png"
+  echo "What it played: $out/demo.wav"
+fi
+if [ -s "$out/boxes.txt" ]; then
+  echo "PDECK showed these messages:" >&2
+  cat "$out/boxes.txt" >&2
+  exit 1
 fi

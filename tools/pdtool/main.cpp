@@ -12,6 +12,7 @@
 #include "cli.h"
 #include "docs.h"
 #include "interrupt.h"
+#include "sequencer_driver.h"
 
 namespace {
 
@@ -117,6 +118,7 @@ int run(const std::vector<std::string>& args) {
 int main(int argc, char** argv) {
   pdtool::install_interrupt_handler();
   pdtool::install_message_boxes();
+  orv::seqlib_mci::install_sequencer();
   const int code = finish_stdout(run(std::vector<std::string>(argv + 1, argv + argc)));
   return pdtool::interrupted() ? pdtool::kExitInterrupted : code;
 }
