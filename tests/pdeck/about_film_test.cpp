@@ -3,6 +3,7 @@
 #include <platform/gdi_surface.h>
 
 #include <set>
+#include <sstream>
 #include <string>
 
 #include "support/pdtool_runner.h"
@@ -21,7 +22,8 @@ TEST(PdeckAboutFilm, TheAboutBoxShowsItsFilmInItsFrame) {
             "screenshot about.png\n"
             "key Escape\n"
             "quit\n");
-  const ToolRun r = run_command("cd '" + dir.path() + "' && ORVANE_WINDOWS_DIR='" + dir.path() + "' '" +
+  const ToolRun r = run_command("cd '" + dir.path() + "' && ORVANE_WINDOWS_DIR='" + dir.path() + "' ORVANE_MIDI_OUT='log:" +
+                                dir.at("midi.log") + "' '" +
                                 std::string(ORVANE_BIN_DIR) + "/pdeck' --headless --manual-clock --script script.txt 2>&1");
   ASSERT_EQ(r.status, 0) << r.out;
   EXPECT_EQ(dir.read("boxes.txt").value_or(""), "");
@@ -38,6 +40,12 @@ TEST(PdeckAboutFilm, TheAboutBoxShowsItsFilmInItsFrame) {
     for (int x = 350; x < 670; ++x) colours.insert(shot->at(x, y));
   }
   EXPECT_GT(colours.size(), 20u);
+  // The film's song played: note-ons on the MIDI output while the box was open.
+  std::istringstream log(dir.read("midi.log").value_or(""));
+  int note_ons = 0;
+  std::string ms, bytes;
+  while (log >> ms >> bytes) note_ons += bytes.size() == 6 && bytes[0] == '9' && bytes.substr(4) != "00";
+  EXPECT_GT(note_ons, 0);
 }
 
 }  // namespace
