@@ -1,5 +1,7 @@
 #include "compiler.h"
 
+#include <base/byte_writer.h>
+
 #include <algorithm>
 #include <array>
 #include <cctype>
@@ -23,13 +25,14 @@ using Bytes = std::vector<std::uint8_t>;
 constexpr std::size_t kLargestBody = 0xFFFF;
 constexpr std::uint16_t kForever = 0xFFFF;
 
+// Appends through the base's writer; the values are range-checked where they are read.
 void put16(Bytes& out, std::size_t value) {
-  out.push_back(static_cast<std::uint8_t>(value & 0xFF));
-  out.push_back(static_cast<std::uint8_t>((value >> 8) & 0xFF));
+  out.resize(out.size() + 2);
+  (void)base::put_le16(out, out.size() - 2, static_cast<std::uint16_t>(value));
 }
 void put32(Bytes& out, std::uint32_t value) {
-  put16(out, value & 0xFFFF);
-  put16(out, value >> 16);
+  out.resize(out.size() + 4);
+  (void)base::put_le32(out, out.size() - 4, value);
 }
 void append(Bytes& out, const Bytes& more) { out.insert(out.end(), more.begin(), more.end()); }
 
@@ -312,10 +315,8 @@ Bytes Compiler::compile(const std::vector<Statement>& statements) {
     a.finish();
     first = 1;
   }
-  header[6] = static_cast<std::uint8_t>(width_ & 0xFF);
-  header[7] = static_cast<std::uint8_t>(width_ >> 8);
-  header[8] = static_cast<std::uint8_t>(height_ & 0xFF);
-  header[9] = static_cast<std::uint8_t>(height_ >> 8);
+  (void)base::put_le16(header, 6, static_cast<std::uint16_t>(width_));
+  (void)base::put_le16(header, 8, static_cast<std::uint16_t>(height_));
   out_ = header;
   for (std::size_t i = first; i < statements.size(); ++i) {
     const Statement& s = statements[i];
@@ -345,7 +346,7 @@ Bytes Compiler::compile(const std::vector<Statement>& statements) {
       if (found == marks_.end()) throw LineError(f.line, f.command + ": \"" + f.name + "\" is not defined");
       position = static_cast<std::uint32_t>(found->second);
     }
-    for (int k = 0; k < 4; ++k) out_[f.at + k] = static_cast<std::uint8_t>(position >> (8 * k));
+    (void)base::put_le32(out_, f.at, position);
   }
   return out_;
 }

@@ -1,5 +1,8 @@
 #include "encodings.h"
 
+#include <base/byte_reader.h>
+#include <base/byte_writer.h>
+
 #include "flm/opcodes.h"
 
 #include <algorithm>
@@ -22,8 +25,8 @@ std::size_t run_length(Pixels picture, std::size_t at, std::size_t limit) {
 }
 
 void put16(std::vector<std::uint8_t>& out, std::size_t value) {
-  out.push_back(static_cast<std::uint8_t>(value & 0xFF));
-  out.push_back(static_cast<std::uint8_t>((value >> 8) & 0xFF));
+  out.resize(out.size() + 2);
+  (void)base::put_le16(out, out.size() - 2, static_cast<std::uint16_t>(value));
 }
 
 }  // namespace
@@ -65,8 +68,7 @@ std::vector<std::uint8_t> encode_pixel_list(Pixels picture, const std::vector<bo
   for (std::size_t at = 0; at < picture.size(); ++at) {
     if (!keep.empty() && keep[at]) continue;
     if (open && (at - last > kLongestSkip || count == kLongestGroup)) {
-      out[count_at] = static_cast<std::uint8_t>(count & 0xFF);
-      out[count_at + 1] = static_cast<std::uint8_t>(count >> 8);
+      (void)base::put_le16(out, count_at, static_cast<std::uint16_t>(count));
       open = false;
     }
     if (!open) {
@@ -82,10 +84,7 @@ std::vector<std::uint8_t> encode_pixel_list(Pixels picture, const std::vector<bo
     last = at;
     ++count;
   }
-  if (open) {
-    out[count_at] = static_cast<std::uint8_t>(count & 0xFF);
-    out[count_at + 1] = static_cast<std::uint8_t>(count >> 8);
-  }
+  if (open) (void)base::put_le16(out, count_at, static_cast<std::uint16_t>(count));
   return out;
 }
 
@@ -127,8 +126,8 @@ std::optional<std::vector<std::uint8_t>> decode_picture(std::uint8_t encoding, s
       if (listed) listed->assign(size, false);
       for (std::size_t i = 0; i < data.size();) {
         if (data.size() - i < 4) return std::nullopt;
-        std::size_t s = data[i] | (data[i + 1] << 8);
-        const std::size_t n = data[i + 2] | (data[i + 3] << 8);
+        std::size_t s = base::load_le16(&data[i]);
+        const std::size_t n = base::load_le16(&data[i + 2]);
         i += 4;
         if ((data.size() - i) / 2 < n) return std::nullopt;
         for (std::size_t k = 0; k < n; ++k, i += 2) {
