@@ -32,6 +32,7 @@ TEST_F(CompileErrors, EachMistakeIsNamedWithItsLine) {
   };
   const Row rows[] = {
       {"wait ms=10\n\nbogus x=1\n", f + "3: unknown command \"bogus\""},
+      {"bogus soon\n", f + "1: unknown command \"bogus\""},
       {"wait\n", f + "1: wait: ms= is missing"},
       {"wait ms=abc\n", f + "1: wait: ms=abc is not a number"},
       {"wait ms=700000\n", f + "1: wait: ms=700000 is out of range 0..655350"},

@@ -328,6 +328,9 @@ Bytes Compiler::compile(const std::vector<Statement>& statements) {
     }
     const std::size_t fixups_before = fixups_.size();
     statement(s, a);
+    // Only these take a word without a name: the label or the place to go.
+    static const std::set<std::string> kPositional = {"label", "loop", "jump", "call", "branch-key"};
+    if (!kPositional.count(s.name)) a.words(0);
     for (std::size_t f = fixups_before; f < fixups_.size(); ++f) {
       fixups_[f].line = s.line;
       fixups_[f].command = s.name;
@@ -369,19 +372,16 @@ void Compiler::statement(const Statement& s, Arguments& a) {
   const std::string& name = s.name;
   for (const PlainCommand& plain : kPlainCommands) {
     if (plain.name == name) {
-      a.words(0);
       return emit(a, plain.code, 0, {});
     }
   }
   if (name == "film") a.fail("must be the first line of the script");
   if (name == "area") {
-    a.words(0);
     width_ = static_cast<int>(a.number("w", 0, 0xFFFF));
     height_ = static_cast<int>(a.number("h", 0, 0xFFFF));
     return;
   }
   if (name == "raw") {
-    a.words(0);
     const auto code = static_cast<std::uint8_t>(a.number("code", 0, 255));
     const Bytes body = a.has("data") ? a.hex("data") : Bytes{};
     out_.push_back(code);
@@ -389,28 +389,23 @@ void Compiler::statement(const Statement& s, Arguments& a) {
     return append(out_, body);
   }
   if (name == "bytes") {
-    a.words(0);
     return append(out_, a.hex("data"));
   }
   if (name == "skip") {
-    a.words(0);
     const long code = a.number("code", 0, 255, flm::kSkip);
     if (code != flm::kSkip && code != flm::kSkip2 && code != flm::kSkip3) a.fail("code= is one of 2, 37, 39");
     const Bytes body = a.has("data") ? a.hex("data") : Bytes{};
     return emit(a, static_cast<std::uint8_t>(code), body.size(), body);
   }
   if (name == "palette" || name == "fade-in") {
-    a.words(0);
     palette_ = palette(a, "file", "data");
     const Bytes body = palette_bytes(palette_);
     return emit(a, name == "palette" ? flm::kSetPalette : flm::kFadeIn, body.size(), body);
   }
   if (name == "fill") {
-    a.words(0);
     return emit(a, flm::kFill, 1, {static_cast<std::uint8_t>(a.number("colour", 0, 255))});
   }
   if (name == "push" || name == "cover" || name == "wipe") {
-    a.words(0);
     Bytes body;
     if (name == "wipe") {
       const std::string mode = a.required_text("mode");
@@ -428,7 +423,6 @@ void Compiler::statement(const Statement& s, Arguments& a) {
     return emit(a, code, body.size(), body);
   }
   if (name == "rotate-down" || name == "rotate-up") {
-    a.words(0);
     Bytes body;
     const auto count = a.text("count");
     put16(body, count == "forever" ? kForever : a.number("count", 0, 0xFFFF));
@@ -437,7 +431,6 @@ void Compiler::statement(const Statement& s, Arguments& a) {
     return emit(a, name == "rotate-down" ? flm::kRotateDown : flm::kRotateUp, body.size(), body);
   }
   if (name == "picture") {
-    a.words(0);
     const Picture p = picture(a);
     if (p.encoding != flm::kEncodingRaw && p.encoding != flm::kEncodingPixelList && p.encoding != flm::kEncodingRuns &&
         p.encoding != flm::kEncodingLiterals) {
@@ -446,7 +439,6 @@ void Compiler::statement(const Statement& s, Arguments& a) {
     return emit(a, p.encoding, p.data.size(), p.data);
   }
   if (name == "picture-palette") {
-    a.words(0);
     const Picture p = picture(a);
     palette_ = palette(a, "palette", "palette-data", p.own_palette);
     Bytes body{p.encoding};
@@ -456,7 +448,6 @@ void Compiler::statement(const Statement& s, Arguments& a) {
     return emit(a, flm::kPictureWithPalette, body.size(), body);
   }
   if (name == "song" || name == "sample") {
-    a.words(0);
     const auto file = a.text("file");
     if (file && a.has("data")) a.fail("file= and data= exclude each other");
     const Bytes bytes = file ? file_bytes(a, *file) : a.hex("data");
@@ -483,7 +474,6 @@ void Compiler::statement(const Statement& s, Arguments& a) {
     return append(out_, body);
   }
   if (name == "speed" || name == "wait" || name == "shake") {
-    a.words(0);
     Bytes body;
     put16(body, a.tens_of_ms("ms"));
     return emit(a, name == "speed" ? flm::kSpeed : name == "wait" ? flm::kWait : flm::kShake, body.size(), body);
@@ -505,7 +495,6 @@ void Compiler::statement(const Statement& s, Arguments& a) {
     return emit(a, flm::kLoop, body.size(), body);
   }
   if (name == "fade-from" || name == "fade-to") {
-    a.words(0);
     const Colour6 c = a.colour("colour", a.required_text("colour"));
     Bytes body{c.r, c.g, c.b};
     if (name == "fade-from") {
@@ -518,14 +507,12 @@ void Compiler::statement(const Statement& s, Arguments& a) {
     return emit(a, name == "fade-from" ? flm::kFadeFromColour : flm::kFadeToColour, body.size(), body);
   }
   if (name == "set-entry") {
-    a.words(0);
     const auto index = static_cast<std::uint8_t>(a.number("index", 0, 255));
     const Colour6 c = a.colour("colour", a.required_text("colour"));
     palette_[index] = c;
     return emit(a, flm::kSetEntry, 4, {index, c.r, c.g, c.b});
   }
   if (name == "wait-key") {
-    a.words(0);
     Bytes body;
     put16(body, key(a));
     return emit(a, flm::kWaitKey, body.size(), body);
@@ -548,11 +535,9 @@ void Compiler::statement(const Statement& s, Arguments& a) {
     return emit(a, flm::kBranchKey, body.size(), body);
   }
   if (name == "cd-play") {
-    a.words(0);
     return emit(a, flm::kCdPlay, 1, {static_cast<std::uint8_t>(a.number("track", 0, 255))});
   }
   if (name == "rectangle") {
-    a.words(0);
     Bytes body;
     const long x = a.number("x", 0, 0xFFFF, 0), y = a.number("y", 0, 0xFFFF, 0);
     const long w = a.number("w", 0, 0xFFFF), h = a.number("h", 0, 0xFFFF);
