@@ -43,7 +43,8 @@ INI
 # When each medium is on show, from the lengths the tools report (milliseconds).
 song_ms=$("$bin/pdtool" song info "$bin/DEMO.MID" | sed -n 's/.*, \([0-9]*\):\([0-9]*\)\.\([0-9]*\) (by the tempo map).*/\1 \2 \3/p' |
   awk '{ print ($1 * 60 + $2) * 1000 + $3 * 10 }')
-film_ms=3000
+# The demo film (tools/demofilms/main.cpp) has faded out and ended 12 s in.
+film_ms=12500
 if [ "$film" = "$bin/DEMO.FLC" ]; then
   film_ms=$("$bin/pdtool" flic info "$film" | awk '/^frames:/ { f = $2 } /^frame period:/ { p = $3 } END { print f * p }')
 fi

@@ -1,5 +1,6 @@
 #include <base/byte_reader.h>
 #include <platform/gdi_surface.h>
+#include <platform/resource_data.h>
 
 #include "resources/pdeck/resources.h"
 
@@ -43,6 +44,7 @@ HINSTANCE register_resources() {
       ok = ok && (e.kind == kIconEntry ? orv::gdi::register_icon_resource(instance, name, e.bytes)
                                        : orv::gdi::register_bitmap_resource(instance, name, e.bytes));
     }
+    ok = ok && orv::resources::register_data(instance, kAboutFilmType, MAKEINTRESOURCE(kAboutFilmNumber), about_film());
     return ok ? instance : nullptr;
   }();
   return registered;

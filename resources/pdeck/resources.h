@@ -68,6 +68,11 @@ std::vector<ArtworkEntry> read_artwork_pack(std::span<const std::uint8_t> pack);
 // The pack compiled into this library.
 std::span<const std::uint8_t> artwork_pack();
 
+// The About box's film: an FLM film, registered as resource type "ANIMATION", number 1.
+inline constexpr const char* kAboutFilmType = "ANIMATION";
+inline constexpr int kAboutFilmNumber = 1;
+std::span<const std::uint8_t> about_film();
+
 // Registers every resource under the module "PDECK" (once; later calls return the same
 // instance). Null when any resource was refused.
 HINSTANCE register_resources();

@@ -3,6 +3,7 @@
 #include <platform/bwcc.h>
 #include <platform/dialogs.h>
 #include <platform/input.h>
+#include <platform/resource_data.h>
 #include <platform/user.h>
 #include <platform/user_gui.h>
 
@@ -221,6 +222,22 @@ TEST_F(PdeckDialogs, EveryTemplateOpensWithTheControlsTheProgramAddresses) {
     }
     DestroyWindow(dialog);
   }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(PdeckFilm, TheAboutFilmIsAnAnimationResourceOfPdeck) {
+  const HRSRC found = FindResource(pdeck(), MAKEINTRESOURCE(1), "ANIMATION");
+  ASSERT_NE(found, nullptr);
+  const HGLOBAL loaded = LoadResource(pdeck(), found);
+  const auto* bytes = static_cast<const char*>(LockResource(loaded));
+  ASSERT_NE(bytes, nullptr);
+  EXPECT_GT(SizeofResource(pdeck(), found), 43u);
+  EXPECT_EQ(std::string(bytes, 6), "Z&QFLM");
+  UnlockResource(loaded);
+  FreeResource(loaded);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@ std::span<const Command* const> command_list() {
       &commands::compress,
       &commands::devices,
       &commands::expand,
+      &commands::film_decompile,
       &commands::film_frames,
       &commands::film_info,
       &commands::film_play,

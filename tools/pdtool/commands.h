@@ -8,6 +8,7 @@ namespace pdtool::commands {
 extern const Command compress;
 extern const Command devices;
 extern const Command expand;
+extern const Command film_decompile;
 extern const Command film_frames;
 extern const Command film_info;
 extern const Command film_play;
