@@ -19,6 +19,9 @@ extern "C" {
 namespace orv::host {
 namespace {
 
+// The microsecond time base; AV_TIME_BASE_Q is a C compound literal, which C++ lacks.
+constexpr AVRational kMicroseconds{1, AV_TIME_BASE};
+
 std::string av_text(int error) {
   char text[AV_ERROR_MAX_STRING_SIZE] = "";
   av_strerror(error, text, sizeof text);
@@ -105,12 +108,12 @@ class StreamReader {
   std::int64_t time_of(const AVFrame& frame) const {
     const std::int64_t pts = frame.best_effort_timestamp != AV_NOPTS_VALUE ? frame.best_effort_timestamp : frame.pts;
     if (pts == AV_NOPTS_VALUE) return 0;
-    return av_rescale_q(pts, stream()->time_base, AV_TIME_BASE_Q) - start_us_;
+    return av_rescale_q(pts, stream()->time_base, kMicroseconds) - start_us_;
   }
 
   // Back to the last key frame at or before `at_us`.
   void seek(std::int64_t at_us) {
-    const std::int64_t ts = av_rescale_q(at_us + start_us_, AV_TIME_BASE_Q, stream()->time_base);
+    const std::int64_t ts = av_rescale_q(at_us + start_us_, kMicroseconds, stream()->time_base);
     if (av_seek_frame(format_, stream_, ts, AVSEEK_FLAG_BACKWARD) < 0) {
       av_seek_frame(format_, stream_, stream()->start_time != AV_NOPTS_VALUE ? stream()->start_time : 0,
                     AVSEEK_FLAG_BACKWARD);
@@ -123,7 +126,7 @@ class StreamReader {
     const AVStream* s = stream();
     if (s->duration != AV_NOPTS_VALUE && s->duration > 0) {
       const std::int64_t begin = s->start_time != AV_NOPTS_VALUE ? s->start_time : 0;
-      return av_rescale_q(begin + s->duration, s->time_base, AV_TIME_BASE_Q) - start_us_;
+      return av_rescale_q(begin + s->duration, s->time_base, kMicroseconds) - start_us_;
     }
     return format_->duration > 0 ? format_->duration : 0;
   }
