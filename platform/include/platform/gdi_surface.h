@@ -88,17 +88,27 @@ class Surface {
   const Rect& clip() const { return clip_; }
   void set_clip(const Rect& clip) { clip_ = clip.intersect(bounds()); }
 
-  std::uint32_t* row(int y) { return pixels_.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width_); }
+  // Every writable access counts as a write (see writes()).
+  std::uint32_t* row(int y) {
+    ++writes_;
+    return pixels_.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width_);
+  }
   const std::uint32_t* row(int y) const { return pixels_.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width_); }
-  std::span<std::uint32_t> pixels() { return pixels_; }
+  std::span<std::uint32_t> pixels() {
+    ++writes_;
+    return pixels_;
+  }
   std::span<const std::uint32_t> pixels() const { return pixels_; }
   // 0 outside the surface.
   std::uint32_t at(int x, int y) const { return bounds().contains(x, y) ? row(y)[x] : 0u; }
   void fill(std::uint32_t xrgb);
   // Changes the size; the pixels become black.
   void resize(int width, int height);
+  // Grows with every writable access to the pixels: while it stands still, nothing has drawn.
+  std::uint64_t writes() const { return writes_; }
 
  private:
+  std::uint64_t writes_ = 0;
   int width_ = 0;
   int height_ = 0;
   Rect clip_{};
