@@ -25,7 +25,35 @@ struct Shown {
   SDL_Window* window = nullptr;
   gdi::Rect rect;
   std::string title;
+  bool shaped = false;
+  std::vector<gdi::Rect> shape;  // in the window, when shaped
 };
+
+// The parts of `rect` a shaped window shows, in window coordinates.
+std::vector<gdi::Rect> shape_in(const user::HostWindow& hw, const gdi::Rect& rect) {
+  std::vector<gdi::Rect> parts;
+  for (const gdi::Rect& part : hw.shape) {
+    const gdi::Rect inside = part.intersect(rect);
+    if (!inside.empty()) parts.push_back(inside.offset(-rect.left, -rect.top));
+  }
+  return parts;
+}
+
+// Cuts a shaped window down to `parts`: opaque there, see-through elsewhere.
+void apply_shape(SDL_Window* window, int width, int height, const std::vector<gdi::Rect>& parts) {
+  SDL_Surface* mask = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
+  if (mask == nullptr) return;
+  SDL_FillRect(mask, nullptr, SDL_MapRGBA(mask->format, 0, 0, 0, 0));
+  for (const gdi::Rect& part : parts) {
+    SDL_Rect r{part.left, part.top, part.width(), part.height()};
+    SDL_FillRect(mask, &r, SDL_MapRGBA(mask->format, 255, 255, 255, 255));
+  }
+  SDL_WindowShapeMode mode{};
+  mode.mode = ShapeModeBinarizeAlpha;
+  mode.parameters.binarizationCutoff = 128;
+  SDL_SetWindowShape(window, mask, &mode);
+  SDL_FreeSurface(mask);
+}
 
 // A virtual key of an SDL scancode, and whether the PC keyboard calls it extended.
 struct KeyMap {
@@ -145,21 +173,36 @@ class SdlDisplay final : public user::DisplayHost, public user::HostEventSource 
       gdi::Rect r = hw.rect.intersect(screen);
       if (r.empty()) continue;
       Shown s;
-      if (auto it = shown_.find(hw.hwnd); it != shown_.end()) {
+      const bool shaped = !hw.shape.empty();
+      if (auto it = shown_.find(hw.hwnd); it != shown_.end() && it->second.shaped == shaped) {
         s = it->second;
         shown_.erase(it);
       } else {
-        s.window = SDL_CreateWindow(hw.title.c_str(), origin_x_ + r.left, origin_y_ + r.top, r.width(), r.height(),
-                                    SDL_WINDOW_BORDERLESS | SDL_WINDOW_HIDDEN);
+        // Only a window made shaped can take a shape: an icon gets a host window of its own.
+        const Uint32 flags = SDL_WINDOW_BORDERLESS | SDL_WINDOW_HIDDEN;
+        const int x = origin_x_ + r.left;
+        const int y = origin_y_ + r.top;
+        s.window = shaped ? SDL_CreateShapedWindow(hw.title.c_str(), x, y, r.width(), r.height(), flags)
+                          : SDL_CreateWindow(hw.title.c_str(), x, y, r.width(), r.height(), flags);
         if (s.window == nullptr) continue;
+        s.shaped = shaped;
+        s.rect = gdi::Rect{};
+        s.title = hw.title;
         SDL_SetWindowData(s.window, "hwnd", hw.hwnd);
+        SDL_SetWindowPosition(s.window, x, y);
         SDL_ShowWindow(s.window);
       }
       if (!(s.rect == r)) {
         SDL_SetWindowPosition(s.window, origin_x_ + r.left, origin_y_ + r.top);
         SDL_SetWindowSize(s.window, r.width(), r.height());
-        s.rect = r;
+        s.shape.clear();  // a new size needs its mask again
       }
+      if (shaped) {
+        std::vector<gdi::Rect> parts = shape_in(hw, r);
+        if (parts != s.shape || !(s.rect == r)) apply_shape(s.window, r.width(), r.height(), parts);
+        s.shape = std::move(parts);
+      }
+      s.rect = r;
       if (s.title != hw.title) {
         SDL_SetWindowTitle(s.window, hw.title.c_str());
         s.title = hw.title;

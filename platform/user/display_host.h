@@ -18,6 +18,9 @@ struct HostWindow {
   gdi::Rect rect;  // on the screen; a minimised window: its icon cell
   bool active = false;
   std::string title;
+  // The parts of `rect` the host window shows, on the screen (the icon and its title); all of it
+  // when empty.
+  std::vector<gdi::Rect> shape;
 };
 
 class DisplayHost {

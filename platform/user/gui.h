@@ -46,7 +46,7 @@ void send_size_and_move(HWND hwnd, bool sized, bool moved);
 // Where the next icon goes.
 POINT next_icon_position(HWND hwnd);
 inline constexpr int kIconCellWidth = 76;
-inline constexpr int kIconCellHeight = 54;
+inline constexpr int kIconCellHeight = 81;  // the icon and up to three lines of its title
 // Raises a top-level window and the windows it owns to the top of the z-order.
 void raise(HWND hwnd);
 
