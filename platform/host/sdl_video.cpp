@@ -10,10 +10,11 @@
 
 #include <map>
 #include <optional>
-#include <set>
 #include <string>
 #include <vector>
 
+#include "host/focus_keys.h"
+#include "host/x11_errors.h"
 #include "host/sdl_backend.h"
 #include "user/message_queue.h"
 
@@ -152,6 +153,7 @@ class SdlDisplay final : public user::DisplayHost, public user::HostEventSource 
       *why = SDL_GetError();
       return false;
     }
+    tolerate_stale_wake_ups();
     SDL_Rect bounds{};
     if (SDL_GetDisplayBounds(0, &bounds) == 0 && bounds.w > 0 && bounds.h > 0) {
       origin_x_ = bounds.x;
@@ -274,7 +276,7 @@ class SdlDisplay final : public user::DisplayHost, public user::HostEventSource 
     bool focus_gained = false;
     while (SDL_PollEvent(&e)) {
       if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
-        focus_gained_at_ = e.window.timestamp;
+        focus_keys_.focus_gained(e.window.timestamp);
       }
       switch (e.type) {
         case SDL_MOUSEMOTION: {
@@ -291,7 +293,7 @@ class SdlDisplay final : public user::DisplayHost, public user::HostEventSource 
         case SDL_KEYDOWN:
         case SDL_KEYUP: {
           KeyMap k = key_of(e.key.keysym);
-          if (k.vk == 0 || made_up_by_focus_change(e.key)) break;
+          if (k.vk == 0 || made_up_by_focus_change(e.key, k.vk)) break;
           input::key(k.vk, e.type == SDL_KEYDOWN, input::scan_code_of(k.vk), 1,
                      k.extended || input::is_extended_key(k.vk));
           break;
@@ -363,16 +365,19 @@ class SdlDisplay final : public user::DisplayHost, public user::HostEventSource 
     return POINT{gx - origin_x_, gy - origin_y_};
   }
 
-  // On gaining the focus SDL presses, in the same instant, the keys it reckons held (a modifier
-  // still down from the window that had the focus), and releases them when the focus goes: keys
-  // the user never pressed, which would open and close menus (Alt alone). They are left out.
-  bool made_up_by_focus_change(const SDL_KeyboardEvent& key) {
-    const bool with_focus_gain = focus_gained_at_ != 0 && key.timestamp - focus_gained_at_ <= 1;
-    if (key.type == SDL_KEYDOWN && key.repeat == 0 && with_focus_gain) {
-      made_up_.insert(key.keysym.scancode);
-      return true;
+  bool made_up_by_focus_change(const SDL_KeyboardEvent& key, int vk) {
+    FocusKeyFilter::Key seen;
+    seen.down = key.type == SDL_KEYDOWN;
+    seen.repeat = key.repeat != 0;
+    seen.scancode = key.keysym.scancode;
+    seen.modifier = vk == VK_MENU || vk == VK_CONTROL || vk == VK_SHIFT;
+    seen.ms = key.timestamp;
+    SDL_Event next;
+    if (seen.down && SDL_PeepEvents(&next, 1, SDL_PEEKEVENT, SDL_KEYDOWN, SDL_KEYUP) == 1) {
+      seen.released_at_once = next.type == SDL_KEYUP && next.key.keysym.scancode == key.keysym.scancode &&
+                              next.key.timestamp == key.timestamp;
     }
-    return key.type == SDL_KEYUP && made_up_.erase(key.keysym.scancode) != 0;
+    return focus_keys_.made_up(seen);
   }
 
   void deliver_drop() {
@@ -391,8 +396,7 @@ class SdlDisplay final : public user::DisplayHost, public user::HostEventSource 
   int origin_x_ = 0;
   int origin_y_ = 0;
   bool in_drop_ = false;
-  Uint32 focus_gained_at_ = 0;  // SDL ticks
-  std::set<SDL_Scancode> made_up_;
+  FocusKeyFilter focus_keys_;
   std::vector<std::string> drops_;
 };
 
