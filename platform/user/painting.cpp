@@ -9,6 +9,7 @@
 #include "user/gui.h"
 #include "user/message_queue.h"
 #include "user/window_frame.h"
+#include "user/window_scroll_bars.h"
 #include "user/window_table.h"
 
 namespace orv::user::gui {
@@ -356,6 +357,7 @@ void default_nc_paint(HWND hwnd) {
   FrameStyle fs{w->style, w->ex_style, (w->style & WS_CHILD) != 0, menu_bar_height(hwnd)};
   WindowFrame frame(fs, w->width, w->height);
   frame.paint(dc, WindowFrame::PaintState{frame_active(*w), w->maximized, w->text});
+  paint_bar_thumbs(hwnd, dc, frame);
   if (!frame.menu_bar().empty()) paint_menu_bar(hwnd, dc, frame.menu_bar());
   release_use(dc);
 }

@@ -235,6 +235,15 @@ void WindowFrame::paint_scroll_gutters(HDC dc) const {
   gutter(hscroll_, false);
 }
 
+void WindowFrame::paint_scroll_thumb(HDC dc, bool vertical, int lead, int length) const {
+  const gdi::Rect& g = vertical ? vscroll_ : hscroll_;
+  if (g.empty() || length <= 2) return;
+  const gdi::Rect thumb = vertical ? gdi::Rect{g.left, g.top + lead, g.right, g.top + lead + length}
+                                   : gdi::Rect{g.left + lead, g.top, g.left + lead + length, g.bottom};
+  outline(dc, thumb, COLOR_WINDOWFRAME);
+  raised(dc, {thumb.left + 1, thumb.top + 1, thumb.right - 1, thumb.bottom - 1});
+}
+
 namespace {
 
 constexpr UINT kTitleFormat = DT_CENTER | DT_WORDBREAK | DT_NOPREFIX;

@@ -56,6 +56,8 @@ class WindowFrame {
   };
   // Draws everything but the client area and the menu bar's items.
   void paint(HDC window_dc, const PaintState& state) const;
+  // The thumb of a bar's gutter, `lead` pixels from the gutter's start and `length` long.
+  void paint_scroll_thumb(HDC dc, bool vertical, int lead, int length) const;
 
  private:
   void paint_frame(HDC dc, bool active) const;
