@@ -15,6 +15,7 @@
 
 #include "host/focus_keys.h"
 #include "host/x11_errors.h"
+#include "host/x11_outline.h"
 #include "host/sdl_backend.h"
 #include "user/message_queue.h"
 
@@ -244,6 +245,14 @@ class SdlDisplay final : public user::DisplayHost, public user::HostEventSource 
       SDL_FreeSurface(source);
       SDL_UpdateWindowSurface(s.window);
     }
+  }
+
+  void show_outlines(const std::vector<gdi::Rect>& outlines) override {
+    std::vector<OutlineBox> boxes;
+    for (const gdi::Rect& r : outlines) {
+      boxes.push_back(OutlineBox{origin_x_ + r.left, origin_y_ + r.top, origin_x_ + r.right, origin_y_ + r.bottom});
+    }
+    show_x_outlines(boxes);
   }
 
   void set_cursor(std::uintptr_t id) override {

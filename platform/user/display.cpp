@@ -78,6 +78,10 @@ void display_set_cursor(HCURSOR cursor) {
   if (DisplayHost* host = state().host) host->set_cursor(cursor_id(cursor));
 }
 
+void display_show_outlines(const std::vector<gdi::Rect>& outlines) {
+  if (DisplayHost* host = state().host) host->show_outlines(outlines);
+}
+
 void present_screen() {
   State& s = state();
   if (s.host != nullptr) s.host->present(gdi::screen());

@@ -31,6 +31,9 @@ class DisplayHost {
   virtual void windows_changed(const std::vector<HostWindow>& windows) = 0;
   // The screen may have changed since the last call: show it.
   virtual void present(const gdi::Surface& screen) = 0;
+  // The outlines drawn on the screen's context (a panel being dragged), on the screen: shown
+  // over whatever the host's screen has there, until the list no longer holds them.
+  virtual void show_outlines(const std::vector<gdi::Rect>&) {}
   // The IDC_* number of the cursor to show (0: hidden or unknown, the host's arrow).
   virtual void set_cursor(std::uintptr_t cursor_id) = 0;
   // The host's clipboard as text with "\n" line ends: nothing when it holds no text.

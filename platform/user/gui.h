@@ -146,6 +146,8 @@ void destroy_window_menus(HWND hwnd);
 void ensure_display();
 void display_windows_changed();
 void display_set_cursor(HCURSOR cursor);
+// Shows the screen context's outlines on the host's screen (see DisplayHost::show_outlines).
+void display_show_outlines(const std::vector<gdi::Rect>& outlines);
 // The display host, null when headless.
 DisplayHost* display_host();
 // Puts `host` in the display's place (tests; use_headless_display() undoes it).

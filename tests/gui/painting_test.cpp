@@ -266,7 +266,9 @@ class RecordingHost : public orv::user::DisplayHost {
   void windows_changed(const std::vector<orv::user::HostWindow>& w) override { windows = w; }
   void present(const orv::gdi::Surface&) override {}
   void set_cursor(std::uintptr_t) override {}
+  void show_outlines(const std::vector<orv::gdi::Rect>& o) override { outlines = o; }
   std::vector<orv::user::HostWindow> windows;
+  std::vector<orv::gdi::Rect> outlines;
 };
 
 TEST_F(PaintingTest, AnIconsTitleWrapsInItsCellAndItsHostWindowShowsOnlyTheIconAndTheTitle) {
@@ -300,6 +302,30 @@ TEST_F(PaintingTest, AnIconsTitleWrapsInItsCellAndItsHostWindowShowsOnlyTheIconA
   EXPECT_GT(last_row - first_row, 16) << "two lines of text";
   EXPECT_FALSE(at_sides);
   EXPECT_LE(last_row, title.bottom);
+}
+
+TEST_F(PaintingTest, AFocusRectangleOnTheScreensContextIsShownOnTheHostsScreenUntilDrawnAgain) {
+  RecordingHost host;
+  orv::user::gui::use_display_host(&host);
+  HWND w = make(WS_OVERLAPPEDWINDOW | WS_VISIBLE, {100, 100, 400, 300});
+  run();
+  auto draw = [](HWND on, RECT r) {  // as a panel drag draws its outline: a context each time
+    HDC dc = GetDC(on);
+    DrawFocusRect(dc, &r);
+    ReleaseDC(on, dc);
+  };
+  draw(nullptr, RECT{50, 60, 250, 160});
+  const std::vector<orv::gdi::Rect> first{{50, 60, 250, 160}};
+  EXPECT_EQ(host.outlines, first) << "shown after its context went";
+  draw(nullptr, RECT{50, 60, 250, 160});
+  draw(nullptr, RECT{70, 80, 270, 180});
+  const std::vector<orv::gdi::Rect> moved{{70, 80, 270, 180}};
+  EXPECT_EQ(host.outlines, moved) << "drawn again, the first is gone";
+  draw(w, RECT{5, 5, 50, 50});
+  EXPECT_EQ(host.outlines, moved) << "a window's own focus rectangle is inside its host window";
+  draw(nullptr, RECT{70, 80, 270, 180});
+  EXPECT_TRUE(host.outlines.empty());
+  orv::user::gui::use_headless_display();
 }
 
 }  // namespace

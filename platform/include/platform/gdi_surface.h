@@ -137,6 +137,10 @@ void reset_dc(HDC dc);
 BOOL destroy_window_dc(HDC dc);
 using PaletteRealizedHandler = std::function<void(HDC dc, HPALETTE palette)>;
 void set_palette_realized_handler(PaletteRealizedHandler handler);
+// DrawFocusRect on a context of the screen surface calls this with the rectangle in screen
+// coordinates (outside the GDI lock): the window system shows such outlines on the host's screen.
+using FocusRectHandler = std::function<void(HDC dc, const Rect& screen_rect)>;
+void set_focus_rect_handler(FocusRectHandler handler);
 
 // The surface a context draws on (the selected bitmap's for a memory context), or null.
 Surface* dc_surface(HDC dc);
