@@ -6,6 +6,7 @@
 // start-up). The ratio line compares the two.
 #include "support/delta_film.h"
 #include "support/peer_process.h"
+#include "support/rate_reporter.h"
 
 #include <animlib/animlib.h>
 #include <benchmark/benchmark.h>
@@ -84,19 +85,6 @@ void play_film(benchmark::State& state, DWORD options) {
   DestroyWindow(window);
 }
 
-// Keeps the frames per second of each benchmark for the ratio lines.
-class RateReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs) {
-      auto it = run.counters.find("items_per_second");
-      if (it != run.counters.end()) rates[run.benchmark_name()] = it->second.value;
-    }
-    ConsoleReporter::ReportRuns(runs);
-  }
-  std::map<std::string, double> rates;
-};
-
 std::vector<std::string> ffmpeg(const std::string& file, int loops) {
   return {"ffmpeg", "-nostdin", "-v",   "error", "-stream_loop", std::to_string(loops - 1), "-i",
           file,     "-f",       "null", "-"};
@@ -115,7 +103,7 @@ int main(int argc, char** argv) {
     play_film(s, FO_STRETCH | FO_ASPECT);
   })->Unit(benchmark::kMillisecond);
   benchmark::Initialize(&argc, argv);
-  RateReporter reporter;
+  orv::bench::RateReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
 
   if (std::system("command -v ffmpeg >/dev/null 2>&1") != 0) {

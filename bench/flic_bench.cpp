@@ -17,6 +17,7 @@
 #include "flic/frame_decoder.h"
 #include "support/delta_film.h"
 #include "support/peer_process.h"
+#include "support/rate_reporter.h"
 
 #include <benchmark/benchmark.h>
 
@@ -119,19 +120,6 @@ const Program kFfmpeg = [](const std::string& file) {
                                   "-pix_fmt", "rgb24", "-y", "/dev/null"};
 };
 
-// Keeps the frames per second of each of our benchmarks for the ratio lines.
-class RateReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs) {
-      auto it = run.counters.find("items_per_second");
-      if (it != run.counters.end()) rates[run.benchmark_name()] = it->second.value;
-    }
-    ConsoleReporter::ReportRuns(runs);
-  }
-  std::map<std::string, double> rates;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -142,7 +130,7 @@ int main(int argc, char** argv) {
                                  [&film](benchmark::State& s) { decode_film(s, film, false); });
   }
   benchmark::Initialize(&argc, argv);
-  RateReporter reporter;
+  orv::bench::RateReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
 
   if (std::system("command -v ffmpeg >/dev/null 2>&1") != 0) {

@@ -3,6 +3,8 @@
 // timer tick run at once: the step drawn, painted and composed). Each line gives the ticks per
 // second beside the 100 ticks a second the film asks for (speed 1, 10 ms); the headroom factor
 // is their ratio, the goal at least 50 x on one core.
+#include "support/rate_reporter.h"
+
 #include <animlib/animlib.h>
 #include <benchmark/benchmark.h>
 #include <platform/clock.h>
@@ -116,18 +118,6 @@ void play_effect(benchmark::State& state, const Effect& effect) {
   DestroyWindow(window);
 }
 
-class RateReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs) {
-      auto it = run.counters.find("items_per_second");
-      if (it != run.counters.end()) rates[run.benchmark_name()] = it->second.value;
-    }
-    ConsoleReporter::ReportRuns(runs);
-  }
-  std::map<std::string, double> rates;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -140,7 +130,7 @@ int main(int argc, char** argv) {
         ->Unit(benchmark::kMillisecond);
   }
   benchmark::Initialize(&argc, argv);
-  RateReporter reporter;
+  orv::bench::RateReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   double slowest = 0;
   std::printf("320x200 FLM film, one effect after another, asking for %.0f ticks/s:\n", kAskedTicksPerSecond);

@@ -165,13 +165,7 @@ void TAnimviewer::Paint(const PAINTSTRUCT& paint) {
   HDC dc = paint.hdc;
   if ((options_ & (FO_STRETCH | FO_ZOOM2)) == 0 && !IsIconic(window_)) {
     // The frame sits at the window's top-left corner: only its part in the invalid rectangle.
-    const int left = std::max<int>(paint.rcPaint.left, 0);
-    const int top = std::max<int>(paint.rcPaint.top, 0);
-    const int right = std::min<int>(paint.rcPaint.right, stride_);
-    const int bottom = std::min<int>(paint.rcPaint.bottom, height_);
-    if (left >= right || top >= bottom) return;
-    SetDIBitsToDevice(dc, left, top, right - left, bottom - top, left, height_ - bottom, 0, height_, lock.bytes(), info,
-                      colours);
+    frame_painter_.paint(dc, paint.rcPaint, info, lock.bytes(), colours);
     return;
   }
   int w = client_.right - client_.left;

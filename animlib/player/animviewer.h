@@ -7,6 +7,7 @@
 #pragma once
 
 #include <animlib/animlib.h>
+#include <platform/frame_painter.h>
 #include <platform/gdi.h>
 #include <platform/logical_palette.h>
 #include <platform/mmsystem.h>
@@ -72,6 +73,7 @@ class TAnimviewer {
   HWND window_ = nullptr;
   HWND notify_ = nullptr;
   std::unique_ptr<BITMAPINFO> bitmap_info_;
+  gdi::FramePainter frame_painter_;  // unscaled paints draw only what changed
   std::vector<std::uint8_t> chunk_buffer_;
   HPALETTE palette_ = nullptr;
   gdi::LogicalPalette logical_palette_;

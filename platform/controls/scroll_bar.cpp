@@ -4,6 +4,7 @@
 
 #include "controls/button.h"
 #include "controls/scroll_thumb.h"
+#include "user/window_scroll_bars.h"
 
 namespace orv::controls {
 
@@ -48,31 +49,11 @@ ScrollBar::ScrollBar(HWND hwnd, const CREATESTRUCT&) : Control(hwnd) {}
 
 ScrollBar::Layout ScrollBar::layout(int position) const {
   const RECT r = client();
-  Layout l;
-  l.length = vertical() ? r.bottom : r.right;
-  l.breadth = vertical() ? r.right : r.bottom;
-  l.arrow = std::min(l.breadth, l.length / 2);
-  l.track_start = l.arrow;
-  l.track_length = std::max(0, l.length - 2 * l.arrow);
-  if (maximum_ > minimum_ && l.track_length >= l.breadth && l.breadth > 0) {
-    l.thumb_length = l.breadth;
-    l.thumb_lead =
-        thumb_lead(l.track_start, l.track_length, l.thumb_length, position - minimum_, maximum_ - minimum_);
-  }
-  return l;
+  return vertical() ? Layout::of(r.bottom, r.right, minimum_, maximum_, position)
+                    : Layout::of(r.right, r.bottom, minimum_, maximum_, position);
 }
 
-ScrollBar::Part ScrollBar::part_at(POINT client_point) const {
-  const Layout l = layout(position_);
-  const int at = along(client_point);
-  if (at < 0 || at >= l.length) return Part::none;
-  if (at < l.arrow) return Part::less_arrow;
-  if (at >= l.length - l.arrow) return Part::more_arrow;
-  if (l.thumb_length == 0) return Part::none;
-  if (at < l.thumb_lead) return Part::less_page;
-  if (at >= l.thumb_lead + l.thumb_length) return Part::more_page;
-  return Part::thumb;
-}
+ScrollBar::Part ScrollBar::part_at(POINT client_point) const { return layout(position_).part_at(along(client_point)); }
 
 RECT ScrollBar::span_rect(int from, int to) const {
   const RECT r = client();
@@ -88,13 +69,7 @@ void ScrollBar::report(WORD code, int position) {
 
 void ScrollBar::repeat_pressed() {
   if (part_at(cursor_) != pressed_) return;  // held off the part it was pressed on: wait
-  switch (pressed_) {
-    case Part::less_arrow: report(SB_LINEUP); break;
-    case Part::more_arrow: report(SB_LINEDOWN); break;
-    case Part::less_page: report(SB_PAGEUP); break;
-    case Part::more_page: report(SB_PAGEDOWN); break;
-    default: break;
-  }
+  if (const WORD code = user::scroll_code(pressed_); code != 0xFFFF) report(code);
 }
 
 void ScrollBar::finish_press() {
@@ -154,8 +129,7 @@ LRESULT ScrollBar::handle(UINT message, WPARAM wParam, LPARAM lParam) {
       cursor_ = point_of(lParam);
       if (pressed_ != Part::thumb) return 0;
       const Layout l = layout(position_);
-      const int next = minimum_ + position_for_lead(l.track_start, l.track_length, l.thumb_length,
-                                                    along(cursor_) - grab_, maximum_ - minimum_);
+      const int next = l.position_at(along(cursor_) - grab_, minimum_, maximum_);
       if (next == track_position_) return 0;
       track_position_ = next;
       redraw();
@@ -236,22 +210,32 @@ bool is_bar_control(HWND hwnd, int bar) {
 }  // namespace
 
 int SetScrollPos(HWND hwnd, int bar, int position, BOOL redraw) {
+  if (orv::user::has_window_bar(hwnd, bar)) return orv::user::set_window_bar_position(hwnd, bar, position, redraw != FALSE);
   if (!is_bar_control(hwnd, bar)) return 0;
   return static_cast<int>(SendMessage(hwnd, SBM_SETPOS, static_cast<WPARAM>(position), redraw));
 }
 
 int GetScrollPos(HWND hwnd, int bar) {
+  if (orv::user::has_window_bar(hwnd, bar)) return orv::user::window_bar_position(hwnd, bar);
   if (!is_bar_control(hwnd, bar)) return 0;
   return static_cast<int>(SendMessage(hwnd, SBM_GETPOS, 0, 0));
 }
 
 void SetScrollRange(HWND hwnd, int bar, int minimum, int maximum, BOOL redraw) {
+  if (orv::user::has_window_bar(hwnd, bar)) {
+    orv::user::set_window_bar_range(hwnd, bar, minimum, maximum, redraw != FALSE);
+    return;
+  }
   if (!is_bar_control(hwnd, bar)) return;
   SendMessage(hwnd, SBM_SETRANGE, static_cast<WPARAM>(minimum), maximum);
   if (redraw) InvalidateRect(hwnd, nullptr, TRUE);
 }
 
 void GetScrollRange(HWND hwnd, int bar, int* minimum, int* maximum) {
+  if (orv::user::has_window_bar(hwnd, bar)) {
+    orv::user::window_bar_range(hwnd, bar, minimum, maximum);
+    return;
+  }
   int lo = 0;
   int hi = 0;
   if (is_bar_control(hwnd, bar)) {

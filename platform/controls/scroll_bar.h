@@ -5,6 +5,7 @@
 #pragma once
 
 #include "controls/control_base.h"
+#include "user/scroll_bar_model.h"
 
 namespace orv::controls {
 
@@ -17,17 +18,8 @@ class ScrollBar : public Control {
   void paint(HDC dc) override;
 
  private:
-  enum class Part { none, less_arrow, less_page, thumb, more_page, more_arrow };
-  // Distances along the bar's long side, in client pixels.
-  struct Layout {
-    int length = 0;
-    int breadth = 0;
-    int arrow = 0;
-    int track_start = 0;
-    int track_length = 0;
-    int thumb_lead = 0;
-    int thumb_length = 0;  // 0: no thumb (empty range, or no room)
-  };
+  using Part = user::BarPart;
+  using Layout = user::BarLayout;
 
   bool vertical() const { return (style() & SBS_VERT) != 0; }
   Layout layout(int position) const;

@@ -32,18 +32,6 @@ RECT thumb_rect(const RECT& gutter, const ScrollState& s) {
 
 }  // namespace
 
-int thumb_lead(int track_start, int track_length, int thumb_length, int position, int max_position) {
-  if (max_position <= 0) return track_start;
-  return track_start + (track_length - thumb_length) * std::clamp(position, 0, max_position) / max_position;
-}
-
-int position_for_lead(int track_start, int track_length, int thumb_length, int lead, int max_position) {
-  const int room = track_length - thumb_length;
-  if (room <= 0 || max_position <= 0) return 0;
-  const int offset = std::clamp(lead - track_start, 0, room);
-  return (offset * max_position + room / 2) / room;
-}
-
 bool ThumbDrag::begin(HWND hwnd, const ScrollState& state, POINT screen_point) {
   RECT window{};
   GetWindowRect(hwnd, &window);

@@ -6,6 +6,7 @@
 #include <platform/user.h>
 
 #include "controls/window_calls.h"
+#include "user/scroll_bar_model.h"
 
 namespace orv::controls {
 
@@ -16,10 +17,8 @@ struct ScrollState {
   int max_position() const { return lines > page ? lines - page : 0; }
 };
 
-// Along a bar's long side, between its arrow boxes: where a thumb `thumb_length` long begins
-// for `position` in 0..max_position, and the position whose thumb begins nearest to `lead`.
-int thumb_lead(int track_start, int track_length, int thumb_length, int position, int max_position);
-int position_for_lead(int track_start, int track_length, int thumb_length, int lead, int max_position);
+using user::position_for_lead;
+using user::thumb_lead;
 
 // Dragging the thumb of a gutter: a press on the thumb takes the capture, and each mouse move
 // until the release gives the first line that puts the thumb under the cursor.

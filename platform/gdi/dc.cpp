@@ -143,6 +143,25 @@ void set_palette_realized_handler(PaletteRealizedHandler handler) {
   palette_handler() = std::move(handler);
 }
 
+FocusRectHandler& focus_rect_handler() {
+  static FocusRectHandler handler;
+  return handler;
+}
+
+void set_focus_rect_handler(FocusRectHandler handler) {
+  Lock lock(gdi_mutex());
+  focus_rect_handler() = std::move(handler);
+}
+
+void notify_focus_rect(HDC dc, const Rect& screen_rect) {
+  FocusRectHandler handler;
+  {
+    Lock lock(gdi_mutex());
+    handler = focus_rect_handler();
+  }
+  if (handler) handler(dc, screen_rect);
+}
+
 void notify_palette_realized(HDC dc, HPALETTE palette) {
   PaletteRealizedHandler handler;
   {

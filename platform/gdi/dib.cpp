@@ -140,8 +140,18 @@ void DibView::read_memory_row(int memory_row, int x, int count, std::uint32_t* o
       }
       break;
     case 8: {
-      const std::uint8_t* p = row + x;
-      for (int i = 0; i < count; ++i) out[i] = table_[p[i]];
+      // Local copies the stores cannot alias keep this loop free of reloads.
+      const std::uint8_t* __restrict p = row + x;
+      std::uint32_t* __restrict o = out;
+      const std::uint32_t* __restrict table = table_.data();
+      int i = 0;
+      for (; i + 4 <= count; i += 4) {
+        o[i] = table[p[i]];
+        o[i + 1] = table[p[i + 1]];
+        o[i + 2] = table[p[i + 2]];
+        o[i + 3] = table[p[i + 3]];
+      }
+      for (; i < count; ++i) o[i] = table[p[i]];
       break;
     }
     case 16: {
@@ -189,6 +199,35 @@ ResourceTable& bitmap_resources() {
   return resources;
 }
 
+}  // namespace
+
+// No stretch and no raster operation, so each row decodes straight into the surface.
+void copy_rows(DcObject& dc, int x, int y, int width, int rows, const DibView& view, int source_x, int source_top) {
+  Surface* surface = target_surface(dc);
+  if (surface == nullptr) return;
+  // The part of the picture the source rectangle covers, placed in device coordinates.
+  const long long first_column = std::max<long long>(source_x, 0);
+  const long long last_column = std::min<long long>(static_cast<long long>(source_x) + width, view.width());
+  if (first_column >= last_column) return;
+  const long long left = static_cast<long long>(x) + dc.origin.x + (first_column - source_x);
+  const long long top = static_cast<long long>(y) + dc.origin.y;
+  const Rect bounds = dc.effective_clip.bounds();
+  const Rect placed{static_cast<int>(std::clamp<long long>(left, bounds.left, bounds.right)),
+                    static_cast<int>(std::clamp<long long>(top, bounds.top, bounds.bottom)),
+                    static_cast<int>(std::clamp<long long>(left + (last_column - first_column), bounds.left, bounds.right)),
+                    static_cast<int>(std::clamp<long long>(top + rows, bounds.top, bounds.bottom))};
+  for (const Rect& clip : dc.effective_clip.rects()) {
+    const Rect r = placed.intersect(clip);
+    if (r.empty()) continue;
+    const int column = static_cast<int>(first_column + (r.left - left));
+    for (int dy = r.top; dy < r.bottom; ++dy) {
+      view.read_visible_row(source_top + static_cast<int>(dy - top), column, r.width(), surface->row(dy) + r.left);
+    }
+  }
+}
+
+namespace {
+
 void decode_into(const DibView& view, Surface& surface) {
   for (int y = 0; y < view.height(); ++y) view.read_visible_row(y, 0, view.width(), surface.row(y));
 }
@@ -232,7 +271,7 @@ int SetDIBitsToDevice(HDC dc, int x, int y, int width, int height, int source_x,
     dest_y = y + static_cast<int>(static_cast<long long>(source_y) + height - m1);
     visible_top = static_cast<int>(total - m1);
   }
-  transfer(*d, x, dest_y, width, rows, dib_rows(*view), source_x, visible_top, width, rows, 0u, rop_index(SRCCOPY));
+  copy_rows(*d, x, dest_y, width, rows, *view, source_x, visible_top);
   return rows;
 }
 

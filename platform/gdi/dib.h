@@ -30,6 +30,12 @@ class DibView {
   int width() const { return width_; }
   int height() const { return height_; }
   int bits_per_pixel() const { return bpp_; }
+  const std::array<std::uint32_t, 256>& colour_table() const { return table_; }
+  // The bytes of the row shown `row`-th from the top.
+  const std::uint8_t* visible_row_bytes(int row) const {
+    const int memory_row = top_down_ ? row : height_ - 1 - row;
+    return bits_ + static_cast<std::size_t>(memory_row - first_row_) * stride_;
+  }
   std::size_t stride() const { return stride_; }
   bool top_down() const { return top_down_; }
 
@@ -54,6 +60,10 @@ class DibView {
   const std::uint8_t* bits_ = nullptr;
   std::array<std::uint32_t, 256> table_{};
 };
+
+// SetDIBitsToDevice's pixel work: `rows` rows of `view` from visible row `source_top`, columns
+// from `source_x`, to (x, y) of the context, clipped; no stretch, no raster operation.
+void copy_rows(DcObject& dc, int x, int y, int width, int rows, const DibView& view, int source_x, int source_top);
 
 // Bytes per row of a DIB: padded to 32 bits.
 constexpr std::size_t dib_stride(int width, int bits_per_pixel) {

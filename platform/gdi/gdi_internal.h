@@ -152,6 +152,8 @@ std::uint32_t resolve_color(const DcObject& dc, COLORREF color);
 const PaletteObject* selected_palette(const DcObject& dc);
 // Calls the window system's handler (outside the GDI lock).
 void notify_palette_realized(HDC dc, HPALETTE palette);
+// Calls the window system's focus-rectangle handler (outside the GDI lock).
+void notify_focus_rect(HDC dc, const Rect& screen_rect);
 
 // A new bitmap record of the given size (black), or null for sizes out of range.
 HBITMAP create_bitmap_object(int width, int height, bool monochrome, BitmapObject** out);

@@ -9,9 +9,13 @@ namespace orv::gdi {
 
 Surface::Surface(int width, int height) { resize(width, height); }
 
-void Surface::fill(std::uint32_t pixel) { std::fill(pixels_.begin(), pixels_.end(), pixel & 0x00FFFFFFu); }
+void Surface::fill(std::uint32_t pixel) {
+  ++writes_;
+  std::fill(pixels_.begin(), pixels_.end(), pixel & 0x00FFFFFFu);
+}
 
 void Surface::resize(int width, int height) {
+  ++writes_;
   width_ = std::max(width, 0);
   height_ = std::max(height, 0);
   pixels_.assign(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_), 0u);

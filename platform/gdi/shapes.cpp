@@ -166,25 +166,31 @@ void InvertRect(HDC dc, const RECT* rect) {
 }
 
 void DrawFocusRect(HDC dc, const RECT* rect) {
-  Lock lock(gdi_mutex());
-  DcObject* d = find_dc(dc);
-  if (!d || !rect) return;
-  Surface* s = target_surface(*d);
-  const Rect r = Rect::from(*rect);
-  if (!s || r.empty()) return;
-  // Every pixel of the outline once, the ones on even squares of the screen's checkerboard
-  // inverted, so that a second call restores what the first changed.
-  auto dotted = [&](int x, int y) {
-    if (((x + d->origin.x + y + d->origin.y) & 1) == 0) invert_pixel(*d, *s, x, y);
-  };
-  for (int x = r.left; x < r.right; ++x) {
-    dotted(x, r.top);
-    if (r.bottom - 1 != r.top) dotted(x, r.bottom - 1);
+  Rect on_screen;
+  {
+    Lock lock(gdi_mutex());
+    DcObject* d = find_dc(dc);
+    if (!d || !rect) return;
+    Surface* s = target_surface(*d);
+    const Rect r = Rect::from(*rect);
+    if (!s || r.empty()) return;
+    // Every pixel of the outline once, the ones on even squares of the screen's checkerboard
+    // inverted, so that a second call restores what the first changed.
+    auto dotted = [&](int x, int y) {
+      if (((x + d->origin.x + y + d->origin.y) & 1) == 0) invert_pixel(*d, *s, x, y);
+    };
+    for (int x = r.left; x < r.right; ++x) {
+      dotted(x, r.top);
+      if (r.bottom - 1 != r.top) dotted(x, r.bottom - 1);
+    }
+    for (int y = r.top + 1; y < r.bottom - 1; ++y) {
+      dotted(r.left, y);
+      if (r.right - 1 != r.left) dotted(r.right - 1, y);
+    }
+    if (s != &screen()) return;
+    on_screen = r.offset(d->origin.x, d->origin.y);
   }
-  for (int y = r.top + 1; y < r.bottom - 1; ++y) {
-    dotted(r.left, y);
-    if (r.right - 1 != r.left) dotted(r.right - 1, y);
-  }
+  notify_focus_rect(dc, on_screen);
 }
 
 BOOL Rectangle(HDC dc, int left, int top, int right, int bottom) {

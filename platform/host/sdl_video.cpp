@@ -10,10 +10,12 @@
 
 #include <map>
 #include <optional>
-#include <set>
 #include <string>
 #include <vector>
 
+#include "host/focus_keys.h"
+#include "host/x11_errors.h"
+#include "host/x11_outline.h"
 #include "host/sdl_backend.h"
 #include "user/message_queue.h"
 
@@ -25,7 +27,35 @@ struct Shown {
   SDL_Window* window = nullptr;
   gdi::Rect rect;
   std::string title;
+  bool shaped = false;
+  std::vector<gdi::Rect> shape;  // in the window, when shaped
 };
+
+// The parts of `rect` a shaped window shows, in window coordinates.
+std::vector<gdi::Rect> shape_in(const user::HostWindow& hw, const gdi::Rect& rect) {
+  std::vector<gdi::Rect> parts;
+  for (const gdi::Rect& part : hw.shape) {
+    const gdi::Rect inside = part.intersect(rect);
+    if (!inside.empty()) parts.push_back(inside.offset(-rect.left, -rect.top));
+  }
+  return parts;
+}
+
+// Cuts a shaped window down to `parts`: opaque there, see-through elsewhere.
+void apply_shape(SDL_Window* window, int width, int height, const std::vector<gdi::Rect>& parts) {
+  SDL_Surface* mask = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
+  if (mask == nullptr) return;
+  SDL_FillRect(mask, nullptr, SDL_MapRGBA(mask->format, 0, 0, 0, 0));
+  for (const gdi::Rect& part : parts) {
+    SDL_Rect r{part.left, part.top, part.width(), part.height()};
+    SDL_FillRect(mask, &r, SDL_MapRGBA(mask->format, 255, 255, 255, 255));
+  }
+  SDL_WindowShapeMode mode{};
+  mode.mode = ShapeModeBinarizeAlpha;
+  mode.parameters.binarizationCutoff = 128;
+  SDL_SetWindowShape(window, mask, &mode);
+  SDL_FreeSurface(mask);
+}
 
 // A virtual key of an SDL scancode, and whether the PC keyboard calls it extended.
 struct KeyMap {
@@ -124,6 +154,7 @@ class SdlDisplay final : public user::DisplayHost, public user::HostEventSource 
       *why = SDL_GetError();
       return false;
     }
+    tolerate_stale_wake_ups();
     SDL_Rect bounds{};
     if (SDL_GetDisplayBounds(0, &bounds) == 0 && bounds.w > 0 && bounds.h > 0) {
       origin_x_ = bounds.x;
@@ -145,21 +176,36 @@ class SdlDisplay final : public user::DisplayHost, public user::HostEventSource 
       gdi::Rect r = hw.rect.intersect(screen);
       if (r.empty()) continue;
       Shown s;
-      if (auto it = shown_.find(hw.hwnd); it != shown_.end()) {
+      const bool shaped = !hw.shape.empty();
+      if (auto it = shown_.find(hw.hwnd); it != shown_.end() && it->second.shaped == shaped) {
         s = it->second;
         shown_.erase(it);
       } else {
-        s.window = SDL_CreateWindow(hw.title.c_str(), origin_x_ + r.left, origin_y_ + r.top, r.width(), r.height(),
-                                    SDL_WINDOW_BORDERLESS | SDL_WINDOW_HIDDEN);
+        // Only a window made shaped can take a shape: an icon gets a host window of its own.
+        const Uint32 flags = SDL_WINDOW_BORDERLESS | SDL_WINDOW_HIDDEN;
+        const int x = origin_x_ + r.left;
+        const int y = origin_y_ + r.top;
+        s.window = shaped ? SDL_CreateShapedWindow(hw.title.c_str(), x, y, r.width(), r.height(), flags)
+                          : SDL_CreateWindow(hw.title.c_str(), x, y, r.width(), r.height(), flags);
         if (s.window == nullptr) continue;
+        s.shaped = shaped;
+        s.rect = gdi::Rect{};
+        s.title = hw.title;
         SDL_SetWindowData(s.window, "hwnd", hw.hwnd);
+        SDL_SetWindowPosition(s.window, x, y);
         SDL_ShowWindow(s.window);
       }
       if (!(s.rect == r)) {
         SDL_SetWindowPosition(s.window, origin_x_ + r.left, origin_y_ + r.top);
         SDL_SetWindowSize(s.window, r.width(), r.height());
-        s.rect = r;
+        s.shape.clear();  // a new size needs its mask again
       }
+      if (shaped) {
+        std::vector<gdi::Rect> parts = shape_in(hw, r);
+        if (parts != s.shape || !(s.rect == r)) apply_shape(s.window, r.width(), r.height(), parts);
+        s.shape = std::move(parts);
+      }
+      s.rect = r;
       if (s.title != hw.title) {
         SDL_SetWindowTitle(s.window, hw.title.c_str());
         s.title = hw.title;
@@ -201,6 +247,14 @@ class SdlDisplay final : public user::DisplayHost, public user::HostEventSource 
     }
   }
 
+  void show_outlines(const std::vector<gdi::Rect>& outlines) override {
+    std::vector<OutlineBox> boxes;
+    for (const gdi::Rect& r : outlines) {
+      boxes.push_back(OutlineBox{origin_x_ + r.left, origin_y_ + r.top, origin_x_ + r.right, origin_y_ + r.bottom});
+    }
+    show_x_outlines(boxes);
+  }
+
   void set_cursor(std::uintptr_t id) override {
     if (id == 0) {
       SDL_ShowCursor(SDL_DISABLE);
@@ -231,7 +285,7 @@ class SdlDisplay final : public user::DisplayHost, public user::HostEventSource 
     bool focus_gained = false;
     while (SDL_PollEvent(&e)) {
       if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
-        focus_gained_at_ = e.window.timestamp;
+        focus_keys_.focus_gained(e.window.timestamp);
       }
       switch (e.type) {
         case SDL_MOUSEMOTION: {
@@ -248,7 +302,7 @@ class SdlDisplay final : public user::DisplayHost, public user::HostEventSource 
         case SDL_KEYDOWN:
         case SDL_KEYUP: {
           KeyMap k = key_of(e.key.keysym);
-          if (k.vk == 0 || made_up_by_focus_change(e.key)) break;
+          if (k.vk == 0 || made_up_by_focus_change(e.key, k.vk)) break;
           input::key(k.vk, e.type == SDL_KEYDOWN, input::scan_code_of(k.vk), 1,
                      k.extended || input::is_extended_key(k.vk));
           break;
@@ -320,16 +374,19 @@ class SdlDisplay final : public user::DisplayHost, public user::HostEventSource 
     return POINT{gx - origin_x_, gy - origin_y_};
   }
 
-  // On gaining the focus SDL presses, in the same instant, the keys it reckons held (a modifier
-  // still down from the window that had the focus), and releases them when the focus goes: keys
-  // the user never pressed, which would open and close menus (Alt alone). They are left out.
-  bool made_up_by_focus_change(const SDL_KeyboardEvent& key) {
-    const bool with_focus_gain = focus_gained_at_ != 0 && key.timestamp - focus_gained_at_ <= 1;
-    if (key.type == SDL_KEYDOWN && key.repeat == 0 && with_focus_gain) {
-      made_up_.insert(key.keysym.scancode);
-      return true;
+  bool made_up_by_focus_change(const SDL_KeyboardEvent& key, int vk) {
+    FocusKeyFilter::Key seen;
+    seen.down = key.type == SDL_KEYDOWN;
+    seen.repeat = key.repeat != 0;
+    seen.scancode = key.keysym.scancode;
+    seen.modifier = vk == VK_MENU || vk == VK_CONTROL || vk == VK_SHIFT;
+    seen.ms = key.timestamp;
+    SDL_Event next;
+    if (seen.down && SDL_PeepEvents(&next, 1, SDL_PEEKEVENT, SDL_KEYDOWN, SDL_KEYUP) == 1) {
+      seen.released_at_once = next.type == SDL_KEYUP && next.key.keysym.scancode == key.keysym.scancode &&
+                              next.key.timestamp == key.timestamp;
     }
-    return key.type == SDL_KEYUP && made_up_.erase(key.keysym.scancode) != 0;
+    return focus_keys_.made_up(seen);
   }
 
   void deliver_drop() {
@@ -348,8 +405,7 @@ class SdlDisplay final : public user::DisplayHost, public user::HostEventSource 
   int origin_x_ = 0;
   int origin_y_ = 0;
   bool in_drop_ = false;
-  Uint32 focus_gained_at_ = 0;  // SDL ticks
-  std::set<SDL_Scancode> made_up_;
+  FocusKeyFilter focus_keys_;
   std::vector<std::string> drops_;
 };
 

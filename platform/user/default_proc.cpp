@@ -4,6 +4,7 @@
 #include <platform/gdi.h>
 
 #include "user/gui.h"
+#include "user/window_scroll_bars.h"
 #include "user/message_queue.h"
 #include "user/window_frame.h"
 #include "user/window_table.h"
@@ -166,6 +167,12 @@ bool default_gui_message(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, 
           if (w->style & WS_SYSMENU) SendMessage(hwnd, WM_SYSCOMMAND, SC_MOUSEMENU | HTSYSMENU, lParam);
           break;
         case HTMENU: SendMessage(hwnd, WM_SYSCOMMAND, SC_MOUSEMENU | HTMENU, lParam); break;
+        case HTVSCROLL:
+        case HTHSCROLL:
+          gui::track_window_bar(hwnd, wParam == static_cast<WPARAM>(HTVSCROLL) ? SB_VERT : SB_HORZ,
+                                POINT{static_cast<short>(LOWORD(static_cast<DWORD>(lParam))),
+                                      static_cast<short>(HIWORD(static_cast<DWORD>(lParam)))});
+          break;
         case HTMINBUTTON: SendMessage(hwnd, WM_SYSCOMMAND, SC_MINIMIZE, lParam); break;
         case HTMAXBUTTON:
           SendMessage(hwnd, WM_SYSCOMMAND, IsZoomed(hwnd) ? SC_RESTORE : SC_MAXIMIZE, lParam);

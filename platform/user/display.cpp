@@ -13,6 +13,7 @@
 #include "user/display_host.h"
 #include "user/gui.h"
 #include "user/message_queue.h"
+#include "user/window_frame.h"
 #include "user/window_table.h"
 
 namespace orv::user::gui {
@@ -60,13 +61,25 @@ void display_windows_changed() {
   for (HWND top : top_level_windows()) {
     WindowRecord* w = find_window(top);
     if (w == nullptr || !is_shown(*w)) continue;
-    windows.push_back(HostWindow{top, placed_rect(*w), top == active, w->text});
+    HostWindow shown{top, placed_rect(*w), top == active, w->text, {}};
+    if (w->iconic) {
+      // The desktop around an icon is ours only on our own screen, not on the host's.
+      const IconCellParts parts = icon_cell_parts(shown.rect.width(), shown.rect.height(), w->text);
+      for (const gdi::Rect& part : {parts.icon, parts.title}) {
+        if (!part.empty()) shown.shape.push_back(part.offset(shown.rect.left, shown.rect.top));
+      }
+    }
+    windows.push_back(std::move(shown));
   }
   s.host->windows_changed(windows);
 }
 
 void display_set_cursor(HCURSOR cursor) {
   if (DisplayHost* host = state().host) host->set_cursor(cursor_id(cursor));
+}
+
+void display_show_outlines(const std::vector<gdi::Rect>& outlines) {
+  if (DisplayHost* host = state().host) host->show_outlines(outlines);
 }
 
 void present_screen() {

@@ -18,6 +18,9 @@ struct HostWindow {
   gdi::Rect rect;  // on the screen; a minimised window: its icon cell
   bool active = false;
   std::string title;
+  // The parts of `rect` the host window shows, on the screen (the icon and its title); all of it
+  // when empty.
+  std::vector<gdi::Rect> shape;
 };
 
 class DisplayHost {
@@ -28,6 +31,9 @@ class DisplayHost {
   virtual void windows_changed(const std::vector<HostWindow>& windows) = 0;
   // The screen may have changed since the last call: show it.
   virtual void present(const gdi::Surface& screen) = 0;
+  // The outlines drawn on the screen's context (a panel being dragged), on the screen: shown
+  // over whatever the host's screen has there, until the list no longer holds them.
+  virtual void show_outlines(const std::vector<gdi::Rect>&) {}
   // The IDC_* number of the cursor to show (0: hidden or unknown, the host's arrow).
   virtual void set_cursor(std::uintptr_t cursor_id) = 0;
   // The host's clipboard as text with "\n" line ends: nothing when it holds no text.

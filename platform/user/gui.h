@@ -46,7 +46,7 @@ void send_size_and_move(HWND hwnd, bool sized, bool moved);
 // Where the next icon goes.
 POINT next_icon_position(HWND hwnd);
 inline constexpr int kIconCellWidth = 76;
-inline constexpr int kIconCellHeight = 54;
+inline constexpr int kIconCellHeight = 81;  // the icon and up to three lines of its title
 // Raises a top-level window and the windows it owns to the top of the z-order.
 void raise(HWND hwnd);
 
@@ -146,6 +146,8 @@ void destroy_window_menus(HWND hwnd);
 void ensure_display();
 void display_windows_changed();
 void display_set_cursor(HCURSOR cursor);
+// Shows the screen context's outlines on the host's screen (see DisplayHost::show_outlines).
+void display_show_outlines(const std::vector<gdi::Rect>& outlines);
 // The display host, null when headless.
 DisplayHost* display_host();
 // Puts `host` in the display's place (tests; use_headless_display() undoes it).

@@ -9,6 +9,7 @@
 #include "user/gui.h"
 #include "user/message_queue.h"
 #include "user/window_frame.h"
+#include "user/window_scroll_bars.h"
 #include "user/window_table.h"
 
 namespace orv::user::gui {
@@ -32,6 +33,9 @@ struct State {
   std::vector<PALETTEENTRY> system_palette;
   bool palette_broadcasting = false;
   bool palette_handler_set = false;
+  // What DrawFocusRect drew on the screen's context and has not drawn again (which takes it
+  // away, as the inverted pixels go back).
+  std::vector<gdi::Rect> outlines;
 };
 
 State& state() {
@@ -75,7 +79,10 @@ Geometry geometry_of(const DcUse& use) {
   return g;
 }
 
+void ensure_palette_handler();
+
 HDC take_dc(const DcUse& use) {
+  ensure_palette_handler();
   State& s = state();
   Geometry g = geometry_of(use);
   HDC dc;
@@ -184,12 +191,28 @@ void on_palette_realized(HDC dc, HPALETTE palette) {
   broadcast_palette_changed(hwnd);
 }
 
+void on_focus_rect(HDC dc, const gdi::Rect& rect) {
+  State& s = state();
+  const bool screen = std::any_of(s.uses.begin(), s.uses.end(), [&](const DcUse& u) { return u.dc == dc && u.hwnd == nullptr; });
+  if (!screen) return;
+  auto it = std::find(s.outlines.begin(), s.outlines.end(), rect);
+  if (it != s.outlines.end()) {
+    s.outlines.erase(it);
+  } else {
+    s.outlines.push_back(rect);
+  }
+  display_show_outlines(s.outlines);
+}
+
 void ensure_palette_handler() {
   State& s = state();
   if (s.palette_handler_set) return;
   s.palette_handler_set = true;
   gdi::set_palette_realized_handler([](HDC dc, HPALETTE palette) {
     if (is_ui_thread()) on_palette_realized(dc, palette);
+  });
+  gdi::set_focus_rect_handler([](HDC dc, const gdi::Rect& rect) {
+    if (is_ui_thread()) on_focus_rect(dc, rect);
   });
 }
 
@@ -335,6 +358,10 @@ void reset_painting() {
   s.desktop_update = gdi::Region(gdi::screen().bounds());
   s.system_palette.clear();
   s.palette_broadcasting = false;
+  if (!s.outlines.empty()) {
+    s.outlines.clear();
+    display_show_outlines(s.outlines);
+  }
 }
 
 // The default frame painting (WM_NCPAINT through DefWindowProc).
@@ -356,6 +383,7 @@ void default_nc_paint(HWND hwnd) {
   FrameStyle fs{w->style, w->ex_style, (w->style & WS_CHILD) != 0, menu_bar_height(hwnd)};
   WindowFrame frame(fs, w->width, w->height);
   frame.paint(dc, WindowFrame::PaintState{frame_active(*w), w->maximized, w->text});
+  paint_bar_thumbs(hwnd, dc, frame);
   if (!frame.menu_bar().empty()) paint_menu_bar(hwnd, dc, frame.menu_bar());
   release_use(dc);
 }

@@ -235,21 +235,57 @@ void WindowFrame::paint_scroll_gutters(HDC dc) const {
   gutter(hscroll_, false);
 }
 
+void WindowFrame::paint_scroll_thumb(HDC dc, bool vertical, int lead, int length) const {
+  const gdi::Rect& g = vertical ? vscroll_ : hscroll_;
+  if (g.empty() || length <= 2) return;
+  const gdi::Rect thumb = vertical ? gdi::Rect{g.left, g.top + lead, g.right, g.top + lead + length}
+                                   : gdi::Rect{g.left + lead, g.top, g.left + lead + length, g.bottom};
+  outline(dc, thumb, COLOR_WINDOWFRAME);
+  raised(dc, {thumb.left + 1, thumb.top + 1, thumb.right - 1, thumb.bottom - 1});
+}
+
+namespace {
+
+constexpr UINT kTitleFormat = DT_CENTER | DT_WORDBREAK | DT_NOPREFIX;
+constexpr int kTitleMargin = 2;  // on each side of the title's text
+
+// The title's text wrapped to the cell: its lines' height and widest line.
+gdi::Rect title_text(HDC dc, int width, int height, const std::string& title) {
+  HGDIOBJ old_font = SelectObject(dc, GetStockObject(ANSI_VAR_FONT));
+  RECT measure{0, 0, width - 2 * kTitleMargin, 0};
+  DrawText(dc, title.c_str(), -1, &measure, kTitleFormat | DT_CALCRECT);
+  SelectObject(dc, old_font);
+  const int top = kIconSize + 4;
+  const int text_width = std::min(width, static_cast<int>(measure.right - measure.left) + 2 * kTitleMargin);
+  const int left = (width - text_width) / 2;
+  return gdi::Rect{left, top, left + text_width, std::min(height, top + static_cast<int>(measure.bottom - measure.top))};
+}
+
+}  // namespace
+
+IconCellParts icon_cell_parts(int width, int height, const std::string& title) {
+  IconCellParts parts;
+  const int left = (width - kIconSize) / 2;
+  parts.icon = gdi::Rect{left, 2, left + kIconSize, 2 + kIconSize};
+  if (title.empty()) return parts;
+  HDC dc = CreateCompatibleDC(nullptr);
+  parts.title = title_text(dc, width, height, title);
+  DeleteDC(dc);
+  return parts;
+}
+
 void paint_icon_cell(HDC dc, int width, int height, HICON icon, const std::string& title, bool active) {
   fill(dc, {0, 0, width, height}, COLOR_BACKGROUND);
   HICON shown = icon != nullptr ? icon : LoadIcon(nullptr, IDI_APPLICATION);
   if (shown != nullptr) DrawIcon(dc, (width - kIconSize) / 2, 2, shown);
   if (title.empty()) return;
+  const gdi::Rect text = title_text(dc, width, height, title);
+  if (active) fill(dc, text, COLOR_ACTIVECAPTION);
   HGDIOBJ old_font = SelectObject(dc, GetStockObject(ANSI_VAR_FONT));
-  RECT rc{0, kIconSize + 4, width, height};
-  RECT measure = rc;
-  DrawText(dc, title.c_str(), -1, &measure, DT_CENTER | DT_SINGLELINE | DT_NOPREFIX | DT_CALCRECT);
-  const int text_width = std::min(width, static_cast<int>(measure.right - measure.left) + 4);
-  const int left = (width - text_width) / 2;
-  if (active) fill(dc, {left, rc.top, left + text_width, std::min(height, rc.top + static_cast<int>(measure.bottom - measure.top))}, COLOR_ACTIVECAPTION);
   SetBkMode(dc, TRANSPARENT);
   SetTextColor(dc, GetSysColor(COLOR_CAPTIONTEXT));
-  DrawText(dc, title.c_str(), -1, &rc, DT_CENTER | DT_SINGLELINE | DT_NOPREFIX);
+  RECT rc{kTitleMargin, text.top, width - kTitleMargin, height};
+  DrawText(dc, title.c_str(), -1, &rc, kTitleFormat);
   SelectObject(dc, old_font);
 }
 

@@ -56,6 +56,8 @@ class WindowFrame {
   };
   // Draws everything but the client area and the menu bar's items.
   void paint(HDC window_dc, const PaintState& state) const;
+  // The thumb of a bar's gutter, `lead` pixels from the gutter's start and `length` long.
+  void paint_scroll_thumb(HDC dc, bool vertical, int lead, int length) const;
 
  private:
   void paint_frame(HDC dc, bool active) const;
@@ -79,8 +81,15 @@ class WindowFrame {
   gdi::Rect hscroll_;
 };
 
-// Draws a minimised window: the icon (or the default application icon) centred at the top of
-// the cell, the title below it, on the desktop colour. `dc` covers the cell.
+// A minimised window's cell: the icon centred at the top, the title wrapped under it in as many
+// lines as the cell holds. Only these two parts are the window's; the rest of the cell is desktop.
+struct IconCellParts {
+  gdi::Rect icon;
+  gdi::Rect title;  // empty without a title
+};
+IconCellParts icon_cell_parts(int width, int height, const std::string& title);
+// Draws a minimised window: the icon (or the default application icon) and the title, on the
+// desktop colour. `dc` covers the cell.
 void paint_icon_cell(HDC dc, int width, int height, HICON icon, const std::string& title, bool active);
 
 }  // namespace orv::user

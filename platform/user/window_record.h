@@ -75,6 +75,15 @@ struct WindowRecord {
   HDC own_dc = nullptr;         // CS_OWNDC, CS_CLASSDC
   HMENU system_menu = nullptr;  // the window's own copy, made by GetSystemMenu
   HWND last_active_popup = nullptr;
+  // The window's own scroll bars (WS_HSCROLL, WS_VSCROLL), indexed by SB_HORZ and SB_VERT.
+  struct Bar {
+    int minimum = 0;
+    int maximum = 0;
+    int position = 0;
+    bool tracking = false;   // the thumb is being dragged and shows `track_position`
+    int track_position = 0;
+  };
+  Bar bars[2];
 };
 
 }  // namespace orv::user

@@ -53,7 +53,7 @@ TEST_F(PlayWindowOnX, TheFilmPlaysSpacePausesAndEscapeCloses) {
   std::vector<Image> frames;
   for (int k = 0; k < 60; ++k) frames.push_back(seek_frame(path, k));
 
-  const auto run = run_command("ASAN_OPTIONS=detect_leaks=0 timeout 90 xvfb-run -a -s '-screen 0 640x480x24' sh '" +
+  const auto run = run_command("ASAN_OPTIONS=detect_leaks=0 flock /tmp/orvane-xvfb.lock timeout 90 xvfb-run -a -s '-screen 0 640x480x24' sh '" +
                                std::string(ORVANE_PLAY_WINDOW_DRIVER) + "' '" + std::string(ORVANE_BIN_DIR) +
                                "/pdtool' '" + path + "' '" + temp_.path() + "' 2>&1");
   std::ifstream errors(temp_.at("stderr.txt"));

@@ -53,6 +53,12 @@ xdotool key Return
 wait_for '^menu: About'
 about=$(window 'About Gallery') ; [ -n "$about" ] || fail "no About box"
 xdotool mousemove --sync --window "$about" 20 20 key Return
+# Until the box has gone the main window is disabled and rightly takes no click.
+i=0
+while xdotool search --onlyvisible --name 'About Gallery' >/dev/null 2>&1; do
+  i=$((i + 1)); [ $i -le $polls ] || fail "the About box did not close"
+  sleep 0.05
+done
 
 click_in "$main" "$(at menu:Dialog)"
 wait_for '^popup: Dialog'

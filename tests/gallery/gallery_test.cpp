@@ -146,9 +146,10 @@ TEST(GalleryOnX, DrivenByXdotoolAndSeenInTheXServersPicture) {
   if (std::string(ORVANE_WM_CLOSE).empty()) GTEST_SKIP() << "this build has no Xlib for wm_close";
   TempDir dir;
   const std::string out = dir.path();
-  // Each X test looks for a free display from a number of its own: two "xvfb-run -a" started at
-  // the same moment can otherwise take the same one.
-  Outcome r = run("ASAN_OPTIONS=detect_leaks=0 timeout 240 xvfb-run -a -n 110 -s '-screen 0 1024x768x24' sh '" +
+  // X tests run one at a time (the lock) and each looks for a free display from a number of its
+  // own: two "xvfb-run -a" started at once can take the same display, and journeys on a machine
+  // loaded by parallel tests lose events.
+  Outcome r = run("ASAN_OPTIONS=detect_leaks=0 flock /tmp/orvane-xvfb.lock timeout 240 xvfb-run -a -n 110 -s '-screen 0 1024x768x24' sh '" +
                   std::string(ORVANE_GALLERY_DRIVER) + "' '" + kGallery + "' '" + ORVANE_WM_CLOSE + "' '" +
                   out + "' 2>&1");
   const std::vector<std::string> lines = read_lines(out + "/events.txt");

@@ -1,6 +1,9 @@
 // Invalidation, WM_PAINT and WM_ERASEBKGND, contexts, covering and uncovering, the frame look.
 #include "gui_fixture.h"
 
+#include "user/display_host.h"
+#include "user/gui.h"
+
 #include <string>
 
 namespace {
@@ -255,6 +258,74 @@ TEST_F(PaintingTest, AMinimisedWindowIsDrawnAsItsIconOnTheDesktop) {
     for (int x = p.ptMinPosition.x; x < p.ptMinPosition.x + 76; ++x) drawn |= pixel(x, y) != sys(COLOR_BACKGROUND);
   }
   EXPECT_TRUE(drawn);
+}
+
+// What a display host is told, as SDL's would be.
+class RecordingHost : public orv::user::DisplayHost {
+ public:
+  void windows_changed(const std::vector<orv::user::HostWindow>& w) override { windows = w; }
+  void present(const orv::gdi::Surface&) override {}
+  void set_cursor(std::uintptr_t) override {}
+  void show_outlines(const std::vector<orv::gdi::Rect>& o) override { outlines = o; }
+  std::vector<orv::user::HostWindow> windows;
+  std::vector<orv::gdi::Rect> outlines;
+};
+
+TEST_F(PaintingTest, AnIconsTitleWrapsInItsCellAndItsHostWindowShowsOnlyTheIconAndTheTitle) {
+  RecordingHost host;
+  orv::user::gui::use_display_host(&host);
+  HWND w = make(WS_OVERLAPPEDWINDOW | WS_VISIBLE, {100, 100, 400, 300}, nullptr, 0, "Orvane Gallery of Controls");
+  ShowWindow(w, SW_MINIMIZE);
+  run();
+  orv::user::gui::use_headless_display();
+  ASSERT_EQ(host.windows.size(), 1u);
+  const orv::user::HostWindow& icon = host.windows[0];
+  ASSERT_EQ(icon.shape.size(), 2u) << "the icon and its title";
+  for (const orv::gdi::Rect& part : icon.shape) {
+    EXPECT_EQ(part.intersect(icon.rect), part) << "inside the cell";
+    EXPECT_FALSE(part.contains(icon.rect.left, icon.rect.top)) << "the cell's corner is desktop";
+  }
+  EXPECT_EQ(icon.shape[0].width(), 32);
+  // The title's ink: on more than one line, and clear of the cell's sides (nothing cut off).
+  const orv::gdi::Rect& title = icon.shape[1];
+  int first_row = title.bottom;
+  int last_row = title.top;
+  bool at_sides = false;
+  for (int y = icon.rect.top + 34; y < icon.rect.bottom; ++y) {
+    for (int x = icon.rect.left; x < icon.rect.right; ++x) {
+      if (pixel(x, y) == sys(COLOR_BACKGROUND)) continue;
+      first_row = std::min(first_row, y);
+      last_row = std::max(last_row, y);
+      at_sides |= x == icon.rect.left || x == icon.rect.right - 1;
+    }
+  }
+  EXPECT_GT(last_row - first_row, 16) << "two lines of text";
+  EXPECT_FALSE(at_sides);
+  EXPECT_LE(last_row, title.bottom);
+}
+
+TEST_F(PaintingTest, AFocusRectangleOnTheScreensContextIsShownOnTheHostsScreenUntilDrawnAgain) {
+  RecordingHost host;
+  orv::user::gui::use_display_host(&host);
+  HWND w = make(WS_OVERLAPPEDWINDOW | WS_VISIBLE, {100, 100, 400, 300});
+  run();
+  auto draw = [](HWND on, RECT r) {  // as a panel drag draws its outline: a context each time
+    HDC dc = GetDC(on);
+    DrawFocusRect(dc, &r);
+    ReleaseDC(on, dc);
+  };
+  draw(nullptr, RECT{50, 60, 250, 160});
+  const std::vector<orv::gdi::Rect> first{{50, 60, 250, 160}};
+  EXPECT_EQ(host.outlines, first) << "shown after its context went";
+  draw(nullptr, RECT{50, 60, 250, 160});
+  draw(nullptr, RECT{70, 80, 270, 180});
+  const std::vector<orv::gdi::Rect> moved{{70, 80, 270, 180}};
+  EXPECT_EQ(host.outlines, moved) << "drawn again, the first is gone";
+  draw(w, RECT{5, 5, 50, 50});
+  EXPECT_EQ(host.outlines, moved) << "a window's own focus rectangle is inside its host window";
+  draw(nullptr, RECT{70, 80, 270, 180});
+  EXPECT_TRUE(host.outlines.empty());
+  orv::user::gui::use_headless_display();
 }
 
 }  // namespace

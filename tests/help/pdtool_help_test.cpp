@@ -46,10 +46,11 @@ TEST(PdtoolHelpOnX, TabAndEnterFollowAJumpAndEscapeEndsPdtool) {
                                      "Read about {Playing Songs|20} or {Pictures|30}.\n"
                                      ".topic 20 Playing Songs\nPress Play to start a song. See also {Contents|1}.\n"
                                      ".topic 30 Pictures\nA picture.\n");
-  // Each X test looks for a free display from a number of its own: two "xvfb-run -a" started at
-  // the same moment can otherwise take the same one.
+  // X tests run one at a time (the lock) and each looks for a free display from a number of its
+  // own: two "xvfb-run -a" started at once can take the same display, and journeys on a machine
+  // loaded by parallel tests lose events.
   const auto run = orv::testing::run_command(
-      "ASAN_OPTIONS=detect_leaks=0 timeout 240 xvfb-run -a -n 120 -s '-screen 0 1024x768x24' sh '" ORVANE_HELP_DRIVER "' '" +
+      "ASAN_OPTIONS=detect_leaks=0 flock /tmp/orvane-xvfb.lock timeout 240 xvfb-run -a -n 120 -s '-screen 0 1024x768x24' sh '" ORVANE_HELP_DRIVER "' '" +
       std::string(ORVANE_BIN_DIR) + "/pdtool' '" + file + "' '" + dir.path() + "' 2>&1");
   EXPECT_EQ(run.status, 0) << run.out << dir.read("stderr.txt").value_or("");
   EXPECT_TRUE(is_png(dir.at("screen.png")));

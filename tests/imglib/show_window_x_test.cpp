@@ -49,10 +49,11 @@ TEST(ShowWindowOnX, APalettePictureShowsFittedAndEscapeClosesIt) {
     for (int x = 0; x < 64; ++x) picture.at(x, y) = palette[static_cast<std::size_t>(index(x, y))];
   }
 
-  // Each X test looks for a free display from a number of its own: two "xvfb-run -a" started at
-  // the same moment can otherwise take the same one.
+  // X tests run one at a time (the lock) and each looks for a free display from a number of its
+  // own: two "xvfb-run -a" started at once can take the same display, and journeys on a machine
+  // loaded by parallel tests lose events.
   const auto run = orv::testing::run_command(
-      "ASAN_OPTIONS=detect_leaks=0 timeout 90 xvfb-run -a -n 130 -s '-screen 0 800x600x24' sh '" +
+      "ASAN_OPTIONS=detect_leaks=0 flock /tmp/orvane-xvfb.lock timeout 90 xvfb-run -a -n 130 -s '-screen 0 800x600x24' sh '" +
       std::string(ORVANE_SHOW_WINDOW_DRIVER) + "' '" + std::string(ORVANE_BIN_DIR) + "/pdtool' '" + file + "' '" +
       dir.path() + "' 2>&1");
   std::ifstream errors(dir.at("stderr.txt"));

@@ -326,7 +326,7 @@ TEST(InstallOnX, ASmallInstallationClickedThrough) {
   dir.make_dir("home");
   dir.make_dir("win");
   // libdbus, which SDL loads, keeps an allocation until exit.
-  const ToolRun r = run_command(session_env(dir) + "ASAN_OPTIONS=detect_leaks=0 timeout 120 xvfb-run -a -n 141 -s '-screen 0 1024x768x24' sh '"
+  const ToolRun r = run_command(session_env(dir) + "ASAN_OPTIONS=detect_leaks=0 flock /tmp/orvane-xvfb.lock timeout 120 xvfb-run -a -n 141 -s '-screen 0 1024x768x24' sh '"
                                 ORVANE_INSTALL_X_DRIVER "' '" ORVANE_INSTALL "' '" + dir.at("DISK1") + "' '" +
                                 dir.path() + "' 2>&1");
   ASSERT_EQ(r.status, 0) << r.out;

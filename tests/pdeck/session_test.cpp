@@ -59,7 +59,7 @@ TEST(PdeckSession, StartPopupAboutAndEndHeadless) {
 TEST(PdeckOnX, RightClickPopupAboutAndPowerDrivenByXdotool) {
   if (!have("xvfb-run") || !have("xdotool")) GTEST_SKIP() << "xvfb-run or xdotool is not installed";
   TempDir dir;
-  const ToolRun r = run_command("ASAN_OPTIONS=detect_leaks=0 timeout 240 xvfb-run -a -n 130 -s '-screen 0 1024x768x24' sh '" +
+  const ToolRun r = run_command("ASAN_OPTIONS=detect_leaks=0 flock /tmp/orvane-xvfb.lock timeout 240 xvfb-run -a -n 130 -s '-screen 0 1024x768x24' sh '" +
                                 std::string(ORVANE_PDECK_DRIVER) + "' '" + kPdeck + "' '" + dir.path() + "' 2>&1");
   ASSERT_EQ(r.status, 0) << r.out << dir.read("stderr.txt").value_or("");
   const std::string ini = dir.read("pdeck.ini").value_or("");

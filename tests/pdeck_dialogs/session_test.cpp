@@ -193,7 +193,7 @@ TEST_F(PdeckDialogsSession, OnXAProgramIsSavedThroughTheFileDialogWithMouseAndKe
     GTEST_SKIP() << "xvfb-run or xdotool is not installed";
   }
   dir_.write("pdeck.ini", kConfig);
-  const ToolRun r = run_command("ASAN_OPTIONS=detect_leaks=0 timeout 240 xvfb-run -a -n 131 -s '-screen 0 1024x768x24' sh '" +
+  const ToolRun r = run_command("ASAN_OPTIONS=detect_leaks=0 flock /tmp/orvane-xvfb.lock timeout 240 xvfb-run -a -n 131 -s '-screen 0 1024x768x24' sh '" +
                                 std::string(ORVANE_PDECK_DIALOGS_DRIVER) + "' '" + kPdeck + "' '" + dir_.path() + "' 2>&1");
   ASSERT_EQ(r.status, 0) << r.out << file("stderr.txt");
   EXPECT_EQ(file("progs/xprog.pgm"),

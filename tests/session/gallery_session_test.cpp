@@ -270,7 +270,7 @@ TEST(GallerySession, HeadlessAndXvfbRunsWriteTheSameWindowTrees) {
   ASSERT_EQ(h.status, 0) << h.errors;
   // Its own range of display numbers: the other X tests, started at the same time, search from 99.
   const Session on_x = run_gallery(x, script, "--manual-clock --script script.txt",
-                                   "ORVANE_DISPLAY=sdl ASAN_OPTIONS=detect_leaks=0 timeout 120 xvfb-run -a -n 160 -s "
+                                   "ORVANE_DISPLAY=sdl ASAN_OPTIONS=detect_leaks=0 flock /tmp/orvane-xvfb.lock timeout 120 xvfb-run -a -n 160 -s "
                                    "'-screen 0 1024x768x24'");
   ASSERT_EQ(on_x.status, 0) << on_x.errors;
   EXPECT_EQ(on_x.errors.find("running headless"), std::string::npos) << on_x.errors;

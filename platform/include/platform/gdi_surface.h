@@ -88,17 +88,27 @@ class Surface {
   const Rect& clip() const { return clip_; }
   void set_clip(const Rect& clip) { clip_ = clip.intersect(bounds()); }
 
-  std::uint32_t* row(int y) { return pixels_.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width_); }
+  // Every writable access counts as a write (see writes()).
+  std::uint32_t* row(int y) {
+    ++writes_;
+    return pixels_.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width_);
+  }
   const std::uint32_t* row(int y) const { return pixels_.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width_); }
-  std::span<std::uint32_t> pixels() { return pixels_; }
+  std::span<std::uint32_t> pixels() {
+    ++writes_;
+    return pixels_;
+  }
   std::span<const std::uint32_t> pixels() const { return pixels_; }
   // 0 outside the surface.
   std::uint32_t at(int x, int y) const { return bounds().contains(x, y) ? row(y)[x] : 0u; }
   void fill(std::uint32_t xrgb);
   // Changes the size; the pixels become black.
   void resize(int width, int height);
+  // Grows with every writable access to the pixels: while it stands still, nothing has drawn.
+  std::uint64_t writes() const { return writes_; }
 
  private:
+  std::uint64_t writes_ = 0;
   int width_ = 0;
   int height_ = 0;
   Rect clip_{};
@@ -127,6 +137,10 @@ void reset_dc(HDC dc);
 BOOL destroy_window_dc(HDC dc);
 using PaletteRealizedHandler = std::function<void(HDC dc, HPALETTE palette)>;
 void set_palette_realized_handler(PaletteRealizedHandler handler);
+// DrawFocusRect on a context of the screen surface calls this with the rectangle in screen
+// coordinates (outside the GDI lock): the window system shows such outlines on the host's screen.
+using FocusRectHandler = std::function<void(HDC dc, const Rect& screen_rect)>;
+void set_focus_rect_handler(FocusRectHandler handler);
 
 // The surface a context draws on (the selected bitmap's for a memory context), or null.
 Surface* dc_surface(HDC dc);
