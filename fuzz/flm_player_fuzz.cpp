@@ -13,10 +13,6 @@ namespace {
 
 constexpr int kTimerEvents = 80;
 constexpr int kKeyEvery = 16;
-// The films draw into their whole frame whatever the window, but the window's size bounds what
-// each paint copies: a small one keeps the paints from taking most of each run.
-constexpr int kWindowWidth = 40;
-constexpr int kWindowHeight = 25;
 
 }  // namespace
 
@@ -30,7 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // The bytes follow the signature, so that each input reaches the interpreter.
   std::vector<std::uint8_t> film = {'Z', '&', 'Q', 'F', 'L', 'M'};
   film.insert(film.end(), data, data + size);
-  HWND window = FLM_INITWINDOW(nullptr, nullptr, nullptr, 0, 0, kWindowWidth, kWindowHeight, WS_OVERLAPPEDWINDOW,
+  HWND window = FLM_INITWINDOW(nullptr, nullptr, nullptr, 0, 0, 320, 200, WS_OVERLAPPEDWINDOW,
                                static_cast<LONG>(FO_NOCAPTION | FO_LOOP));
   TFilmSource source{film.data(), 0, static_cast<DWORD>(film.size())};
   if (SendMessage(window, FM_OPEN, 1, reinterpret_cast<LPARAM>(&source)) != 0) {
