@@ -52,7 +52,8 @@ bool enabled(const std::string& tree, int id) {
   const std::string marker = " " + std::to_string(id) + " ";
   std::istringstream in(tree);
   for (std::string line; std::getline(in, line);) {
-    if (line.rfind("  0x", 0) == 0 && line.find(marker) != std::string::npos) return line.find("enabled") != std::string::npos;
+    if (line.rfind("  0x", 0) != 0 || line.find(marker) == std::string::npos) continue;
+    return line.find("enabled") != std::string::npos;
   }
   return false;
 }
@@ -112,7 +113,8 @@ TEST(PdeckFlmFilm, TheFilmOptionsTurnItsMusicAndSamplesOnAndOff) {
     SCOPED_TRACE(c.options);
     TempDir dir;
     dir.write("pdeck.ini", "[WINDOW]\nSHOWCMD=NORMAL\n[ANIMATION]\nANIMATIONMODE=" + std::to_string(c.options) + "\n");
-    const ToolRun r = run_pdeck(dir, "wait 1000\nkey F5\nwait 2000\nclick 335 245\nkey space\nwait 2000\nquit\n", compile_film(dir));
+    const ToolRun r =
+        run_pdeck(dir, "wait 1000\nkey F5\nwait 2000\nclick 335 245\nkey space\nwait 2000\nquit\n", compile_film(dir));
     ASSERT_EQ(r.status, 0) << r.out;
     EXPECT_EQ(note_times(dir.read("midi.log").value_or("")).size(), c.notes ? 2u : 0u);
     EXPECT_EQ(captured(dir).find(tone_bytes(300).substr(44)) != std::string::npos, c.sample) << captured(dir).size();
@@ -128,7 +130,7 @@ TEST(PdeckFlmFilm, StopAndStartPlayItAgainFromTheStartAsPreviousAndStartDoAfterI
                               "key F6\nwait 500\nwindows stopped.txt\n"
                               "key F5\nwait 2300\n"  // from the start: notes at 3800 and 4800
                               "click 335 245\nkey space\nwait 2000\nwindows ended.txt\n"
-                              "key F5\nwait 500\n"             // at the end: nothing
+                              "key F5\nwait 500\n"                         // at the end: nothing
                               "key ctrl+Left\nkey F5\nwait 2500\nquit\n",  // from the start at 7500
                               compile_film(dir));
   ASSERT_EQ(r.status, 0) << r.out;

@@ -4,15 +4,12 @@
 #include <platform/gdi_surface.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <string>
 
 #include "media_files.h"
 
 namespace orv::testing::playback {
 namespace {
-
-bool have(const char* tool) { return std::system((std::string("command -v ") + tool + " >/dev/null 2>&1").c_str()) == 0; }
 
 struct Change {
   int pixels = 0;
@@ -35,16 +32,16 @@ Change change(const gdi::Surface& a, const gdi::Surface& b) {
 }
 
 TEST(PdeckOnX, TheAboutFilmMovesAndAFilmPlaysInItsWindowAfterF5) {
-  if (!have("xvfb-run") || !have("xdotool") || !have("import") || !have("compare")) {
+  if (!have_tool("xvfb-run") || !have_tool("xdotool") || !have_tool("import") || !have_tool("compare")) {
     GTEST_SKIP() << "xvfb-run, xdotool or ImageMagick is missing";
   }
   TempDir dir;
   // The panel right of where the film's window opens, so that it covers none of it.
   dir.write("pdeck.ini", "[WINDOW]\nLEFT=400\nTOP=60\nRIGHT=716\nBOTTOM=299\nSHOWCMD=NORMAL\n");
   const std::string film = std::string(ORVANE_BIN_DIR) + "/DEMO.FLM";
-  const ToolRun r = run_command("ASAN_OPTIONS=detect_leaks=0 timeout 240 xvfb-run -a -n 132 -s '-screen 0 1024x768x24' sh '" +
-                                std::string(ORVANE_FILM_DRIVER) + "' '" + ORVANE_BIN_DIR + "/pdeck' '" + film + "' '" +
-                                dir.path() + "' 2>&1");
+  const ToolRun r = run_command(
+      "ASAN_OPTIONS=detect_leaks=0 timeout 240 xvfb-run -a -n 132 -s '-screen 0 1024x768x24' sh '" +
+      std::string(ORVANE_FILM_DRIVER) + "' '" + ORVANE_BIN_DIR + "/pdeck' '" + film + "' '" + dir.path() + "' 2>&1");
   ASSERT_EQ(r.status, 0) << r.out << dir.read("stderr.txt").value_or("");
   const auto about_1 = gdi::read_png(dir.at("about-1.png"));
   const auto about_2 = gdi::read_png(dir.at("about-2.png"));
