@@ -48,10 +48,11 @@ TEST(PdeckOnX, TheAboutFilmMovesAndAFilmPlaysInItsWindowAfterF5) {
   const auto film_1 = gdi::read_png(dir.at("film-1.png"));
   const auto film_2 = gdi::read_png(dir.at("film-2.png"));
   ASSERT_TRUE(about_1 && about_2 && film_1 && film_2);
-  // Only the box's 320 x 160 film area changes, and more than a cursor's worth of it.
+  // Only the box's 320 x 160 film area, centred across it, changes, and more than a cursor's worth.
   const Change about = change(*about_1, *about_2);
   EXPECT_GT(about.pixels, 100);
-  EXPECT_LE(about.right - about.left, 320);
+  EXPECT_GE(about.left, (about_1->width() - 320) / 2 - 1);
+  EXPECT_LE(about.right, (about_1->width() + 320) / 2 + 1);
   EXPECT_LE(about.bottom - about.top, 160);
   // The film's frame (320 x 200) changes in its window, not the frame around it.
   const Change played = change(*film_1, *film_2);
