@@ -29,7 +29,7 @@ TEST(PdeckOnX, ASongPlaysTheTimeModeChangesAndItEndsInTheLeds) {
   }
   TempDir dir;
   const std::string song = dir.write("SONG.MID", song_bytes(4));
-  const ToolRun r = run_command("ASAN_OPTIONS=detect_leaks=0 timeout 240 xvfb-run -a -n 131 -s '-screen 0 1024x768x24' sh '" +
+  const ToolRun r = run_command("ASAN_OPTIONS=detect_leaks=0 timeout 240 xvfb-run -a -n 151 -s '-screen 0 1024x768x24' sh '" +
                                 std::string(ORVANE_PLAYBACK_DRIVER) + "' '" + ORVANE_BIN_DIR + "/pdeck' '" + song + "' '" +
                                 dir.path() + "' 2>&1");
   ASSERT_EQ(r.status, 0) << r.out << dir.read("stderr.txt").value_or("");
