@@ -2,7 +2,6 @@
 
 #include <platform/device_listing.h>
 
-#include <cerrno>
 #include <charconv>
 #include <cstdlib>
 #include <cstring>
