@@ -3,7 +3,9 @@
 // beside ffmpeg decoding the same film: `ffmpeg -v error -stream_loop 99 -i FILE -f null -`.
 // Ours is timed in process (frames per second of the whole player path); ffmpeg as a program,
 // its processor time over 100 plays of the film less that of one play of its first frame (its
-// start-up). The ratio line compares the two.
+// start-up). The ratio line compares the two. Stretched, the 640 x 480 film fits its window
+// exactly and is copied at its size; a 320 x 240 film enlarged into the same window takes the
+// real stretch (its ratio is against the same ffmpeg figure).
 #include "support/delta_film.h"
 #include "support/peer_process.h"
 #include "support/rate_reporter.h"
@@ -58,10 +60,20 @@ const std::string& film_path() {
   return path;
 }
 
-void play_film(benchmark::State& state, DWORD options) {
+// A quarter-size film, for a window that has to enlarge every frame.
+const std::string& small_film_path() {
+  static const std::string path = [] {
+    const std::string file = folder() + "/small.flc";
+    save(file, orv::bench::delta_film(kWidth / 2, kHeight / 2, kFrames, 40));
+    return file;
+  }();
+  return path;
+}
+
+void play_film(benchmark::State& state, const std::string& film, DWORD options) {
   HWND window = FLM_INITWINDOW(nullptr, nullptr, nullptr, 0, 0, kWidth, kHeight, WS_OVERLAPPEDWINDOW,
                                static_cast<LONG>(options | FO_NOCAPTION));
-  TFilmSource source{film_path().c_str(), 0, 0};
+  TFilmSource source{film.c_str(), 0, 0};
   if (window == nullptr || SendMessage(window, FM_OPEN, 0, reinterpret_cast<LPARAM>(&source)) == 0) {
     state.SkipWithError("the film does not open");
     return;
@@ -97,10 +109,13 @@ int main(int argc, char** argv) {
   orv::clock::use_manual(orv::clock::AutoAdvance::never);
   orv::gdi::set_screen_size(kWidth, kHeight);
   benchmark::RegisterBenchmark("film_player/640x480_unscaled", [](benchmark::State& s) {
-    play_film(s, FO_FITWINDOW);
+    play_film(s, film_path(), FO_FITWINDOW);
   })->Unit(benchmark::kMillisecond);
   benchmark::RegisterBenchmark("film_player/640x480_stretched", [](benchmark::State& s) {
-    play_film(s, FO_STRETCH | FO_ASPECT);
+    play_film(s, film_path(), FO_STRETCH | FO_ASPECT);
+  })->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark("film_player/320x240_stretched_to_640x480", [](benchmark::State& s) {
+    play_film(s, small_film_path(), FO_STRETCH | FO_ASPECT);
   })->Unit(benchmark::kMillisecond);
   benchmark::Initialize(&argc, argv);
   orv::bench::RateReporter reporter;

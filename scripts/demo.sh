@@ -43,19 +43,22 @@ INI
 # When each medium is on show, from the lengths the tools report (milliseconds).
 song_ms=$("$bin/pdtool" song info "$bin/DEMO.MID" | sed -n 's/.*, \([0-9]*\):\([0-9]*\)\.\([0-9]*\) (by the tempo map).*/\1 \2 \3/p' |
   awk '{ print ($1 * 60 + $2) * 1000 + $3 * 10 }')
-# The demo film (tools/demofilms/main.cpp) has faded out and ended 12 s in.
+# The demo film (tools/demofilms/main.cpp) has faded out and ended 12 s in; from 8.5 s to 9.5 s
+# it holds still on its ball, between transitions.
 film_ms=12500
+film_shot_ms=9000
 if [ "$film" = "$bin/DEMO.FLC" ]; then
   film_ms=$("$bin/pdtool" flic info "$film" | awk '/^frames:/ { f = $2 } /^frame period:/ { p = $3 } END { print f * p }')
+  film_shot_ms=$((film_ms / 2))
 fi
 wave_ms=$("$bin/pdtool" wave info "$bin/DEMO.WAV" | sed -n 's/.*(\([0-9]*\)\.\([0-9]*\) s).*/\1\2/p')
 cat >"$out/demo.script" <<SCRIPT
 boxes $out/boxes.txt
 wait 5000
 screenshot $out/1-song.png
-wait $((song_ms + film_ms / 2 - 5000))
+wait $((song_ms + film_shot_ms - 5000))
 screenshot $out/2-film.png
-wait $((film_ms / 2 + 1500))
+wait $((film_ms - film_shot_ms + 1500))
 screenshot $out/3-picture.png
 wait $((1500 + wave_ms / 2))
 screenshot $out/4-wave.png

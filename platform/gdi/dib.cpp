@@ -139,21 +139,7 @@ void DibView::read_memory_row(int memory_row, int x, int count, std::uint32_t* o
         out[i] = table_[(row[c >> 1] >> ((c & 1) ? 0 : 4)) & 0x0F];
       }
       break;
-    case 8: {
-      // Local copies the stores cannot alias keep this loop free of reloads.
-      const std::uint8_t* __restrict p = row + x;
-      std::uint32_t* __restrict o = out;
-      const std::uint32_t* __restrict table = table_.data();
-      int i = 0;
-      for (; i + 4 <= count; i += 4) {
-        o[i] = table[p[i]];
-        o[i + 1] = table[p[i + 1]];
-        o[i + 2] = table[p[i + 2]];
-        o[i + 3] = table[p[i + 3]];
-      }
-      for (; i < count; ++i) o[i] = table[p[i]];
-      break;
-    }
+    case 8: index_rows_.convert(table_, row + x, count, out); break;
     case 16: {
       const std::uint8_t* p = row + static_cast<std::size_t>(x) * 2;
       for (int i = 0; i < count; ++i, p += 2) {
@@ -183,6 +169,10 @@ RowSource dib_rows(const DibView& view) {
   src.width = view.width();
   src.height = view.height();
   src.read = [&view](int x, int y, int count, std::uint32_t* out) { view.read_visible_row(y, x, count, out); };
+  if (view.bits_per_pixel() == 8) {
+    src.indices = [&view](int y) { return view.visible_row_bytes(y); };
+    src.table = view.colour_table().data();
+  }
   return src;
 }
 

@@ -7,6 +7,7 @@
 #include <span>
 
 #include "gdi/gdi_internal.h"
+#include "gdi/index_rows.h"
 
 namespace orv::gdi {
 
@@ -59,6 +60,7 @@ class DibView {
   int first_row_ = 0;
   const std::uint8_t* bits_ = nullptr;
   std::array<std::uint32_t, 256> table_{};
+  IndexRows index_rows_;
 };
 
 // SetDIBitsToDevice's pixel work: `rows` rows of `view` from visible row `source_top`, columns

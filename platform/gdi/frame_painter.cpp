@@ -8,6 +8,17 @@
 #include "gdi/dib.h"
 
 namespace orv::gdi {
+namespace {
+
+// A run of picture rows whose changed columns are drawn as one rectangle.
+struct Band {
+  int top = 0;
+  int bottom = 0;
+  int left = 0;
+  int right = 0;
+};
+
+}  // namespace
 
 // What the pixels inside `known` show: the colour indices of `shown`, through `table`, as long as
 // the surface has had no other write and the context has not moved. Pixels the clip kept out
@@ -21,17 +32,10 @@ struct FramePainter::Memory {
   int height = 0;
   std::vector<std::uint8_t> shown;  // width x height indices, top row first
   Region known;                     // picture coordinates
+  std::vector<Band> bands;          // kept to spare an allocation a paint
 };
 
 namespace {
-
-// A run of picture rows whose changed columns are drawn as one rectangle.
-struct Band {
-  int top = 0;
-  int bottom = 0;
-  int left = 0;
-  int right = 0;
-};
 
 std::uint64_t word_at(const std::uint8_t* p) {
   std::uint64_t w = 0;
@@ -91,9 +95,14 @@ void FramePainter::paint(HDC dc, const RECT& area, const BITMAPINFO* info, const
     m.table = view->colour_table();
     m.width = view->width();
     m.height = view->height();
-    m.shown.assign(static_cast<std::size_t>(m.width) * static_cast<std::size_t>(m.height), 0);
+    // Nothing is known, so what `shown` held does not matter: no need to clear it.
+    m.shown.resize(static_cast<std::size_t>(m.width) * static_cast<std::size_t>(m.height));
   }
-  Region unknown(wanted);
+  // Only what the clip lets through reaches the surface, so only that is compared and remembered.
+  Region drawn(wanted.offset(d->origin.x, d->origin.y));
+  drawn.intersect(d->effective_clip);
+  drawn.offset(-d->origin.x, -d->origin.y);
+  Region unknown(drawn);
   unknown.subtract(m.known);
   const auto width = static_cast<std::size_t>(m.width);  // of a row of `shown`
   auto remember = [&](const Rect& r) {
@@ -104,13 +113,20 @@ void FramePainter::paint(HDC dc, const RECT& area, const BITMAPINFO* info, const
   };
   if (!unknown.empty()) {
     copy_rows(*d, wanted.left, wanted.top, wanted.width(), wanted.height(), *view, wanted.left, wanted.top);
-  } else {
-    // Only the changed part of each row; runs of changed rows are drawn together.
-    std::vector<Band> bands;
-    for (int y = wanted.top; y < wanted.bottom; ++y) {
+    for (const Rect& r : drawn.rects()) remember(r);
+    m.known.unite(drawn);
+    m.writes = surface->writes();
+    return;
+  }
+  // Every drawable pixel is known: only the changed part of each row, runs of changed rows drawn
+  // together.
+  std::vector<Band>& bands = m.bands;
+  for (const Rect& part : drawn.rects()) {
+    bands.clear();
+    for (int y = part.top; y < part.bottom; ++y) {
       const auto [first, last] =
           changed_columns(view->visible_row_bytes(y), m.shown.data() + width * static_cast<std::size_t>(y),
-                          wanted.left, wanted.right);
+                          part.left, part.right);
       if (first >= last) continue;
       if (!bands.empty() && bands.back().bottom == y && joins(bands.back(), first, last)) {
         Band& b = bands.back();
@@ -125,15 +141,7 @@ void FramePainter::paint(HDC dc, const RECT& area, const BITMAPINFO* info, const
       copy_rows(*d, b.left, b.top, b.right - b.left, b.bottom - b.top, *view, b.left, b.top);
       remember(Rect{b.left, b.top, b.right, b.bottom});
     }
-    m.writes = surface->writes();
-    return;  // every pixel of `wanted` was known, and still is
   }
-  remember(wanted);
-  // Only what the clip let through is on the surface.
-  Region drawn(wanted.offset(d->origin.x, d->origin.y));
-  drawn.intersect(d->effective_clip);
-  drawn.offset(-d->origin.x, -d->origin.y);
-  m.known.unite(drawn);
   m.writes = surface->writes();
 }
 

@@ -183,6 +183,10 @@ struct RowSource {
   int width = 0;
   int height = 0;
   std::function<void(int x, int y, int count, std::uint32_t* out)> read;
+  // Set for 8-bit sources: the colour indices of row `y`, and the table they go through. A plain
+  // copy then samples indices straight into the destination.
+  std::function<const std::uint8_t*(int y)> indices;
+  const std::uint32_t* table = nullptr;
 };
 // Copies (stretching when sizes differ, mirroring on negative sizes) the source rectangle onto
 // the destination rectangle through `rop`, clipped to the context and to the source.

@@ -123,6 +123,33 @@ std::pair<int, int> valid_run(const std::vector<int>& map) {
   return {first, last};
 }
 
+constexpr std::uint8_t kSourceCopy = 0xCC;
+
+// A plain copy from indices: each destination pixel is the table entry of its sampled index, and
+// a destination row sampling the same source row as the one above is a copy of it.
+void copy_indexed(Surface& surface, const Rect& r, const RowSource& source, const int* columns, const int* rows,
+                  bool identity) {
+  const std::uint32_t* __restrict table = source.table;
+  const int n = r.width();
+  const auto bytes = static_cast<std::size_t>(n) * sizeof(std::uint32_t);
+  int cached_row = -1;
+  for (int dy = r.top; dy < r.bottom; ++dy) {
+    const int sy = rows[dy - r.top];
+    std::uint32_t* __restrict out = surface.row(dy) + r.left;
+    if (sy == cached_row) {
+      std::memcpy(out, surface.row(dy - 1) + r.left, bytes);
+      continue;
+    }
+    if (identity) {
+      source.read(columns[0], sy, n, out);
+    } else {
+      const std::uint8_t* __restrict in = source.indices(sy);
+      for (int i = 0; i < n; ++i) out[i] = table[in[columns[i]]];
+    }
+    cached_row = sy;
+  }
+}
+
 }  // namespace
 
 void transfer(DcObject& dest, int x, int y, int width, int height, const RowSource& source, int source_x,
@@ -162,6 +189,11 @@ void transfer(DcObject& dest, int x, int y, int width, int height, const RowSour
   for (const Rect& clip : dest.effective_clip.rects()) {
     const Rect r = area.intersect(clip);
     if (r.empty()) continue;
+    if (rop == kSourceCopy && source.table != nullptr) {
+      copy_indexed(*surface, r, source, columns.data() + (r.left - map_left), rows.data() + (r.top - map_top),
+                   identity);
+      continue;
+    }
     const int first = columns[static_cast<std::size_t>(r.left - map_left)];
     const int last = columns[static_cast<std::size_t>(r.right - 1 - map_left)];
     const int low = std::min(first, last);

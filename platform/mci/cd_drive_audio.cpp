@@ -72,7 +72,7 @@ class DriveAudio final : public Medium {
     }
   }
   std::uint64_t position() override { return player_.position(); }
-  MCIERROR play(std::uint64_t from, std::uint64_t to, std::function<void()> ended) override {
+  MCIERROR play(std::uint64_t from, std::uint64_t to, PlayEnded ended) override {
     if (refresh() != DriveState::disc) return MCIERR_DEVICE_NOT_READY;
     if (MCIERROR e = audio_range(tracks_, from, to)) return e;
     return player_.play(from, to, std::move(ended));

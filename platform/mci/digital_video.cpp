@@ -61,7 +61,7 @@ class DigitalVideo final : public Medium {
     return current();
   }
 
-  MCIERROR play(std::uint64_t from, std::uint64_t to, std::function<void()> ended) override {
+  MCIERROR play(std::uint64_t from, std::uint64_t to, PlayEnded ended) override {
     stop();
     if (window_) window_->show();
     std::uint64_t generation = 0;
@@ -81,7 +81,7 @@ class DigitalVideo final : public Medium {
     if (sound) {
       // Not under the lock: the sound's end takes it.
       if (MCIERROR e =
-              player_->play(sound_frame(from), sound_frame(to), [this, generation] { part_done(generation, true); })) {
+              player_->play(sound_frame(from), sound_frame(to), [this, generation](WPARAM) { part_done(generation, true); })) {
         stop();
         std::lock_guard guard(mutex_);
         from_ = from;
@@ -155,7 +155,7 @@ class DigitalVideo final : public Medium {
 
   // The time or the sound of play `generation` is through; the play ends when both are.
   void part_done(std::uint64_t generation, bool sound) {
-    std::function<void()> ended;
+    PlayEnded ended;
     {
       std::lock_guard guard(mutex_);
       if (generation != generation_ || !playing_) return;
@@ -167,7 +167,7 @@ class DigitalVideo final : public Medium {
       ended = std::move(ended_);
       ended_ = nullptr;
     }
-    if (ended) ended();
+    if (ended) ended(MCI_NOTIFY_SUCCESSFUL);
   }
 
   std::unique_ptr<VideoFile> file_;
@@ -188,7 +188,7 @@ class DigitalVideo final : public Medium {
   orv::clock::EventId picture_event_ = orv::clock::kNoEvent;
   std::vector<std::uint32_t> next_picture_;
   std::int64_t next_at_us_ = 0;
-  std::function<void()> ended_;
+  PlayEnded ended_;
 };
 
 OpenResult open_video(const OpenRequest& request) {

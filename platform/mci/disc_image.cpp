@@ -93,7 +93,7 @@ class DiscImage final : public Medium {
     return player_.playing() ? MCI_MODE_PLAY : MCI_MODE_STOP;
   }
   std::uint64_t position() override { return player_.position(); }
-  MCIERROR play(std::uint64_t from, std::uint64_t to, std::function<void()> ended) override {
+  MCIERROR play(std::uint64_t from, std::uint64_t to, PlayEnded ended) override {
     if (MCIERROR e = audio_range(tracks_, from, to)) return e;
     return player_.play(from, to, std::move(ended));
   }

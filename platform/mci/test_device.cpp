@@ -29,7 +29,7 @@ class TestDevice final : public Medium {
     std::lock_guard guard(mutex_);
     return current();
   }
-  MCIERROR play(std::uint64_t from, std::uint64_t to, std::function<void()> ended) override {
+  MCIERROR play(std::uint64_t from, std::uint64_t to, PlayEnded ended) override {
     stop();
     std::lock_guard guard(mutex_);
     from_ = from;
@@ -74,7 +74,7 @@ class TestDevice final : public Medium {
     return std::min(from_ + played, to_);
   }
   void finish() {
-    std::function<void()> ended;
+    PlayEnded ended;
     {
       std::lock_guard guard(mutex_);
       if (end_event_ == orv::clock::kNoEvent) return;
@@ -83,7 +83,7 @@ class TestDevice final : public Medium {
       ended = std::move(ended_);
       ended_ = nullptr;
     }
-    if (ended) ended();
+    if (ended) ended(MCI_NOTIFY_SUCCESSFUL);
   }
 
   std::mutex mutex_;
@@ -93,7 +93,7 @@ class TestDevice final : public Medium {
   std::uint64_t to_ = 0;
   orv::clock::Micros started_us_ = 0;
   orv::clock::EventId end_event_ = orv::clock::kNoEvent;
-  std::function<void()> ended_;
+  PlayEnded ended_;
 };
 
 OpenResult open_test(const OpenRequest& request) {

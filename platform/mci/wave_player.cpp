@@ -32,11 +32,11 @@ WavePlayer::WavePlayer(mm::PcmFormat format, std::shared_ptr<PcmSource> source)
 
 WavePlayer::~WavePlayer() { stop(); }
 
-MCIERROR WavePlayer::play(std::uint64_t from, std::uint64_t to, std::function<void()> ended) {
+MCIERROR WavePlayer::play(std::uint64_t from, std::uint64_t to, PlayEnded ended) {
   stop();
   if (from >= to) {
     set_position(to);
-    ended();
+    ended(MCI_NOTIFY_SUCCESSFUL);
     return 0;
   }
   PCMWAVEFORMAT wf{};
@@ -101,7 +101,7 @@ void WavePlayer::on_done(WAVEHDR* header) {
   ++in_callback_;
   HWAVEOUT device = nullptr;
   bool refilled = false;
-  std::function<void()> ended;
+  PlayEnded ended;
   {
     std::lock_guard guard(mutex_);
     if (active_ && device_) {
@@ -119,9 +119,25 @@ void WavePlayer::on_done(WAVEHDR* header) {
     }
   }
   // Outside the lock: a reset on another thread calls back into here with the device's lock held.
-  if (refilled) waveOutWrite(device, header, sizeof(WAVEHDR));
-  if (ended) ended();
+  if (refilled && waveOutWrite(device, header, sizeof(WAVEHDR)) != MMSYSERR_NOERROR) lose_device();
+  if (ended) ended(MCI_NOTIFY_SUCCESSFUL);
   --in_callback_;
+}
+
+// The wave output went away: every buffer came back and none can go out again. The play ends
+// where the sound stopped, with a failure; the device closes at the next look (playing()).
+void WavePlayer::lose_device() {
+  const std::uint64_t at = position();
+  PlayEnded ended;
+  {
+    std::lock_guard guard(mutex_);
+    if (!active_) return;
+    active_ = false;
+    position_ = at;
+    ended = std::move(ended_);
+    ended_ = nullptr;
+  }
+  if (ended) ended(MCI_NOTIFY_FAILURE);
 }
 
 void WavePlayer::release_device() {

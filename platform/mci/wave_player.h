@@ -12,6 +12,8 @@
 #include <span>
 #include <vector>
 
+#include <platform/mci_driver.h>
+
 #include "mmsystem/pcm_format.h"
 
 namespace orv::mci {
@@ -32,7 +34,7 @@ class WavePlayer {
 
   // MCIERR_WAVE_OUTPUTSINUSE when another owner holds the wave output, MCIERR_WAVE_OUTPUTSUNSUITABLE
   // when it cannot play the format. `ended` as Medium::play has it.
-  MCIERROR play(std::uint64_t from, std::uint64_t to, std::function<void()> ended);
+  MCIERROR play(std::uint64_t from, std::uint64_t to, PlayEnded ended);
   void stop();
   bool playing();
   std::uint64_t position();
@@ -44,6 +46,7 @@ class WavePlayer {
   // Fills `header`'s buffer from next_; false when there is nothing left. Caller holds mutex_.
   bool fill(WAVEHDR& header);
   void release_device();
+  void lose_device();
 
   mm::PcmFormat format_;
   std::shared_ptr<PcmSource> source_;
@@ -57,7 +60,7 @@ class WavePlayer {
   std::uint64_t to_ = 0;
   std::uint64_t position_ = 0;  // while not playing
   int queued_ = 0;
-  std::function<void()> ended_;
+  PlayEnded ended_;
   std::atomic<int> in_callback_{0};
 };
 

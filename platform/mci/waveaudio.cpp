@@ -39,7 +39,7 @@ class WaveAudio final : public Medium {
   std::vector<Track> tracks() override { return {{0, frames_, true}}; }
   DWORD mode() override { return player_.playing() ? MCI_MODE_PLAY : MCI_MODE_STOP; }
   std::uint64_t position() override { return player_.position(); }
-  MCIERROR play(std::uint64_t from, std::uint64_t to, std::function<void()> ended) override {
+  MCIERROR play(std::uint64_t from, std::uint64_t to, PlayEnded ended) override {
     return player_.play(from, to, std::move(ended));
   }
   void stop() override { player_.stop(); }

@@ -90,8 +90,8 @@ void interrupt(Device& dev, WPARAM code) {
   post(window, code, dev.id);
 }
 
-std::function<void()> ended_callback(const std::shared_ptr<PlayState>& state, std::uint64_t play, MCIDEVICEID id) {
-  return [state, play, id] {
+PlayEnded ended_callback(const std::shared_ptr<PlayState>& state, std::uint64_t play, MCIDEVICEID id) {
+  return [state, play, id](WPARAM code) {
     HWND window = nullptr;
     {
       std::lock_guard guard(state->mutex);
@@ -101,7 +101,7 @@ std::function<void()> ended_callback(const std::shared_ptr<PlayState>& state, st
       state->owed = false;
     }
     state->changed.notify_all();
-    post(window, MCI_NOTIFY_SUCCESSFUL, id);
+    post(window, code, id);
   };
 }
 

@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "mmsystem/drivers.h"
@@ -23,12 +24,16 @@ class NullPort final : public MidiOutPort {
 class LogPort final : public MidiOutPort {
  public:
   LogPort(std::FILE* file, std::string path, orv::clock::Micros opened_us)
-      : file_(file), path_(std::move(path)), opened_us_(opened_us) {}
+      : file_(file), path_(std::move(path)), opened_us_(opened_us), messages_left_(device_loss_after("midi")) {}
   ~LogPort() override { std::fclose(file_); }
 
   MMRESULT send(std::span<const std::uint8_t> message) override {
     if (failed_) return MMSYSERR_ERROR;
-    if (write_line(message)) return MMSYSERR_NOERROR;
+    if (messages_left_ && (*messages_left_)-- == 0) {
+      errno = kDeviceLostErrno;
+    } else if (write_line(message)) {
+      return MMSYSERR_NOERROR;
+    }
     failed_ = true;
     note_write_failure(path_, errno != 0 ? errno : EIO);
     return MMSYSERR_ERROR;
@@ -59,6 +64,7 @@ class LogPort final : public MidiOutPort {
   std::FILE* file_;
   std::string path_;
   orv::clock::Micros opened_us_;
+  std::optional<std::uint64_t> messages_left_;  // a port that goes away after so many, for tests
   bool failed_ = false;
 };
 

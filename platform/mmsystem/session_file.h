@@ -3,7 +3,11 @@
 // is one file and a second run does not add to the first.
 #pragma once
 
+#include <cerrno>
+#include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
 
 namespace orv::mm {
 
@@ -13,5 +17,13 @@ bool first_open_in_process(const std::string& host_path);
 // Keeps "cannot write PATH: <strerror(error_number)>" as the device failure, unless one is kept
 // already (take_device_failure() in <platform/device_listing.h>).
 void note_write_failure(const std::string& host_path, int error_number);
+
+// How much a file device takes before it goes away, for tests of what its callers do then (see
+// <platform/testing/hooks.h>): ORVANE_DEVICE_LOSS="midi:N" for N messages of the MIDI log,
+// "wave:MS" for MS milliseconds of sound in the wave capture; none when not set for `device`.
+std::optional<std::uint64_t> device_loss_after(std::string_view device);
+
+// The error a device lost that way meets: the one of an unplugged device.
+inline constexpr int kDeviceLostErrno = ENODEV;
 
 }  // namespace orv::mm

@@ -17,6 +17,7 @@
 #include <deque>
 #include <map>
 #include <mutex>
+#include <optional>
 
 #include "mmsystem/drivers.h"
 #include "mmsystem/session_file.h"
@@ -220,6 +221,9 @@ class CaptureFile final : public PlayedBytes {
       }
     }
     auto file = std::unique_ptr<CaptureFile>(new CaptureFile(fd, path, wav, data_bytes));
+    if (const auto ms = device_loss_after("wave")) {
+      file->bytes_left_ = *ms * format.rate_hz / 1000 * format.block_align();
+    }
     if (!file->write_header()) {
       error = MMSYSERR_ERROR;
       return nullptr;
@@ -231,6 +235,13 @@ class CaptureFile final : public PlayedBytes {
 
   bool consume(std::span<const std::uint8_t> bytes) override {
     if (bytes.empty()) return true;
+    if (bytes_left_) {
+      if (*bytes_left_ < bytes.size()) {
+        note_write_failure(path_, kDeviceLostErrno);
+        return false;
+      }
+      *bytes_left_ -= bytes.size();
+    }
     if (!write_at(base::kWavHeaderBytes + static_cast<off_t>(data_bytes_), bytes)) return false;
     data_bytes_ += static_cast<std::uint32_t>(bytes.size());
     return write_header();
@@ -265,6 +276,7 @@ class CaptureFile final : public PlayedBytes {
   std::string path_;
   base::WavFormat format_;
   std::uint32_t data_bytes_;
+  std::optional<std::uint64_t> bytes_left_;  // a device that goes away after so much sound, for tests
 };
 
 class PacedDriver final : public WaveOutDriver {

@@ -235,6 +235,7 @@ void Engine::service_sound() {
       if (sound_->drain()) reset();
       return;
     case SoundState::heard:
+    case SoundState::lost:
       reset();
       return;
   }
@@ -243,6 +244,7 @@ void Engine::service_sound() {
 bool Engine::start_midi_output(DWORD start_pos, WORD sysex_size) {
   if (out_device_ == MIDI_DEVICE_NONE && mode_ != MIDI_MODE_RECORDING) return false;
   if (mode_ != MIDI_MODE_RECORDING) mode_ = MIDI_MODE_PLAYING;
+  midi_.try_again();
   start_clock(1000 / std::max<WORD>(timer_period_, 1));
   if (song_ == nullptr) next_time_ = 0xFFFFFFFF;
   midi_.release_sysex();
@@ -309,6 +311,11 @@ void Engine::callback(short reason) {
 void Engine::clock_step() {
   if (mode_ != MIDI_MODE_PLAYING && mode_ != MIDI_MODE_RECORDING) return;
   dispatch_due();
+  // The port went away: the play stops as if reset, and its owner hears of it (SM_PLAYEND).
+  if (mode_ == MIDI_MODE_PLAYING && midi_.lost()) {
+    reset();
+    return;
+  }
   if (mode_ != MIDI_MODE_RECORDING && tracks_ended()) {
     if (!loop_) {
       reset();

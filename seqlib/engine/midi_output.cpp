@@ -65,19 +65,23 @@ void MidiOutput::release_sysex() {
   header_ = MIDIHDR{};
 }
 
+void MidiOutput::note_result(MMRESULT result) {
+  if (result == MMSYSERR_ERROR || result == MMSYSERR_NODRIVER) lost_ = true;
+}
+
 void MidiOutput::send(Context& context, BYTE channel, const TMidiEvent& event) {
   if (out_ == nullptr) return;
   const BYTE k = event.Kind;
   if (is_channel_kind(k)) {
     const auto status = static_cast<BYTE>(k | (channel & 0x0F));
-    midiOutShortMsg(out_, MIDI_MAKEEVENT(status, event.Data[0], event.Data[1], event.Data[2]));
+    note_result(midiOutShortMsg(out_, MIDI_MAKEEVENT(status, event.Data[0], event.Data[1], event.Data[2])));
     if (k == kind::kProgramChange && context.mode() == MIDI_MODE_RECORDING) {
       context.notify(SM_PROGRAM, event.Data[0], 0);
     }
   } else if (k == kind::kSysEx) {
     send_sysex(event.Block);
   } else if (k > kind::kSysEx) {
-    midiOutShortMsg(out_, MIDI_MAKEEVENT(k, event.Data[0], event.Data[1], event.Data[2]));
+    note_result(midiOutShortMsg(out_, MIDI_MAKEEVENT(k, event.Data[0], event.Data[1], event.Data[2])));
   }
   sent_ = true;
 }
@@ -94,7 +98,7 @@ void MidiOutput::send_sysex(const void* block) {
   length += bytes.size();
   header_.dwBufferLength = static_cast<DWORD>(length);
   header_.dwFlags = MHDR_PREPARED;
-  midiOutLongMsg(out_, &header_, sizeof header_);
+  note_result(midiOutLongMsg(out_, &header_, sizeof header_));
 }
 
 void MidiOutput::reset_if_sent() {

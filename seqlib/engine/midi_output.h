@@ -31,6 +31,10 @@ class MidiOutput final : public Output {
   // midiOutReset when anything was sent since the last one.
   void reset_if_sent();
   bool sent() const { return sent_; }
+  // A send met MMSYSERR_ERROR or MMSYSERR_NODRIVER: the port has gone. try_again() forgets it,
+  // so a new play finds out anew.
+  bool lost() const { return lost_; }
+  void try_again() { lost_ = false; }
 
   void play(Context& context, const TMidiTrack& track, const TMidiEvent& event) override;
   void begin_seek(Context& context) override;
@@ -38,9 +42,11 @@ class MidiOutput final : public Output {
 
  private:
   void send_sysex(const void* block);
+  void note_result(MMRESULT result);
 
   HMIDIOUT out_ = nullptr;
   bool sent_ = false;
+  bool lost_ = false;
   MIDIHDR header_{};
   HGLOBAL buffer_ = nullptr;
   char* buffer_data_ = nullptr;  // locked while the header is prepared

@@ -133,6 +133,7 @@ enum class SoundState {
   playing,  // more to come
   over,     // the tracks have ended and every voice is silent
   heard,    // after drain: the last queued sound has been played
+  lost,     // the wave output went away (a write met MMSYSERR_ERROR or MMSYSERR_NODRIVER)
 };
 
 // The wavetable synthesizer as the engine sees it. Its clock runs at the request's sample rate.

@@ -36,14 +36,14 @@ class Sequencer final : public orv::mci::Medium {
     return active_ ? std::min<std::uint64_t>(MIDI_GETPLAYTIME(), to_) : position_;
   }
 
-  MCIERROR play(std::uint64_t from, std::uint64_t to, std::function<void()> ended) override {
+  MCIERROR play(std::uint64_t from, std::uint64_t to, orv::mci::PlayEnded ended) override {
     stop();
     if (from >= to) {
       {
         std::lock_guard guard(mutex_);
         position_ = to;
       }
-      ended();
+      ended(MCI_NOTIFY_SUCCESSFUL);
       return 0;
     }
     // One song plays at a time in SEQLIB: one the program plays itself holds it.
@@ -86,7 +86,7 @@ class Sequencer final : public orv::mci::Medium {
 
  private:
   void check() {
-    std::function<void()> ended;
+    orv::mci::PlayEnded ended;
     {
       std::lock_guard guard(mutex_);
       if (!active_) return;
@@ -102,7 +102,7 @@ class Sequencer final : public orv::mci::Medium {
       ended = std::move(ended_);
       ended_ = nullptr;
     }
-    if (ended) ended();
+    if (ended) ended(MCI_NOTIFY_SUCCESSFUL);
   }
 
   std::unique_ptr<TMidiSong> song_;
@@ -111,7 +111,7 @@ class Sequencer final : public orv::mci::Medium {
   bool active_ = false;
   std::uint64_t to_ = 0;
   std::uint64_t position_ = 0;
-  std::function<void()> ended_;
+  orv::mci::PlayEnded ended_;
   orv::clock::EventId poll_ = orv::clock::kNoEvent;
 };
 

@@ -186,7 +186,9 @@ engine::SoundState Synthesis::service(engine::Context& context) {
     set_flags(b.header, WHDR_PREPARED);
   }
   for (Buffer& b : buffers_) {
-    if (flags_of(b.header) == WHDR_PREPARED) waveOutWrite(out_, b.header, sizeof(WAVEHDR));
+    if (flags_of(b.header) != WHDR_PREPARED) continue;
+    const MMRESULT result = waveOutWrite(out_, b.header, sizeof(WAVEHDR));
+    if (result == MMSYSERR_ERROR || result == MMSYSERR_NODRIVER) return engine::SoundState::lost;
   }
   return song_over(context) ? engine::SoundState::over : engine::SoundState::playing;
 }

@@ -93,6 +93,23 @@ TEST_F(FilmSound, TheSongStartsInTheTickOfItsCommandAndStopsAtItsStop) {
   }
 }
 
+TEST_F(FilmSound, ASongWhosePortGoesAwayEndsAndTheFilmPlaysOnToItsEnd) {
+  MIDI_DONE();  // the port opens with the loss in force
+  const ScopedEnv loss("ORVANE_DEVICE_LOSS", "midi:1");
+  ASSERT_TRUE(MIDI_INIT(-2, -1, -2, 10, 10));
+  Film film;
+  // The song repeats for ever; the port takes one message and goes at the next.
+  film.palette().fill(1).sized(10, one_note_song()).raw({255}).fill(2).wait(30).fill(3).wait(30).end();
+  open(film, FO_MUSIC);
+  EXPECT_EQ(trace(4), "1222");
+  run_for(600);
+  EXPECT_EQ(MIDI_GETMODE(), 0) << "the song stopped, the film still plays";
+  EXPECT_EQ(notify_->done(), 0);
+  run_for(2000);
+  EXPECT_EQ(notify_->done(), 1);
+  DestroyWindow(main());
+}
+
 TEST_F(FilmSound, CdTracksPlayFromTheirStartStopAndResume) {
   const Bytes first = orv::testing::pattern_bytes(44100 * 4 / 2, 1);  // 0.5 s
   const Bytes second = orv::testing::pattern_bytes(44100 * 4, 2);     // 1 s

@@ -231,6 +231,105 @@ TEST(StretchDIBits, ClipsToTheContextWhenTheDoubledPictureIsLarger) {
   EXPECT_EQ(canvas.row(1), (std::vector<std::uint32_t>{entry_pixel(1), entry_pixel(2), entry_pixel(2), entry_pixel(3)}));
 }
 
+// Rows of indices are looked up many at a time: every index, at every width and starting column
+// around those steps, must give its table entry, as the same picture at 32 bits shows.
+TEST(SetDIBitsToDevice, IndexedRowsOfEveryWidthGiveTheirTableEntries) {
+  constexpr int kWidth = 300;  // rows of a multiple of 4 bytes: no padding
+  InfoWithColors indexed = indexed_info(kWidth, 1);
+  BITMAPINFOHEADER direct = header(kWidth, 1, 32);
+  std::vector<std::uint8_t> indices;
+  std::vector<std::uint8_t> pixels;
+  for (int x = 0; x < kWidth; ++x) {
+    const int index = (x * 101 + x / 256) % 256;  // all 256, in no order a shuffle could mistake for the input
+    indices.push_back(static_cast<std::uint8_t>(index));
+    const RGBQUAD e = entry(index);
+    pixels.insert(pixels.end(), {e.rgbBlue, e.rgbGreen, e.rgbRed, 0});
+  }
+  struct Case {
+    int source_x;
+    int width;
+  };
+  const Case cases[] = {{0, 1}, {0, 63}, {0, 64}, {1, 65}, {5, 127}, {0, 128}, {3, 200}, {0, 300}, {236, 64}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "from " << c.source_x << ", " << c.width << " wide");
+    Canvas fast(kWidth, 1, kBackground);
+    Canvas general(kWidth, 1, kBackground);
+    SetDIBitsToDevice(fast.dc(), 0, 0, c.width, 1, c.source_x, 0, 0, 1, indices.data(), indexed.info(), DIB_RGB_COLORS);
+    SetDIBitsToDevice(general.dc(), 0, 0, c.width, 1, c.source_x, 0, 0, 1, pixels.data(),
+                      reinterpret_cast<const BITMAPINFO*>(&direct), DIB_RGB_COLORS);
+    EXPECT_EQ(fast.count(kBackground), kWidth - c.width);
+    EXPECT_EQ(fast.row(0), general.row(0));
+  }
+}
+
+// 8-bit pictures copied with SRCCOPY take a path of their own; the same picture at 32 bits goes
+// the general way. Both must put exactly the same pixels everywhere.
+TEST(StretchDIBits, IndexedCopyGivesWhatTheGeneralPathGives) {
+  constexpr int kWidth = 7;  // 8-bit rows padded to 8 bytes
+  constexpr int kHeight = 5;
+  struct Case {
+    const char* what;
+    int x, y, width, height, source_x, source_y, source_width, source_height;
+    bool top_down;
+    std::vector<Rect> clip;  // none: the whole canvas
+  };
+  const Case cases[] = {
+      {"same size", 0, 0, 7, 5, 0, 0, 7, 5, false, {}},
+      {"same size at an offset, top-down", 3, 2, 7, 5, 0, 0, 7, 5, true, {}},
+      {"enlarged", 1, 0, 17, 11, 0, 0, 7, 5, false, {}},
+      {"enlarged, top-down", 1, 0, 17, 11, 0, 0, 7, 5, true, {}},
+      {"reduced", 2, 1, 3, 2, 0, 0, 7, 5, false, {}},
+      {"a part of the picture", 1, 1, 9, 6, 2, 1, 4, 3, false, {}},
+      {"mirrored across", 16, 0, -15, 10, 0, 0, 7, 5, false, {}},
+      {"mirrored upside down", 0, 12, 15, -11, 0, 0, 7, 5, true, {}},
+      {"mirrored source", 0, 0, 15, 10, 7, 5, -7, -5, false, {}},
+      {"mirrored at the same size", 7, 0, -7, 5, 0, 0, 7, 5, false, {}},
+      {"source reaching past the picture", -3, -2, 20, 13, -2, -1, 10, 8, false, {}},
+      {"partly off the canvas", -5, -4, 33, 22, 0, 0, 7, 5, true, {}},
+      {"clipped to one rectangle", 0, 0, 21, 15, 0, 0, 7, 5, false, {Rect{3, 2, 11, 9}}},
+      // Rows repeated by the enlargement start again in each rectangle of the clip.
+      {"clipped to two rectangles", 0, 0, 21, 15, 0, 0, 7, 5, false, {Rect{0, 1, 5, 4}, Rect{4, 3, 20, 12}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const int height = c.top_down ? -kHeight : kHeight;
+    InfoWithColors indexed;
+    indexed.header = header(kWidth, height, 8);
+    for (int i = 0; i < 256; ++i) indexed.colors[i] = entry(i);
+    BITMAPINFOHEADER direct = header(kWidth, height, 32);
+    std::vector<std::uint8_t> indices(8 * kHeight, kPad);
+    std::vector<std::uint8_t> pixels;
+    for (int row = 0; row < kHeight; ++row) {
+      for (int x = 0; x < kWidth; ++x) {
+        const int index = (x * 37 + row * 11 + 5) % 256;
+        indices[static_cast<std::size_t>(row * 8 + x)] = static_cast<std::uint8_t>(index);
+        const RGBQUAD e = entry(index);
+        pixels.insert(pixels.end(), {e.rgbBlue, e.rgbGreen, e.rgbRed, 0});
+      }
+    }
+    Canvas fast(24, 16, kBackground);
+    Canvas general(24, 16, kBackground);
+    for (Canvas* canvas : {&fast, &general}) {
+      if (c.clip.empty()) continue;
+      HRGN region = CreateRectRgn(0, 0, 0, 0);
+      for (const Rect& r : c.clip) {
+        HRGN part = CreateRectRgn(r.left, r.top, r.right, r.bottom);
+        CombineRgn(region, region, part, RGN_OR);
+        DeleteObject(part);
+      }
+      SelectClipRgn(canvas->dc(), region);
+      DeleteObject(region);
+    }
+    StretchDIBits(fast.dc(), c.x, c.y, c.width, c.height, c.source_x, c.source_y, c.source_width, c.source_height,
+                  indices.data(), indexed.info(), DIB_RGB_COLORS, SRCCOPY);
+    StretchDIBits(general.dc(), c.x, c.y, c.width, c.height, c.source_x, c.source_y, c.source_width,
+                  c.source_height, pixels.data(), reinterpret_cast<const BITMAPINFO*>(&direct), DIB_RGB_COLORS,
+                  SRCCOPY);
+    EXPECT_NE(fast.count(kBackground), 24 * 16) << "nothing was drawn";
+    for (int y = 0; y < 16; ++y) EXPECT_EQ(fast.row(y), general.row(y)) << "row " << y;
+  }
+}
+
 // A packed DIB as a resource holds it: header, colour table, rows.
 std::vector<std::uint8_t> packed_dib(int width, int height, int bits, const std::vector<RGBQUAD>& colors,
                                      const std::vector<std::uint8_t>& rows) {

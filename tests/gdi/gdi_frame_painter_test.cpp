@@ -37,11 +37,13 @@ Picture first_picture() {
 
 using Paint = std::function<void(HDC, const RECT&, const Picture&)>;
 
-// Both paints of a case through `paint`, with the case's doings before and between them.
+// Both paints of a case through `paint`, with the case's doings before and between them; with
+// `after`, a third paint of the same frame follows it.
 struct Case {
   const char* name;
   std::function<void(HDC, Picture&)> before;
   std::function<void(HDC, Picture&)> between;
+  std::function<void(HDC, Picture&)> after;
 };
 
 std::vector<std::uint32_t> play(const Case& c, const Paint& paint) {
@@ -59,6 +61,10 @@ std::vector<std::uint32_t> play(const Case& c, const Paint& paint) {
   picture.rows[1 * kWidth + 4] = 251;
   for (int x = 0; x < kWidth; ++x) picture.rows[(kHeight - 1) * kWidth + x] = static_cast<std::uint8_t>(200 + x);
   paint(dc, all, picture);
+  if (c.after) {
+    c.after(dc, picture);
+    paint(dc, all, picture);
+  }
   orv::gdi::destroy_window_dc(dc);
   const auto pixels = surface.pixels();
   return {pixels.begin(), pixels.end()};
@@ -66,15 +72,31 @@ std::vector<std::uint32_t> play(const Case& c, const Paint& paint) {
 
 TEST(FramePainter, ShowsWhatSetDIBitsToDeviceShowsWhateverHappensBetweenPaints) {
   const Case cases[] = {
-      {"nothing between", nullptr, nullptr},
-      {"another drawing over the picture", nullptr, [](HDC dc, Picture&) { PatBlt(dc, 1, 1, 5, 2, BLACKNESS); }},
+      {"nothing between", nullptr, nullptr, nullptr},
+      {"another drawing over the picture", nullptr, [](HDC dc, Picture&) { PatBlt(dc, 1, 1, 5, 2, BLACKNESS); }, nullptr},
       {"other colours for the same indices", nullptr,
        [](HDC, Picture& p) {
          for (auto& c : p.colors) c.rgbGreen = 0x99;
-       }},
+       },
+       nullptr},
       {"the context moved", nullptr,
-       [](HDC dc, Picture&) { orv::gdi::set_window_dc_geometry(dc, POINT{6, 4}, Region(Surface(16, 10).bounds())); }},
+       [](HDC dc, Picture&) { orv::gdi::set_window_dc_geometry(dc, POINT{6, 4}, Region(Surface(16, 10).bounds())); },
+       nullptr},
       {"the first paint clipped to the left half", [](HDC dc, Picture&) { IntersectClipRect(dc, 0, 0, kWidth / 2, kHeight); },
+       [](HDC dc, Picture&) { SelectClipRgn(dc, nullptr); }, nullptr},
+      // Changes the clip kept out are not on the surface, so they must not count as shown.
+      {"the second paint clipped to the left half", nullptr,
+       [](HDC dc, Picture&) { IntersectClipRect(dc, 0, 0, kWidth / 2, kHeight); },
+       [](HDC dc, Picture&) { SelectClipRgn(dc, nullptr); }},
+      {"the second paint clipped to two rectangles, each over a change", nullptr,
+       [](HDC dc, Picture&) {
+         HRGN clip = CreateRectRgn(0, 0, 2, 1);
+         HRGN other = CreateRectRgn(4, 2, kWidth, 3);
+         CombineRgn(clip, clip, other, RGN_OR);
+         SelectClipRgn(dc, clip);
+         DeleteObject(clip);
+         DeleteObject(other);
+       },
        [](HDC dc, Picture&) { SelectClipRgn(dc, nullptr); }},
   };
   const Paint plain = [](HDC dc, const RECT& r, const Picture& p) {

@@ -30,6 +30,9 @@ const BadFile kBadFiles[] = {
      R"("Error Within Midi File" "An error occured within Midi file. This file is corrupt." stop OK*)"},
     {"damaged.bmp", true, "BMxxxxxxxx"sv, R"("File Error" "An error occured reading image file!" stop OK*)"},
     {"damaged.flc", true, "xxxxxxxxxxxxxxxx"sv, R"("Unknown File Format" "This file is not a valid animation file!" stop OK*)"},
+    {"damaged.flm", true, "xxxxxxxxxxxxxxxx"sv, R"("Unknown File Format" "This file is not a valid animation file!" stop OK*)"},
+    {"short.flm", true, "Z&QFLM\x40\x01\xC8\x00"sv,
+     R"("File Error" "An error occured while reading animation file!" stop OK*)"},
 };
 
 TEST(PdeckBadInput, ADroppedFileThatCannotPlayShowsItsEnginesMessageAndTheEmptyPanel) {

@@ -2,6 +2,7 @@
 
 #include <platform/dos_path.h>
 
+#include <cstdlib>
 #include <sstream>
 
 #include "animlib/flic_writer.h"
@@ -153,6 +154,10 @@ bool has_line_with(const std::string& text, const std::string& part) {
     if (line.find(part) != std::string::npos) return true;
   }
   return false;
+}
+
+bool have_tool(const char* tool) {
+  return std::system((std::string("command -v ") + tool + " >/dev/null 2>&1").c_str()) == 0;
 }
 
 std::vector<LoggedMessage> read_midi_log(const std::string& text) {

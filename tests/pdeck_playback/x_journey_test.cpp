@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 #include <platform/gdi_surface.h>
 
-#include <cstdlib>
 #include <cstdio>
 #include <string>
 
@@ -11,8 +10,6 @@
 
 namespace orv::testing::playback {
 namespace {
-
-bool have(const char* tool) { return std::system((std::string("command -v ") + tool + " >/dev/null 2>&1").c_str()) == 0; }
 
 // The LEDs of the upper (row 0) or lower (row 1) time: four digit windows from client x 221,
 // client y 13 or 56, each 13 x 20, with the caption's 20 pixels and the 1-pixel frame above.
@@ -27,10 +24,12 @@ bool same_time(const gdi::Surface& a, const gdi::Surface& b, int left, int top, 
 }
 
 TEST(PdeckOnX, ASongPlaysTheTimeModeChangesAndItEndsInTheLeds) {
-  if (!have("xvfb-run") || !have("xdotool") || !have("import")) GTEST_SKIP() << "xvfb-run, xdotool or import is missing";
+  if (!have_tool("xvfb-run") || !have_tool("xdotool") || !have_tool("import")) {
+    GTEST_SKIP() << "xvfb-run, xdotool or import is missing";
+  }
   TempDir dir;
   const std::string song = dir.write("SONG.MID", song_bytes(4));
-  const ToolRun r = run_command("ASAN_OPTIONS=detect_leaks=0 flock /tmp/orvane-xvfb.lock timeout 240 xvfb-run -a -n 131 -s '-screen 0 1024x768x24' sh '" +
+  const ToolRun r = run_command("ASAN_OPTIONS=detect_leaks=0 flock /tmp/orvane-xvfb.lock timeout 240 xvfb-run -a -n 151 -s '-screen 0 1024x768x24' sh '" +
                                 std::string(ORVANE_PLAYBACK_DRIVER) + "' '" + ORVANE_BIN_DIR + "/pdeck' '" + song + "' '" +
                                 dir.path() + "' 2>&1");
   ASSERT_EQ(r.status, 0) << r.out << dir.read("stderr.txt").value_or("");

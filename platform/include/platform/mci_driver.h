@@ -24,6 +24,10 @@ struct Track {
   bool audio = true;         // false: a data track of a disc, which does not play
 };
 
+// How a play ended: MCI_NOTIFY_SUCCESSFUL at its end, MCI_NOTIFY_FAILURE when the device it
+// sounds through went away.
+using PlayEnded = std::function<void(WPARAM code)>;
+
 // One open device. Calls come one at a time from the service; `ended` callbacks from any thread.
 class Medium {
  public:
@@ -36,9 +40,9 @@ class Medium {
   virtual DWORD mode() = 0;  // MCI_MODE_*
   virtual std::uint64_t position() = 0;
   // Starts playing [from, to) (the service has checked both against the tracks) and returns.
-  // `ended` is called once when the play reaches `to`, from whatever thread sees it, and never
-  // after stop(), seek(), another play() or the destructor has returned.
-  virtual MCIERROR play(std::uint64_t from, std::uint64_t to, std::function<void()> ended) = 0;
+  // `ended` is called once when the play reaches `to` or its output fails, from whatever thread
+  // sees it, and never after stop(), seek(), another play() or the destructor has returned.
+  virtual MCIERROR play(std::uint64_t from, std::uint64_t to, PlayEnded ended) = 0;
   // Stops; the position stays where the play had come to.
   virtual void stop() = 0;
   virtual MCIERROR seek(std::uint64_t to) = 0;

@@ -22,4 +22,9 @@ void set_beep_handler(BeepHandler handler);
 // classes and string tables stay registered. The manual clock fixture calls it around each test.
 void reset_windows_and_timers();
 
+// A device that goes away while it plays, for programs a test runs: ORVANE_DEVICE_LOSS="midi:N"
+// in the environment lets the MIDI log take N messages and "wave:MS" lets the wave capture take
+// MS milliseconds of sound; the next write fails as an unplugged device's does ("No such
+// device"), the call returns MMSYSERR_ERROR and so does every later one on that device.
+
 }  // namespace orv::testing_hooks
