@@ -11,6 +11,7 @@ pid=$!
 trap 'kill $pid 2>/dev/null' EXIT
 
 fail() { echo "play_window_x: $*" >&2; exit 1; }
+. "$(dirname "$0")/../support/x_journey.sh"
 
 # The window's title is the film's lower-cased path.
 win=$(timeout 10 xdotool search --sync --onlyvisible --name "$(basename "$film" | tr 'A-Z' 'a-z')" | head -1)
@@ -24,10 +25,6 @@ import -window root "$out/paused1.png" || fail "no screenshot"
 sleep 0.7
 import -window root "$out/paused2.png" || fail "no screenshot"
 xdotool key Escape
-i=0
-while kill -0 $pid 2>/dev/null; do
-  i=$((i + 1)); [ $i -le 200 ] || fail "Escape did not close the play window"
-  sleep 0.05
-done
+await_exit $pid 200 "Escape did not close the play window"
 trap - EXIT
 wait $pid

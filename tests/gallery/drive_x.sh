@@ -13,6 +13,7 @@ pid=$!
 trap 'kill $pid 2>/dev/null' EXIT
 
 fail() { echo "drive_x: $*" >&2; exit 1; }
+. "$(dirname "$0")/../support/x_journey.sh"
 # Every step waits for what the gallery reports or xdotool sees, never for a time; the bound (in
 # polls of 50 ms) only ends a run that went wrong, and is wide for the sanitizer builds.
 polls=1200
@@ -78,11 +79,7 @@ done
 click_in "$main" "$(at menu:File)"
 wait_for '^popup: File'
 click_in "$main" "$(at item:Exit)"
-i=0
-while kill -0 $pid 2>/dev/null; do
-  i=$((i + 1)); [ $i -le $polls ] || fail "the gallery did not close"
-  sleep 0.05
-done
+await_exit $pid $polls "the gallery did not close"
 wait $pid || fail "the gallery failed"
 
 # SIGTERM ends a gallery within a second (20 polls of 50 ms).
@@ -94,10 +91,6 @@ until grep -q '^ready:' "$out/term-events.txt"; do
   sleep 0.05
 done
 kill -TERM $pid
-i=0
-while kill -0 $pid 2>/dev/null; do
-  i=$((i + 1)); [ $i -le 20 ] || fail "the gallery was still running a second after SIGTERM"
-  sleep 0.05
-done
+await_exit $pid 20 "the gallery was still running a second after SIGTERM"
 trap - EXIT
 wait $pid || fail "the gallery failed after SIGTERM"

@@ -17,6 +17,7 @@ pid=$!
 trap 'kill $pid 2>/dev/null' EXIT
 
 fail() { echo "drive_x: $*" >&2; exit 1; }
+. "$(dirname "$0")/../support/x_journey.sh"
 # The bound (in polls of 50 ms) only ends a run that went wrong; wide for the sanitizer builds.
 polls=1200
 
@@ -33,10 +34,6 @@ until import -window root -crop $pane +repage "$out/pane.png" 2>/dev/null &&
 done
 import -window root "$out/screen.png"
 xdotool key Escape
-i=0
-while kill -0 $pid 2>/dev/null; do
-  i=$((i + 1)); [ $i -le $polls ] || fail "pdtool did not end when the viewer closed"
-  sleep 0.05
-done
+await_exit $pid $polls "pdtool did not end when the viewer closed"
 trap - EXIT
 wait $pid

@@ -10,6 +10,7 @@ pid=$!
 trap 'kill $pid 2>/dev/null' EXIT
 
 fail() { echo "show_window_x: $*" >&2; exit 1; }
+. "$(dirname "$0")/../support/x_journey.sh"
 
 # The window's title is the picture's path.
 win=$(timeout 10 xdotool search --sync --onlyvisible --name "$(basename "$picture")" | head -1)
@@ -25,10 +26,6 @@ import -window root "$out/screen.png" || fail "no screenshot"
 xdotool getwindowgeometry "$win" >"$out/geometry.txt"
 # Into the client area (below the caption), where the keys go to the picture window.
 xdotool mousemove --sync --window "$win" 40 60 key Escape
-i=0
-while kill -0 $pid 2>/dev/null; do
-  i=$((i + 1)); [ $i -le 200 ] || fail "Escape did not close the picture window"
-  sleep 0.05
-done
+await_exit $pid 200 "Escape did not close the picture window"
 trap - EXIT
 wait $pid

@@ -10,6 +10,7 @@ pid=$!
 trap 'kill $pid 2>/dev/null' EXIT
 
 fail() { echo "drive_x: $*" >&2; cat "$out/stderr.txt" >&2; exit 1; }
+. "$(dirname "$0")/../support/x_journey.sh"
 window() { timeout 60 xdotool search --sync --onlyvisible --name "^$1\$" | head -1; }
 # Clicks at a point of the window with that caption.
 click() {
@@ -28,10 +29,6 @@ click 'Setup Directories' 113 193
 click 'Setup Group' 65 229
 if command -v import >/dev/null 2>&1; then import -window root "$out/final.png" 2>/dev/null; fi
 click 'Setup Done' 197 246
-i=0
-while kill -0 $pid 2>/dev/null; do
-  i=$((i + 1)); [ $i -le 1200 ] || fail "install did not end"
-  sleep 0.05
-done
+await_exit $pid 1200 "install did not end"
 trap - EXIT
 wait $pid

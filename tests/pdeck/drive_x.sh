@@ -9,6 +9,7 @@ pid=$!
 trap 'kill $pid 2>/dev/null' EXIT
 
 fail() { echo "drive_x: $*" >&2; exit 1; }
+. "$(dirname "$0")/../support/x_journey.sh"
 window() { timeout 60 xdotool search --sync --onlyvisible --name "$1" | head -1; }
 
 polls=1200
@@ -35,10 +36,6 @@ if command -v import >/dev/null 2>&1; then import -window root "$out/about.png" 
 xdotool mousemove --sync --window "$about" 20 20 key Escape
 wait_until '[ -z "$(xdotool search --onlyvisible --name "About Orvane PlayDeck" 2>/dev/null)" ]'
 xdotool mousemove --sync --window "$main" 100 60 key alt+x
-i=0
-while kill -0 $pid 2>/dev/null; do
-  i=$((i + 1)); [ $i -le $polls ] || fail "pdeck did not end"
-  sleep 0.05
-done
+await_exit $pid $polls "pdeck did not end"
 trap - EXIT
 wait $pid

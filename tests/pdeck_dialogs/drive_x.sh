@@ -10,6 +10,7 @@ pid=$!
 trap 'kill $pid 2>/dev/null' EXIT
 
 fail() { echo "drive_x: $*" >&2; exit 1; }
+. "$(dirname "$0")/../support/x_journey.sh"
 window() { timeout 60 xdotool search --sync --onlyvisible --name "$1" | head -1; }
 gone() {
   i=0
@@ -38,10 +39,6 @@ click 838 233                       # OK
 gone 'Edit Program'
 click 100 60
 xdotool key alt+x
-i=0
-while kill -0 $pid 2>/dev/null; do
-  i=$((i + 1)); [ $i -le 1200 ] || fail "pdeck did not end"
-  sleep 0.05
-done
+await_exit $pid 1200 "pdeck did not end"
 trap - EXIT
 wait $pid

@@ -15,6 +15,7 @@ pid=$!
 trap 'kill $pid 2>/dev/null' EXIT
 
 fail() { echo "drive_film_x: $*" >&2; exit 1; }
+. "$(dirname "$0")/../support/x_journey.sh"
 find_window() { timeout 60 xdotool search --sync --onlyvisible --name "$1" | head -1; }
 shot() { import -window "$1" "$out/$2" || fail "no screenshot $2"; }
 # moves WINDOW NAME W H: shots of WINDOW as NAME-1.png and NAME-2.png; the second is taken again until it differs from
@@ -60,10 +61,6 @@ player=$(find_window "\\\\$(basename "$film")\$")
 xdotool mousemove --sync --window "$main" 100 60 key F5
 moves "$player" film 320 200
 xdotool mousemove --sync --window "$main" 100 60 key alt+x
-i=0
-while kill -0 $pid 2>/dev/null; do
-  i=$((i + 1)); [ $i -le 400 ] || fail "pdeck did not end"
-  sleep 0.05
-done
+await_exit $pid 400 "pdeck did not end"
 trap - EXIT
 wait $pid

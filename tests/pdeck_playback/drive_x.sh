@@ -12,6 +12,7 @@ pid=$!
 trap 'kill $pid 2>/dev/null' EXIT
 
 fail() { echo "drive_x: $*" >&2; exit 1; }
+. "$(dirname "$0")/../support/x_journey.sh"
 shot() { import -window root "$out/$1" || fail "no screenshot $1"; }
 
 main=$(timeout 60 xdotool search --sync --onlyvisible --name "$(basename "$song")" | head -1)
@@ -30,10 +31,6 @@ shot mode.png
 sleep 3
 shot ended.png
 xdotool key alt+x
-i=0
-while kill -0 $pid 2>/dev/null; do
-  i=$((i + 1)); [ $i -le 400 ] || fail "pdeck did not end"
-  sleep 0.05
-done
+await_exit $pid 400 "pdeck did not end"
 trap - EXIT
 wait $pid
