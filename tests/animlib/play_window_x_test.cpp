@@ -12,8 +12,6 @@
 namespace orv::testing::film {
 namespace {
 
-bool have(const std::string& program) { return run_command("command -v " + program + " >/dev/null 2>&1").status == 0; }
-
 // True when one of the film's frames appears whole somewhere on `screen`.
 bool shows_a_frame(const gdi::Surface& screen, const std::vector<Image>& frames) {
   for (const Image& frame : frames) {
@@ -43,7 +41,7 @@ bool same(const gdi::Surface& a, const gdi::Surface& b) {
 class PlayWindowOnX : public PlayWindowTest {};
 
 TEST_F(PlayWindowOnX, TheFilmPlaysSpacePausesAndEscapeCloses) {
-  if (!have("xvfb-run") || !have("xdotool") || !have("import")) {
+  if (!have_program("xvfb-run") || !have_program("xdotool") || !have_program("import")) {
     GTEST_SKIP() << "xvfb-run, xdotool or ImageMagick's import is not installed";
   }
   // Frames of 60 ms for 3.6 s, looped: it is still playing when the screenshots are taken.

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "support/pdtool_runner.h"
 #include "support/temp_dir.h"
 
 namespace orv::testing {
@@ -66,8 +67,6 @@ std::vector<std::string> events(const std::vector<std::string>& lines) {
   }
   return out;
 }
-
-bool have(const char* program) { return run(std::string("command -v ") + program + " >/dev/null 2>&1").status == 0; }
 
 // The main window opens at this screen point.
 constexpr POINT kMainOrigin{16, 16};
@@ -140,7 +139,7 @@ TEST(GalleryHeadless, RejectsUnknownOptions) {
 
 TEST(GalleryOnX, DrivenByXdotoolAndSeenInTheXServersPicture) {
   if (!ORVANE_TEST_HAS_SDL2) GTEST_SKIP() << "this build has no SDL2 backend";
-  if (!have("xvfb-run") || !have("xdotool") || !have("import") || !have("convert")) {
+  if (!have_program("xvfb-run") || !have_program("xdotool") || !have_program("import") || !have_program("convert")) {
     GTEST_SKIP() << "xvfb-run, xdotool or ImageMagick is not installed";
   }
   if (std::string(ORVANE_WM_CLOSE).empty()) GTEST_SKIP() << "this build has no Xlib for wm_close";

@@ -33,13 +33,9 @@ TEST(PdtoolHelp, ShowsAFileInTheViewerAndWritesItsPicture) {
   EXPECT_EQ(run_pdtool("help '" + file + "' --context 3 --search x").status, 2);
 }
 
-bool have(const char* program) {
-  return orv::testing::run_command(std::string("command -v ") + program + " >/dev/null 2>&1").status == 0;
-}
-
 TEST(PdtoolHelpOnX, TabAndEnterFollowAJumpAndEscapeEndsPdtool) {
   if (!ORVANE_TEST_HAS_SDL2) GTEST_SKIP() << "this build has no SDL2 backend";
-  if (!have("xvfb-run") || !have("xdotool") || !have("import")) GTEST_SKIP() << "xvfb-run, xdotool or import missing";
+  if (!orv::testing::have_program("xvfb-run") || !orv::testing::have_program("xdotool") || !orv::testing::have_program("import")) GTEST_SKIP() << "xvfb-run, xdotool or import missing";
   orv::testing::TempDir dir;
   const std::string file = dir.write("deck.hlp",
                                      ".title Deck Help\n.contents 1\n.topic 1 Contents\n= What is here\n"

@@ -10,10 +10,6 @@
 namespace orv::imglib::test {
 namespace {
 
-bool have(const std::string& program) {
-  return orv::testing::run_command("command -v " + program + " >/dev/null 2>&1").status == 0;
-}
-
 // The top-left corner of the first place where `picture` appears whole on `screen`.
 std::optional<POINT> find(const gdi::Surface& screen, const Image& picture) {
   for (int y = 0; y + picture.height <= screen.height(); ++y) {
@@ -30,7 +26,7 @@ std::optional<POINT> find(const gdi::Surface& screen, const Image& picture) {
 }
 
 TEST(ShowWindowOnX, APalettePictureShowsFittedAndEscapeClosesIt) {
-  if (!have("xvfb-run") || !have("xdotool") || !have("import")) {
+  if (!orv::testing::have_program("xvfb-run") || !orv::testing::have_program("xdotool") || !orv::testing::have_program("import")) {
     GTEST_SKIP() << "xvfb-run, xdotool or ImageMagick's import is not installed";
   }
   orv::testing::TempDir dir;

@@ -104,7 +104,7 @@ TEST_F(InstallFromDist, EveryFileArrivesAndTheGroupIsOnTheDesktop) {
   EXPECT_TRUE(has_line_with(all, "Exec=xdg-open \"" + target + "/README.md\"")) << all;
   EXPECT_TRUE(has_line_with(all, "Name=PDECK")) << all;
   EXPECT_TRUE(has_line_with(all, "/pdtool.1"));
-  if (have("desktop-file-validate")) {
+  if (have_program("desktop-file-validate")) {
     std::string command = "desktop-file-validate";
     for (const std::string& e : entries) command += " '" + e + "'";
     const ToolRun valid = run_command(command + " 2>&1");
@@ -313,7 +313,7 @@ TEST_F(InstallScriptSession, AHostileScriptWritesNothingOutsideTheChosenFolders)
 // ---- a real X server
 
 TEST(InstallOnX, ASmallInstallationClickedThrough) {
-  if (!have("xvfb-run") || !have("xdotool")) GTEST_SKIP() << "xvfb-run or xdotool is not installed";
+  if (!have_program("xvfb-run") || !have_program("xdotool")) GTEST_SKIP() << "xvfb-run or xdotool is not installed";
   TempDir dir;
   dir.write("DISK1/disk1.id", "X DISK 1");
   dir.write("DISK1/NOTE.TXT", "a note");

@@ -11,8 +11,6 @@
 namespace orv::testing {
 namespace {
 
-bool have(const char* tool) { return std::system((std::string("command -v ") + tool + " >/dev/null 2>&1").c_str()) == 0; }
-
 TEST(PdeckInstall, InstalledSuiteRunsAndTheDesktopEntryValidates) {
   TempDir dir;
   const std::string prefix = dir.make_dir("prefix");
@@ -29,11 +27,11 @@ TEST(PdeckInstall, InstalledSuiteRunsAndTheDesktopEntryValidates) {
   const std::string entry = dir.read("prefix/share/applications/orvane-pdeck.desktop").value_or("");
   EXPECT_NE(entry.find("Exec=\"" + prefix + "/bin/pdeck\" %f"), std::string::npos) << entry;
   EXPECT_NE(entry.find("video/x-orvane-flm;"), std::string::npos) << entry;
-  if (have("desktop-file-validate")) {
+  if (have_program("desktop-file-validate")) {
     const ToolRun valid = run_command("desktop-file-validate '" + prefix + "/share/applications/orvane-pdeck.desktop' 2>&1");
     EXPECT_EQ(valid.status, 0) << valid.out;
   }
-  if (have("update-mime-database")) {
+  if (have_program("update-mime-database")) {
     const ToolRun mime = run_command("update-mime-database '" + prefix + "/share/mime' 2>&1");
     EXPECT_EQ(mime.status, 0) << mime.out;
     EXPECT_TRUE(std::filesystem::exists(prefix + "/share/mime/video/x-orvane-flm.xml")) << mime.out;

@@ -16,8 +16,6 @@ namespace {
 
 const std::string kPdeck = std::string(ORVANE_BIN_DIR) + "/pdeck";
 
-bool have(const char* tool) { return std::system((std::string("command -v ") + tool + " >/dev/null 2>&1").c_str()) == 0; }
-
 bool has_line_with(const std::string& text, const std::string& part) {
   std::istringstream in(text);
   for (std::string line; std::getline(in, line);) {
@@ -57,7 +55,7 @@ TEST(PdeckSession, StartPopupAboutAndEndHeadless) {
 }
 
 TEST(PdeckOnX, RightClickPopupAboutAndPowerDrivenByXdotool) {
-  if (!have("xvfb-run") || !have("xdotool")) GTEST_SKIP() << "xvfb-run or xdotool is not installed";
+  if (!have_program("xvfb-run") || !have_program("xdotool")) GTEST_SKIP() << "xvfb-run or xdotool is not installed";
   TempDir dir;
   const ToolRun r = run_command("ASAN_OPTIONS=detect_leaks=0 flock /tmp/orvane-xvfb.lock timeout 240 xvfb-run -a -n 130 -s '-screen 0 1024x768x24' sh '" +
                                 std::string(ORVANE_PDECK_DRIVER) + "' '" + kPdeck + "' '" + dir.path() + "' 2>&1");

@@ -156,10 +156,6 @@ bool has_line_with(const std::string& text, const std::string& part) {
   return false;
 }
 
-bool have_tool(const char* tool) {
-  return std::system((std::string("command -v ") + tool + " >/dev/null 2>&1").c_str()) == 0;
-}
-
 std::vector<LoggedMessage> read_midi_log(const std::string& text) {
   std::vector<LoggedMessage> log;
   std::istringstream in(text);

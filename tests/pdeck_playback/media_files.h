@@ -35,8 +35,6 @@ ToolRun run_pdeck(const TempDir& dir, const std::string& script, const std::stri
 // The twelve LEDs of a window tree as "mm:ss tt|mm:ss cc": a blank LED as ' ', a dash as '-'.
 std::string panel(const std::string& tree);
 bool has_line_with(const std::string& text, const std::string& part);
-// The shell finds `tool`.
-bool have_tool(const char* tool);
 // The lines of a MIDI log as (milliseconds, bytes).
 struct LoggedMessage {
   double ms = 0;

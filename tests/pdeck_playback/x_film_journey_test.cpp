@@ -32,7 +32,7 @@ Change change(const gdi::Surface& a, const gdi::Surface& b) {
 }
 
 TEST(PdeckOnX, TheAboutFilmMovesAndAFilmPlaysInItsWindowAfterF5) {
-  if (!have_tool("xvfb-run") || !have_tool("xdotool") || !have_tool("import") || !have_tool("compare")) {
+  if (!have_program("xvfb-run") || !have_program("xdotool") || !have_program("import") || !have_program("compare")) {
     GTEST_SKIP() << "xvfb-run, xdotool or ImageMagick is missing";
   }
   TempDir dir;

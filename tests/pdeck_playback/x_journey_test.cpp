@@ -24,7 +24,7 @@ bool same_time(const gdi::Surface& a, const gdi::Surface& b, int left, int top, 
 }
 
 TEST(PdeckOnX, ASongPlaysTheTimeModeChangesAndItEndsInTheLeds) {
-  if (!have_tool("xvfb-run") || !have_tool("xdotool") || !have_tool("import")) {
+  if (!have_program("xvfb-run") || !have_program("xdotool") || !have_program("import")) {
     GTEST_SKIP() << "xvfb-run, xdotool or import is missing";
   }
   TempDir dir;

@@ -16,8 +16,6 @@ using orv::testing::ToolRun;
 
 const std::string kShare = ORVANE_SHARE_DIR;
 
-bool have(const std::string& program) { return run_command("command -v " + program + " >/dev/null").status == 0; }
-
 // The words bash offers for `line` (the word under the cursor is the last, possibly empty).
 std::set<std::string> completions(const std::string& line, const std::string& folder = ".") {
   std::istringstream in(line);
@@ -45,7 +43,7 @@ std::set<std::string> global_spellings() {
 }
 
 TEST(PdtoolDocs, TheManPageRendersWithEveryCommandAndOption) {
-  if (!have("man")) GTEST_SKIP() << "man is not installed";
+  if (!orv::testing::have_program("man")) GTEST_SKIP() << "man is not installed";
   const std::string page = kShare + "/man/man1/pdtool.1";
   const ToolRun warnings = run_command("MANWIDTH=200 man --warnings -l '" + page + "' 2>&1 >/dev/null");
   EXPECT_EQ(warnings.out, "");
@@ -66,7 +64,7 @@ TEST(PdtoolDocs, TheManPageRendersWithEveryCommandAndOption) {
 }
 
 TEST(PdtoolDocs, CompletionOffersTheCommandsThenEachCommandsOptions) {
-  if (!have("bash")) GTEST_SKIP() << "bash is not installed";
+  if (!orv::testing::have_program("bash")) GTEST_SKIP() << "bash is not installed";
   std::set<std::string> groups = global_spellings();
   for (const pdtool::Command* command : pdtool::command_list()) groups.emplace(command->group);
   EXPECT_EQ(completions(""), groups);

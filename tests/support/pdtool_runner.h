@@ -38,6 +38,11 @@ inline ToolRun run_command(const std::string& command) {
   return run;
 }
 
+// Whether `program` is on the PATH: tests that need a tool the machine lacks skip.
+inline bool have_program(const std::string& program) {
+  return run_command("command -v '" + program + "' >/dev/null 2>&1").status == 0;
+}
+
 // `arguments` is shell text, so callers quote paths that may hold spaces.
 inline ToolRun run_pdtool(const std::string& arguments) {
   return run_command(std::string(ORVANE_BIN_DIR) + "/pdtool " + arguments + " 2>&1");

@@ -50,7 +50,7 @@ TEST(SzddCompress, RoundTripsThroughTheExpander) {
 }
 
 TEST(SzddCompress, MsexpandAgreesAndTheRatioIsThePeers) {
-  if (!orv::testing::have_tool("mscompress") || !orv::testing::have_tool("msexpand")) {
+  if (!orv::testing::have_program("mscompress") || !orv::testing::have_program("msexpand")) {
     GTEST_SKIP() << "mscompress is not installed";
   }
   orv::testing::TempDir dir;

@@ -11,7 +11,7 @@ namespace {
 using orv::testing::run_pdtool;
 
 TEST(PdtoolExpand, ExpandsWhatMscompressWrites) {
-  if (!orv::testing::have_tool("mscompress") || !orv::testing::have_tool("msexpand")) {
+  if (!orv::testing::have_program("mscompress") || !orv::testing::have_program("msexpand")) {
     GTEST_SKIP() << "mscompress is not installed";
   }
   orv::testing::TempDir dir;

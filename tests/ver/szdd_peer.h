@@ -10,13 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "support/pdtool_runner.h"
 #include "support/temp_dir.h"
 
 namespace orv::testing {
-
-inline bool have_tool(const char* name) {
-  return std::system(("command -v " + std::string(name) + " >/dev/null 2>&1").c_str()) == 0;
-}
 
 inline std::vector<std::uint8_t> file_bytes(const std::string& path) {
   std::ifstream in(path, std::ios::binary);

@@ -73,7 +73,7 @@ TEST(SzddExpand, MalformedFilesGiveTheirError) {
 }
 
 TEST(SzddExpand, ExpandsWhatMscompressWrites) {
-  if (!orv::testing::have_tool("mscompress")) GTEST_SKIP() << "mscompress is not installed";
+  if (!orv::testing::have_program("mscompress")) GTEST_SKIP() << "mscompress is not installed";
   orv::testing::TempDir dir;
   for (const auto& row : orv::testing::peer_cases()) {
     const auto compressed = orv::testing::mscompress(dir, row.name, row.content);

@@ -43,7 +43,7 @@ class VerInstallTest : public orv::testing::KernelTest {
 };
 
 TEST_F(VerInstallTest, ExpandsMscompressOutputByteForByte) {
-  if (!orv::testing::have_tool("mscompress")) GTEST_SKIP() << "mscompress is not installed";
+  if (!orv::testing::have_program("mscompress")) GTEST_SKIP() << "mscompress is not installed";
   orv::testing::TempDir work;
   for (const auto& row : orv::testing::peer_cases()) {
     const auto compressed = orv::testing::mscompress(work, row.name, row.content);
