@@ -14,6 +14,8 @@ namespace {
 
 using orv::dialogs::ControlTemplate;
 using orv::dialogs::DialogTemplate;
+using orv::dialogs::modal_dialog;
+using orv::dialogs::visible_control;
 
 const orv::resources::StringEntry kStrings[] = {
     {50, "&Ok"},
@@ -53,26 +55,21 @@ const orv::resources::StringEntry kStrings[] = {
     {407, "%i selected files need %li KByte"},
 };
 
-constexpr DWORD kDialogStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME;
-
-ControlTemplate control(const char* cls, std::string text, int id, int x, int y, int cx, int cy, DWORD style) {
-  return ControlTemplate{cls, std::move(text), id, x, y, cx, cy, WS_VISIBLE | style, 0};
-}
 ControlTemplate label(std::string text, int x, int y, int cx, int id = -1, int cy = 8) {
-  return control("STATIC", std::move(text), id, x, y, cx, cy, SS_LEFT);
+  return visible_control("STATIC", std::move(text), id, x, y, cx, cy, SS_LEFT);
 }
 ControlTemplate button(int id, std::string text, int x, int y, int cx = 44, bool is_default = false) {
-  return control("BUTTON", std::move(text), id, x, y, cx, 14, (is_default ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON) | WS_TABSTOP);
+  return visible_control("BUTTON", std::move(text), id, x, y, cx, 14, (is_default ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON) | WS_TABSTOP);
 }
 // An owner-drawn button whose text is the number of the icon it shows.
 ControlTemplate icon(int number, int x = 6, int y = 6, int id = 102) {
-  return control("BUTTON", std::to_string(number), id, x, y, 16, 16, BS_OWNERDRAW);
+  return visible_control("BUTTON", std::to_string(number), id, x, y, 16, 16, BS_OWNERDRAW);
 }
 ControlTemplate group_box(std::string text, int id, int x, int y, int cx, int cy) {
-  return control("BUTTON", std::move(text), id, x, y, cx, cy, BS_GROUPBOX);
+  return visible_control("BUTTON", std::move(text), id, x, y, cx, cy, BS_GROUPBOX);
 }
 ControlTemplate edit(int id, int x, int y, int cx, DWORD extra = 0) {
-  return control("EDIT", "", id, x, y, cx, 12, ES_LEFT | ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP | extra);
+  return visible_control("EDIT", "", id, x, y, cx, 12, ES_LEFT | ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP | extra);
 }
 // OK, Abort and Help in a row at `y`.
 void add_buttons(DialogTemplate& d, int y) {
@@ -81,17 +78,8 @@ void add_buttons(DialogTemplate& d, int y) {
   d.controls.push_back(button(9, "&Help", d.cx / 2 + 29, y));
 }
 
-DialogTemplate dialog(std::string caption, int cx, int cy) {
-  DialogTemplate d;
-  d.style = kDialogStyle;
-  d.cx = cx;
-  d.cy = cy;
-  d.caption = std::move(caption);
-  return d;
-}
-
 DialogTemplate message_dialog(bool with_folder) {
-  DialogTemplate d = dialog("", 172, with_folder ? 138 : 124);
+  DialogTemplate d = modal_dialog("", 172, with_folder ? 138 : 124);
   d.controls = {label("", 23, 5, 144, 101, with_folder ? 70 : 86), icon(1, 3, 6)};
   if (with_folder) {
     d.controls.push_back(label("Disk &folder:", 23, 78, 144));
@@ -101,7 +89,7 @@ DialogTemplate message_dialog(bool with_folder) {
 }
 
 DialogTemplate progress_dialog() {
-  DialogTemplate d = dialog("Installing...", 200, 124);
+  DialogTemplate d = modal_dialog("Installing...", 200, 124);
   d.controls = {
       label("", 6, 4, 188, 101, 24),
       label("Installing:", 6, 30, 44),
@@ -109,28 +97,28 @@ DialogTemplate progress_dialog() {
       label("", 6, 40, 188, 108),
       label("", 6, 50, 188, 109),
       label("", 6, 62, 90, 103),
-      control("BUTTON", "", 105, 6, 71, 145, 10, BS_OWNERDRAW),
+      visible_control("BUTTON", "", 105, 6, 71, 145, 10, BS_OWNERDRAW),
       label("", 6, 84, 90, 104),
-      control("BUTTON", "", 106, 6, 93, 145, 10, BS_OWNERDRAW),
+      visible_control("BUTTON", "", 106, 6, 93, 145, 10, BS_OWNERDRAW),
       button(IDCANCEL, "&Abort", 78, 106),
   };
   return d;
 }
 
 DialogTemplate group_dialog() {
-  DialogTemplate d = dialog("", 157, 116);
+  DialogTemplate d = modal_dialog("", 157, 116);
   d.controls = {
       icon(7, 6, 6, 103),
       label("", 28, 6, 123, 102, 40),
       label("&Group name:", 6, 50, 145),
-      control("COMBOBOX", "", 101, 6, 60, 145, 60, CBS_DROPDOWN | CBS_AUTOHSCROLL | WS_VSCROLL | WS_TABSTOP),
+      visible_control("COMBOBOX", "", 101, 6, 60, 145, 60, CBS_DROPDOWN | CBS_AUTOHSCROLL | WS_VSCROLL | WS_TABSTOP),
   };
   add_buttons(d, 96);
   return d;
 }
 
 DialogTemplate directories_dialog() {
-  DialogTemplate d = dialog("", 200, 96);
+  DialogTemplate d = modal_dialog("", 200, 96);
   d.controls = {
       icon(1, 6, 6, 11),
       label("", 28, 6, 166, 101, 24),
@@ -143,14 +131,14 @@ DialogTemplate directories_dialog() {
 }
 
 DialogTemplate install_groups_dialog() {
-  DialogTemplate d = dialog("", 200, 100);
+  DialogTemplate d = modal_dialog("", 200, 100);
   d.controls = {
       icon(1, 6, 6, 11),
       label("", 28, 6, 166, 101, 24),
       group_box("Selection:", -1, 4, 32, 192, 22),
       label("", 10, 42, 180, 102),
       group_box("&Install:", 103, 4, 58, 192, 22),
-      control("BUTTON", "", 104, 10, 67, 130, 10, BS_3STATE | WS_TABSTOP),
+      visible_control("BUTTON", "", 104, 10, 67, 130, 10, BS_3STATE | WS_TABSTOP),
       button(105, "Files...", 146, 65, 44),
   };
   add_buttons(d, 84);
@@ -158,18 +146,18 @@ DialogTemplate install_groups_dialog() {
 }
 
 DialogTemplate file_selection_dialog() {
-  DialogTemplate d = dialog("", 236, 150);
+  DialogTemplate d = modal_dialog("", 236, 150);
   d.controls = {
       icon(1, 6, 6, 12),
       label("", 28, 6, 202, 101, 24),
       label("&Files:", 6, 34, 80),
-      control("LISTBOX", "", 102, 6, 44, 80, 60, LBS_NOTIFY | WS_BORDER | WS_VSCROLL | WS_TABSTOP),
+      visible_control("LISTBOX", "", 102, 6, 44, 80, 60, LBS_NOTIFY | WS_BORDER | WS_VSCROLL | WS_TABSTOP),
       button(103, "A&dd -->", 92, 44, 52),
       button(104, "Add a&ll -->", 92, 60, 52),
       button(105, "<-- &Remove", 92, 76, 52),
       button(106, "<-- Remove all", 92, 92, 52),
       label("&Install files:", 150, 34, 80),
-      control("LISTBOX", "", 107, 150, 44, 80, 60, LBS_NOTIFY | WS_BORDER | WS_VSCROLL | WS_TABSTOP),
+      visible_control("LISTBOX", "", 107, 150, 44, 80, 60, LBS_NOTIFY | WS_BORDER | WS_VSCROLL | WS_TABSTOP),
       label("Current file:", 6, 108, 60),
       label("", 6, 118, 110, 109),
       label("", 6, 126, 110, 110),
@@ -182,17 +170,17 @@ DialogTemplate file_selection_dialog() {
 }
 
 DialogTemplate overwrite_dialog() {
-  DialogTemplate d = dialog("File Exists", 220, 150);
+  DialogTemplate d = modal_dialog("File Exists", 220, 150);
   d.controls = {
       icon(4, 6, 6, 12),
       label("This file allready exists. Do you want to overwrite?", 28, 6, 186, -1, 16),
       label("", 28, 24, 186, 101),
       label("New:", 28, 36, 30), label("", 60, 36, 50, 102), label("", 112, 36, 50, 103), label("", 164, 36, 40, 104),
       label("Old:", 28, 46, 30), label("", 60, 46, 50, 105), label("", 112, 46, 50, 106), label("", 164, 46, 40, 107),
-      control("BUTTON", "Over&write", 108, 28, 62, 186, 10, BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP),
-      control("BUTTON", "Overwrite with &newer file only", 109, 28, 74, 186, 10, BS_AUTORADIOBUTTON),
-      control("BUTTON", "&Skip file", 110, 28, 86, 186, 10, BS_AUTORADIOBUTTON),
-      control("BUTTON", "Repeat for a&ll later files", 111, 28, 104, 186, 10, BS_AUTOCHECKBOX | WS_GROUP | WS_TABSTOP),
+      visible_control("BUTTON", "Over&write", 108, 28, 62, 186, 10, BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP),
+      visible_control("BUTTON", "Overwrite with &newer file only", 109, 28, 74, 186, 10, BS_AUTORADIOBUTTON),
+      visible_control("BUTTON", "&Skip file", 110, 28, 86, 186, 10, BS_AUTORADIOBUTTON),
+      visible_control("BUTTON", "Repeat for a&ll later files", 111, 28, 104, 186, 10, BS_AUTOCHECKBOX | WS_GROUP | WS_TABSTOP),
   };
   add_buttons(d, 128);
   return d;

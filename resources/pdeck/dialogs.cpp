@@ -12,41 +12,28 @@ namespace {
 
 using orv::dialogs::ControlTemplate;
 using orv::dialogs::DialogTemplate;
+using orv::dialogs::modal_dialog;
+using orv::dialogs::visible_control;
 
-constexpr DWORD kDialogStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME;
-
-ControlTemplate control(const char* cls, std::string text, int id, int x, int y, int cx, int cy, DWORD style) {
-  return ControlTemplate{cls, std::move(text), id, x, y, cx, cy, WS_VISIBLE | style, 0};
-}
 ControlTemplate label(std::string text, int x, int y, int cx, int cy = 8, int id = -1) {
-  return control(STATIC_CLASS, std::move(text), id, x, y, cx, cy, SS_LEFT);
+  return visible_control(STATIC_CLASS, std::move(text), id, x, y, cx, cy, SS_LEFT);
 }
 ControlTemplate check(std::string text, int id, int x, int y, int cx) {
-  return control(CHECK_CLASS, std::move(text), id, x, y, cx, 10, BS_AUTOCHECKBOX | WS_TABSTOP);
+  return visible_control(CHECK_CLASS, std::move(text), id, x, y, cx, 10, BS_AUTOCHECKBOX | WS_TABSTOP);
 }
 ControlTemplate radio(std::string text, int id, int x, int y, int cx, bool first) {
-  return control(RADIO_CLASS, std::move(text), id, x, y, cx, 10,
+  return visible_control(RADIO_CLASS, std::move(text), id, x, y, cx, 10,
                  BS_AUTORADIOBUTTON | WS_TABSTOP | (first ? WS_GROUP : 0));
 }
 ControlTemplate button(int id, int x, int y, std::string text = {}, bool is_default = false) {
-  return control(BUTTON_CLASS, std::move(text), id, x, y, 32, 20,
+  return visible_control(BUTTON_CLASS, std::move(text), id, x, y, 32, 20,
                  (is_default ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON) | WS_TABSTOP);
 }
 ControlTemplate shade(int x, int y, int cx, int cy, DWORD style = BSS_GROUP, int id = -1) {
-  return control(SHADE_CLASS, "", id, x, y, cx, cy, style);
+  return visible_control(SHADE_CLASS, "", id, x, y, cx, cy, style);
 }
 ControlTemplate number_field(int id, int x, int y, int cx) {
-  return control("EDIT", "", id, x, y, cx, 12, ES_LEFT | ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP);
-}
-
-DialogTemplate dialog(std::string caption, int cx, int cy) {
-  DialogTemplate d;
-  d.style = kDialogStyle;
-  d.cx = cx;
-  d.cy = cy;
-  d.caption = std::move(caption);
-  d.class_name = BORDLGCLASS;
-  return d;
+  return visible_control("EDIT", "", id, x, y, cx, 12, ES_LEFT | ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP);
 }
 
 // OK, Cancel and Help down the right edge, behind a vertical line.
@@ -58,7 +45,7 @@ void add_button_column(DialogTemplate& d, int x) {
 }
 
 DialogTemplate desktop_dialog() {
-  DialogTemplate d = dialog("PlayDeck Settings", 236, 150);
+  DialogTemplate d = modal_dialog("PlayDeck Settings", 236, 150, BORDLGCLASS);
   d.controls = {
       shade(4, 4, 186, 30),
       check("&Autosave desktop", 101, 10, 9, 170),
@@ -80,7 +67,7 @@ DialogTemplate desktop_dialog() {
 }
 
 DialogTemplate wavetable_dialog() {
-  DialogTemplate d = dialog("Wavetable- Synthesis Parameters", 236, 136);
+  DialogTemplate d = modal_dialog("Wavetable- Synthesis Parameters", 236, 136, BORDLGCLASS);
   d.controls = {
       shade(4, 4, 186, 92),
       label("&Buffer size [Byte]:", 10, 11, 100),
@@ -88,11 +75,11 @@ DialogTemplate wavetable_dialog() {
       label("&Number of channels:", 10, 27, 100),
       number_field(106, 120, 25, 60),
       label("&Sampling rate:", 10, 43, 100),
-      control("COMBOBOX", "", 105, 120, 41, 60, 50, CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP),
+      visible_control("COMBOBOX", "", 105, 120, 41, 60, 50, CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP),
       radio("Playback with &8 Bit", 103, 10, 62, 170, true),
       radio("Playback with &16 Bit", 104, 10, 76, 170, false),
       label("&Path to Wavetable file:", 6, 100, 180),
-      control("EDIT", "", 107, 6, 112, 150, 12, ES_LEFT | ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP | WS_GROUP),
+      visible_control("EDIT", "", 107, 6, 112, 150, 12, ES_LEFT | ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP | WS_GROUP),
       button(130, 160, 108, ""),
   };
   add_button_column(d, 199);
@@ -100,7 +87,7 @@ DialogTemplate wavetable_dialog() {
 }
 
 DialogTemplate animation_dialog() {
-  DialogTemplate d = dialog("Animation Parameters", 236, 124);
+  DialogTemplate d = modal_dialog("Animation Parameters", 236, 124, BORDLGCLASS);
   d.controls = {
       shade(4, 4, 186, 116),
       check("Adapt &film size to window size", 101, 10, 9, 176),
@@ -117,7 +104,7 @@ DialogTemplate animation_dialog() {
 }
 
 DialogTemplate picture_dialog() {
-  DialogTemplate d = dialog("Picture Viewer Parameters", 236, 128);
+  DialogTemplate d = modal_dialog("Picture Viewer Parameters", 236, 128, BORDLGCLASS);
   d.controls = {
       shade(4, 4, 186, 96),
       check("Adpapt &picture size to window size", 101, 10, 9, 176),
@@ -135,72 +122,72 @@ DialogTemplate picture_dialog() {
 }
 
 DialogTemplate program_dialog() {
-  DialogTemplate d = dialog("Edit Program", 330, 196);
+  DialogTemplate d = modal_dialog("Edit Program", 330, 196, BORDLGCLASS);
   d.controls = {
       shade(4, 4, 146, 52),
       check("MCI device from file", 111, 10, 8, 130),
       label("Path:", 10, 22, 24, 8, 112),
       label("", 36, 22, 110, 8, 113),
-      control(BUTTON_CLASS, "&Suchen", 130, 116, 34, 32, 20, BS_PUSHBUTTON | WS_TABSTOP),
+      visible_control(BUTTON_CLASS, "&Suchen", 130, 116, 34, 32, 20, BS_PUSHBUTTON | WS_TABSTOP),
       label("File&type:", 10, 36, 100, 8, 114),
-      control("COMBOBOX", "", 115, 10, 44, 102, 60,
+      visible_control("COMBOBOX", "", 115, 10, 44, 102, 60,
               CBS_DROPDOWNLIST | CBS_OWNERDRAWFIXED | CBS_HASSTRINGS | WS_VSCROLL | WS_TABSTOP),
       label("&List of files:", 6, 60, 100, 8, 131),
-      control("LISTBOX", "", 101, 4, 70, 146, 122,
+      visible_control("LISTBOX", "", 101, 4, 70, 146, 122,
               LBS_NOTIFY | LBS_HASSTRINGS | WS_VSCROLL | WS_BORDER | WS_TABSTOP),
-      control(BUTTON_CLASS, "All", 103, 155, 70, 32, 20, BS_PUSHBUTTON | WS_TABSTOP),
-      control(BUTTON_CLASS, "Add", 104, 155, 94, 32, 20, BS_PUSHBUTTON | WS_TABSTOP),
-      control(BUTTON_CLASS, "Rndm", 102, 155, 118, 32, 20, BS_PUSHBUTTON | WS_TABSTOP),
-      control(BUTTON_CLASS, "Clear", 105, 155, 146, 32, 20, BS_PUSHBUTTON | WS_TABSTOP),
-      control(BUTTON_CLASS, "Del.", 106, 155, 170, 32, 20, BS_PUSHBUTTON | WS_TABSTOP),
+      visible_control(BUTTON_CLASS, "All", 103, 155, 70, 32, 20, BS_PUSHBUTTON | WS_TABSTOP),
+      visible_control(BUTTON_CLASS, "Add", 104, 155, 94, 32, 20, BS_PUSHBUTTON | WS_TABSTOP),
+      visible_control(BUTTON_CLASS, "Rndm", 102, 155, 118, 32, 20, BS_PUSHBUTTON | WS_TABSTOP),
+      visible_control(BUTTON_CLASS, "Clear", 105, 155, 146, 32, 20, BS_PUSHBUTTON | WS_TABSTOP),
+      visible_control(BUTTON_CLASS, "Del.", 106, 155, 170, 32, 20, BS_PUSHBUTTON | WS_TABSTOP),
       label("&Program:", 194, 4, 90),
-      control("LISTBOX", "", 108, 192, 14, 96, 178,
+      visible_control("LISTBOX", "", 108, 192, 14, 96, 178,
               LBS_NOTIFY | LBS_OWNERDRAWFIXED | LBS_HASSTRINGS | LBS_NOINTEGRALHEIGHT | WS_VSCROLL | WS_BORDER |
                   WS_TABSTOP),
   };
   add_button_column(d, 294);
-  d.controls.push_back(control(BUTTON_CLASS, "Laden", 110, 294, 80, 32, 20, BS_PUSHBUTTON | WS_TABSTOP));
-  d.controls.push_back(control(BUTTON_CLASS, "Speichern", 109, 294, 104, 32, 20, BS_PUSHBUTTON | WS_TABSTOP));
+  d.controls.push_back(visible_control(BUTTON_CLASS, "Laden", 110, 294, 80, 32, 20, BS_PUSHBUTTON | WS_TABSTOP));
+  d.controls.push_back(visible_control(BUTTON_CLASS, "Speichern", 109, 294, 104, 32, 20, BS_PUSHBUTTON | WS_TABSTOP));
   return d;
 }
 
 DialogTemplate about_dialog() {
-  DialogTemplate d = dialog("About Orvane PlayDeck", 220, 150);
+  DialogTemplate d = modal_dialog("About Orvane PlayDeck", 220, 150, BORDLGCLASS);
   d.controls = {
-      control(STATIC_CLASS, "Orvane PlayDeck 2.0 Light", -1, 6, 6, 208, 10, SS_CENTER),
-      control(STATIC_CLASS, "Digital media deck for songs, films, pictures, waves and CD", -1, 6, 18, 208, 8,
+      visible_control(STATIC_CLASS, "Orvane PlayDeck 2.0 Light", -1, 6, 6, 208, 10, SS_CENTER),
+      visible_control(STATIC_CLASS, "Digital media deck for songs, films, pictures, waves and CD", -1, 6, 18, 208, 8,
               SS_CENTER),
       shade(27, 30, 165, 85, BSS_GROUP, 105),
-      control(STATIC_CLASS, "Version 2.0", -1, 6, 120, 120, 8, SS_LEFT),
+      visible_control(STATIC_CLASS, "Version 2.0", -1, 6, 120, 120, 8, SS_LEFT),
       button(IDCANCEL, 182, 124, "Cancel", true),
   };
   return d;
 }
 
 DialogTemplate file_dialog() {
-  DialogTemplate d = dialog("", 243, 164);
+  DialogTemplate d = modal_dialog("", 243, 164, BORDLGCLASS);
   d.controls = {
       shade(3, 3, 195, 42),
       label("Filename:", 8, 7, 40),
-      control("EDIT", "", 104, 49, 5, 147, 12,
+      visible_control("EDIT", "", 104, 49, 5, 147, 12,
               ES_LEFT | ES_AUTOHSCROLL | ES_LOWERCASE | ES_OEMCONVERT | WS_BORDER | WS_TABSTOP),
       label("File&type:", 8, 21, 40),
-      control("COMBOBOX", "", 105, 49, 19, 147, 47,
+      visible_control("COMBOBOX", "", 105, 49, 19, 147, 47,
               CBS_DROPDOWNLIST | CBS_OWNERDRAWFIXED | CBS_HASSTRINGS | WS_VSCROLL | WS_TABSTOP),
       label("Path:", 8, 34, 40),
       label("", 49, 34, 144, 8, 106),
       label("&Files:", 6, 48, 60),
       shade(3, 56, 89, 105),
-      control("LISTBOX", "", 101, 6, 59, 83, 99,
+      visible_control("LISTBOX", "", 101, 6, 59, 83, 99,
               LBS_SORT | LBS_OWNERDRAWFIXED | LBS_HASSTRINGS | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT | WS_VSCROLL |
                   WS_TABSTOP),
       label("&Directories:", 97, 48, 80),
       shade(95, 56, 104, 78),
-      control("LISTBOX", "", 102, 98, 59, 98, 72,
+      visible_control("LISTBOX", "", 102, 98, 59, 98, 72,
               LBS_SORT | LBS_OWNERDRAWFIXED | LBS_HASSTRINGS | LBS_NOTIFY | WS_VSCROLL | WS_TABSTOP),
       label("D&rives:", 97, 137, 80),
       shade(95, 145, 104, 16),
-      control("COMBOBOX", "", 103, 97, 147, 100, 46,
+      visible_control("COMBOBOX", "", 103, 97, 147, 100, 46,
               CBS_DROPDOWNLIST | CBS_OWNERDRAWFIXED | CBS_HASSTRINGS | WS_VSCROLL | WS_TABSTOP),
       shade(202, -3, 1, 169, BSS_VDIP, 107),
       button(IDOK, 207, 8, "OK", true),
@@ -214,15 +201,15 @@ DialogTemplate file_dialog() {
 }
 
 DialogTemplate dir_dialog() {
-  DialogTemplate d = dialog("", 154, 120);
+  DialogTemplate d = modal_dialog("", 154, 120, BORDLGCLASS);
   d.controls = {
       label("&Directories:", 4, 4, 80),
       shade(4, 12, 104, 78),
-      control("LISTBOX", "", 102, 7, 15, 98, 72,
+      visible_control("LISTBOX", "", 102, 7, 15, 98, 72,
               LBS_SORT | LBS_OWNERDRAWFIXED | LBS_HASSTRINGS | LBS_NOTIFY | WS_VSCROLL | WS_TABSTOP),
       label("D&rives:", 4, 93, 80),
       shade(4, 101, 104, 16),
-      control("COMBOBOX", "", 103, 6, 103, 100, 46,
+      visible_control("COMBOBOX", "", 103, 6, 103, 100, 46,
               CBS_DROPDOWNLIST | CBS_OWNERDRAWFIXED | CBS_HASSTRINGS | WS_VSCROLL | WS_TABSTOP),
       shade(112, -2, 1, 126, BSS_VDIP, 107),
       button(IDOK, 117, 6, "OK", true),

@@ -79,6 +79,24 @@ struct DialogTemplate {
   std::vector<ControlTemplate> controls;
 };
 
+// A visible control of a template (WS_VISIBLE added to `style`).
+inline ControlTemplate visible_control(std::string class_name, std::string text, int id, int x, int y, int cx,
+                                       int cy, DWORD style) {
+  return ControlTemplate{std::move(class_name), std::move(text), id, x, y, cx, cy, WS_VISIBLE | style, 0};
+}
+
+// A modal dialog box with a caption and a system menu, of `class_name` (empty: the dialog
+// manager's class), without controls yet.
+inline DialogTemplate modal_dialog(std::string caption, int cx, int cy, std::string class_name = {}) {
+  DialogTemplate d;
+  d.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME;
+  d.cx = cx;
+  d.cy = cy;
+  d.caption = std::move(caption);
+  d.class_name = std::move(class_name);
+  return d;
+}
+
 // Registers (or replaces) the template `name` (compared ignoring case, or a MAKEINTRESOURCE
 // number) of `instance`. False for an empty template name.
 bool register_dialog(HINSTANCE instance, LPCSTR name, const DialogTemplate& dialog);
