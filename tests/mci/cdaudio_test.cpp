@@ -51,6 +51,7 @@ class CdAudio : public orv::testing::MciTest {
     return {bin_.begin() + static_cast<long>(from_sector * kSector), bin_.begin() + static_cast<long>(to_sector * kSector)};
   }
   MCIDEVICEID open_cd(const std::string& setting) {
+    env_.reset();  // first: it puts back what was there before it
     env_ = std::make_unique<orv::testing::ScopedEnv>("ORVANE_CDAUDIO", setting);
     MCIDEVICEID id = 0;
     EXPECT_EQ(open_type("cdaudio", id), 0u);
