@@ -100,7 +100,7 @@ TEST(DistDisks, FirstFitWithTheFirstDiskReservedAndLargeFilesAlone) {
     f.stored_size = size;
     files.push_back(f);
   }
-  EXPECT_EQ(distdisks::assign_disks(files, 100, 1000), 4);
+  EXPECT_EQ(distdisks::assign_disks(files, 100, 1000, 1), 4);
   std::vector<int> disks;
   for (const auto& f : files) disks.push_back(f.disk);
   EXPECT_EQ(disks, (std::vector<int>{1, 2, 1, 3, 2, 4}));
@@ -110,6 +110,23 @@ TEST(DistDisks, FirstFitWithTheFirstDiskReservedAndLargeFilesAlone) {
   files[0].original_size = 1025;
   files[0].attributes = "pgrp0";
   EXPECT_EQ(distdisks::files_section({files[0]}), "[FILES]\nA.EX_=A.EXE disk1 size2 nameThe\\program pgrp0\n");
+}
+
+TEST(DistDisks, FilesTakeWholeClustersAndEachDiskOneForItsIdentification) {
+  constexpr std::uint64_t kDisk = distdisks::kDiskCapacity;
+  EXPECT_TRUE(distdisks::fits_on_a_disk(kDisk - 512));
+  EXPECT_FALSE(distdisks::fits_on_a_disk(kDisk - 511));
+  EXPECT_FALSE(distdisks::fits_on_a_disk(kDisk));
+  // A byte takes a whole cluster: after its id, disk 2 has room for 2846 one-byte files.
+  std::vector<distdisks::DiskFile> files(1 + 2846);
+  for (auto& f : files) f.stored_size = 1;
+  files[0].stored_size = kDisk;  // disk 1, with no reserve, full
+  EXPECT_EQ(distdisks::assign_disks(files, 0), 2);
+  EXPECT_EQ(files[0].disk, 1);
+  EXPECT_EQ(files.back().disk, 2);
+  files.push_back(files.back());
+  EXPECT_EQ(distdisks::assign_disks(files, 0), 3);
+  EXPECT_EQ(files.back().disk, 3);
 }
 
 }  // namespace

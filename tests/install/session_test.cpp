@@ -71,6 +71,31 @@ class InstallFromDist : public ::testing::Test {
 };
 std::unique_ptr<TempDir> InstallFromDist::disks_;
 
+TEST_F(InstallFromDist, EveryDiskFitsAFloppy) {
+  int count = 0;
+  for (int n = 1; fs::exists(disk(n)); ++n, ++count) {
+    std::uintmax_t used = 0;  // in whole 512-byte clusters, as on the disk
+    for (const auto& e : fs::directory_iterator(disk(n))) used += (fs::file_size(e.path()) + 511) / 512 * 512;
+    EXPECT_LE(used, 1457664u) << "disk " << n;
+  }
+  EXPECT_GE(count, 2);
+}
+
+TEST(DistDisksTool, RefusesAFileNoDiskCanHold) {
+  TempDir dir;
+  std::string noise(1500000, '\0');
+  std::uint32_t x = 1;
+  for (char& c : noise) c = static_cast<char>((x = x * 1664525u + 1013904223u) >> 24);
+  dir.write("BIG.DAT", noise);
+  dir.write("manifest.txt", dir.at("BIG.DAT") + "\tBIG.DAT\n");
+  const ToolRun r = run_command("'" ORVANE_DISTDISKS "' '" + dir.at("dist") + "' '" ORVANE_DIST_TEMPLATE "' '" +
+                                dir.at("manifest.txt") + "' 2>&1");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.out.find("BIG.DAT needs "), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("more than a disk holds"), std::string::npos) << r.out;
+  EXPECT_FALSE(fs::exists(dir.at("dist/DISK1")));
+}
+
 TEST_F(InstallFromDist, EveryFileArrivesAndTheGroupIsOnTheDesktop) {
   const std::string target = dir_.at("ORVANE SUITE");
   const ToolRun r = run_install(dir_, disk(1),

@@ -127,7 +127,9 @@ TEST(PdtoolWtb, BuildWritesTheDefaultSetAndInfoListsIt) {
   const Outcome info = pdtool("wtb info " + dir.at("OUT.WTB"));
   ASSERT_EQ(info.status, 0);
   EXPECT_EQ(info.out.rfind("256 entries\n", 0), 0u);
-  EXPECT_NE(info.out.find("0       Acoustic Grand Piano          22050   60"), std::string::npos) << info.out;
+  // Each entry keeps its own rate: a piano's partials fit the lower one, a bright lead's do not.
+  EXPECT_NE(info.out.find("0       Acoustic Grand Piano          11025   60"), std::string::npos) << info.out;
+  EXPECT_NE(info.out.find("80      Lead 1 (square)               22050   60"), std::string::npos) << info.out;
   EXPECT_NE(info.out.find("d38     Acoustic Snare"), std::string::npos);
   // Drum keys without a sound are not listed.
   EXPECT_EQ(info.out.find("d34 "), std::string::npos);

@@ -4,13 +4,25 @@
 
 namespace orv::distdisks {
 
-int assign_disks(std::vector<DiskFile>& files, std::uint64_t first_disk_reserve, std::uint64_t capacity) {
+namespace {
+
+std::uint64_t in_clusters(std::uint64_t bytes, std::uint64_t cluster) { return (bytes + cluster - 1) / cluster * cluster; }
+
+}  // namespace
+
+bool fits_on_a_disk(std::uint64_t stored_size, std::uint64_t capacity, std::uint64_t cluster) {
+  return cluster + in_clusters(stored_size, cluster) <= capacity;
+}
+
+int assign_disks(std::vector<DiskFile>& files, std::uint64_t first_disk_reserve, std::uint64_t capacity,
+                 std::uint64_t cluster) {
   std::vector<std::uint64_t> used{first_disk_reserve};  // disk 1 first
   for (DiskFile& file : files) {
+    const std::uint64_t size = in_clusters(file.stored_size, cluster);
     std::size_t disk = 0;
-    while (disk < used.size() && used[disk] + file.stored_size > capacity) ++disk;
-    if (disk == used.size()) used.push_back(0);  // a file larger than a disk also lands here, alone
-    used[disk] += file.stored_size;
+    while (disk < used.size() && used[disk] + size > capacity) ++disk;
+    if (disk == used.size()) used.push_back(cluster);  // a file that fits no disk also lands here, alone
+    used[disk] += size;
     file.disk = static_cast<int>(disk) + 1;
   }
   return static_cast<int>(used.size());

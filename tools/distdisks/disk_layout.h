@@ -8,8 +8,10 @@
 
 namespace orv::distdisks {
 
-// A formatted 1.44 MB floppy disk holds this many bytes of files.
+// A formatted 1.44 MB floppy disk holds this many bytes of files, in clusters of one 512-byte
+// sector: every file takes whole clusters, the disk's identification file one.
 inline constexpr std::uint64_t kDiskCapacity = 1457664;
+inline constexpr std::uint64_t kClusterBytes = 512;
 
 struct DiskFile {
   std::string source;        // the compressed name on the disk
@@ -21,11 +23,16 @@ struct DiskFile {
   int disk = 0;                   // set by assign_disks
 };
 
-// Puts the files on disks in their order, each on the first disk with room for it (first fit);
-// disk 1 keeps `first_disk_reserve` bytes for the script and what runs the installation. A file
-// larger than a whole disk gets a disk of its own. Returns the number of disks.
+// Whether a file of `stored_size` bytes fits on a disk beside its identification file.
+bool fits_on_a_disk(std::uint64_t stored_size, std::uint64_t capacity = kDiskCapacity,
+                    std::uint64_t cluster = kClusterBytes);
+
+// Puts the files on disks in their order, each on the first disk with room for it (first fit),
+// counting whole clusters; disk 1 keeps `first_disk_reserve` bytes for the script and what runs
+// the installation, every other disk a cluster for its identification file. A file that fits no
+// disk gets one of its own. Returns the number of disks.
 int assign_disks(std::vector<DiskFile>& files, std::uint64_t first_disk_reserve,
-                 std::uint64_t capacity = kDiskCapacity);
+                 std::uint64_t capacity = kDiskCapacity, std::uint64_t cluster = kClusterBytes);
 
 // The [FILES] section for the files as laid out.
 std::string files_section(const std::vector<DiskFile>& files);

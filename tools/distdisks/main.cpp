@@ -102,6 +102,13 @@ int main(int argc, char** argv) {
     files.push_back(file);
   }
 
+  // The installer copies whole files, so one that a disk cannot hold cannot be installed.
+  for (const auto& f : files) {
+    if (!orv::distdisks::fits_on_a_disk(f.stored_size)) {
+      return fail(f.target + " needs " + std::to_string(f.stored_size) + " bytes compressed, more than a disk holds (" +
+                  std::to_string(orv::distdisks::kDiskCapacity) + " bytes)");
+    }
+  }
   const int disks = orv::distdisks::assign_disks(files, kFirstDiskReserve);
   for (int disk = 1; disk <= disks; ++disk) {
     const fs::path folder = out / ("DISK" + std::to_string(disk));
@@ -126,10 +133,6 @@ int main(int argc, char** argv) {
   for (const auto& f : files) {
     original += f.original_size;
     stored += f.stored_size;
-    if (f.stored_size > orv::distdisks::kDiskCapacity) {
-      std::printf("distdisks: %s needs %llu bytes compressed, more than a disk: it has disk %d to itself\n",
-                  f.target.c_str(), static_cast<unsigned long long>(f.stored_size), f.disk);
-    }
   }
   std::printf("distdisks: %zu files, %llu bytes, %llu compressed, on %d disks in %s\n", files.size(),
               static_cast<unsigned long long>(original), static_cast<unsigned long long>(stored), disks,

@@ -10,12 +10,16 @@ namespace wtb {
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
-constexpr double kRate = kProceduralRateHz;
-// Sustained sounds loop over their last kLoopFrames samples. 100 cycles of the root (key 60,
-// 261.63 Hz) fit it exactly, and so does every harmonic and every partial detuned by whole
+// Two recording rates. A pitched sound whose partials all lie well below half the lower rate loses
+// nothing there and takes half the room, which keeps the set small enough for its install disk;
+// bright, noise-led sounds and the drums keep the higher rate.
+constexpr double kHighRate = kProceduralRateHz;
+constexpr double kLowRate = kProceduralRateHz / 2;
+// Sustained sounds loop over their last loop_frames(rate) samples: 100 cycles of the root (key
+// 60, 261.63 Hz) fit it exactly, and so does every harmonic and every partial detuned by whole
 // cycles per loop (2.6 Hz apart: a slow chorus), so the loop joins without a click.
-constexpr int kLoopFrames = 8428;
 constexpr int kRootCycles = 100;
+constexpr double kRootHz = 261.6256;
 constexpr std::uint8_t kRootKey = 60;
 
 const std::array<const char*, 128> kPrograms = {
@@ -63,6 +67,8 @@ class Noise {
 };
 
 // A sound as float samples, turned into 8-bit bytes at a common peak level.
+int loop_frames(double rate) { return static_cast<int>(std::lround(rate * kRootCycles / kRootHz)); }
+
 std::vector<std::uint8_t> to_bytes(const std::vector<double>& x) {
   double peak = 1e-9;
   for (double v : x) peak = std::max(peak, std::fabs(v));
@@ -92,20 +98,33 @@ struct Recipe {
   double tremolo = 0;      // depth of an amplitude wobble that fits the loop
 };
 
-std::vector<double> synthesize(const Recipe& r, std::uint32_t seed) {
-  const int attack = std::max(1, static_cast<int>(r.attack_s * kRate));
-  const int frames = r.sustained ? attack + static_cast<int>(0.05 * kRate) + kLoopFrames
-                                 : static_cast<int>(std::min(r.length_s, 2.9) * kRate);
+double partial_hz(const Partial& p) { return p.cycles * kRootHz / kRootCycles; }
+
+// The lower rate when every partial lies below 90% of its Nyquist frequency and any noise is a
+// short attack transient (whose band the lower rate narrows, but not audibly).
+double recording_rate(const Recipe& r) {
+  const bool partials_fit = std::all_of(r.partials.begin(), r.partials.end(),
+                                        [](const Partial& p) { return partial_hz(p) < 0.9 * kLowRate / 2; });
+  const bool short_noise = r.noise_level == 0 || r.noise_s <= 0.1;
+  return partials_fit && short_noise ? kLowRate : kHighRate;
+}
+
+std::vector<double> synthesize(const Recipe& r, std::uint32_t seed, double rate) {
+  const int loop = loop_frames(rate);
+  const int attack = std::max(1, static_cast<int>(r.attack_s * rate));
+  const int frames = r.sustained ? attack + static_cast<int>(0.05 * rate) + loop
+                                 : static_cast<int>(std::min(r.length_s, 2.9) * rate);
   std::vector<double> x(static_cast<std::size_t>(frames));
   for (const Partial& p : r.partials) {
+    if (partial_hz(p) >= 0.9 * rate / 2) continue;
     // A rotating phasor with a per-sample decay factor: no sin or exp per sample. It starts
     // again from exact values every block, so rounding cannot build up.
-    const double w = 2 * kPi * p.cycles / kLoopFrames;
-    const double c = std::cos(w), s = std::sin(w), fade = std::exp(-p.decay_per_s / kRate);
+    const double w = 2 * kPi * p.cycles / loop;
+    const double c = std::cos(w), s = std::sin(w), fade = std::exp(-p.decay_per_s / rate);
     constexpr int kBlock = 1024;
     for (int block = 0; block < frames; block += kBlock) {
       double re = std::cos(w * block), im = std::sin(w * block);
-      double level = p.level * std::exp(-p.decay_per_s * block / kRate);
+      double level = p.level * std::exp(-p.decay_per_s * block / rate);
       for (int i = block; i < std::min(frames, block + kBlock); ++i) {
         x[static_cast<std::size_t>(i)] += level * im;
         const double next_re = re * c - im * s;
@@ -116,10 +135,10 @@ std::vector<double> synthesize(const Recipe& r, std::uint32_t seed) {
     }
   }
   Noise noise(seed);
-  const int noise_frames = static_cast<int>(r.noise_s * kRate);
+  const int noise_frames = static_cast<int>(r.noise_s * rate);
   for (int i = 0; i < frames; ++i) {
     double env = i < attack ? static_cast<double>(i) / attack : 1.0;
-    if (r.tremolo > 0) env *= 1.0 - r.tremolo * (0.5 + 0.5 * std::sin(2 * kPi * 2.0 * i / kLoopFrames));
+    if (r.tremolo > 0) env *= 1.0 - r.tremolo * (0.5 + 0.5 * std::sin(2 * kPi * 2.0 * i / loop));
     double v = x[static_cast<std::size_t>(i)] * env;
     if (i < noise_frames) v += r.noise_level * noise.next() * (1.0 - static_cast<double>(i) / noise_frames);
     x[static_cast<std::size_t>(i)] = v;
@@ -132,7 +151,6 @@ std::vector<Partial> harmonics(int count, double slope, double decay = 0, double
   std::vector<Partial> out;
   for (int k = 1; k <= count; ++k) {
     if (odd_only && k % 2 == 0) continue;
-    if (k * kRootCycles * kRate / kLoopFrames > kRate / 2 * 0.9) break;  // below Nyquist
     out.push_back({static_cast<double>(k * kRootCycles), 1.0 / std::pow(k, slope), decay + bright_decay * (k - 1)});
   }
   return out;
@@ -291,10 +309,10 @@ Recipe melodic_recipe(int program) {
   return r;
 }
 
-// Drum sounds at their own pitch, recorded at kRate: played back one sample per sample.
+// Drum sounds at their own pitch, recorded at the higher rate.
 std::vector<double> drum_sound(int key) {
   Noise noise(static_cast<std::uint32_t>(key) * 7919u);
-  auto frames = [](double s) { return static_cast<std::size_t>(s * kRate); };
+  auto frames = [](double s) { return static_cast<std::size_t>(s * kHighRate); };
   std::vector<double> x;
   // A tone gliding from f0 to f1, decaying at `decay` per second, with `noise_level` of noise
   // decaying at `noise_decay`; `ring` adds a second, inharmonic tone.
@@ -303,10 +321,10 @@ std::vector<double> drum_sound(int key) {
     x.assign(frames(seconds), 0.0);
     double phase = 0, phase2 = 0;
     for (std::size_t i = 0; i < x.size(); ++i) {
-      const double t = static_cast<double>(i) / kRate;
+      const double t = static_cast<double>(i) / kHighRate;
       const double f = f1 + (f0 - f1) * std::exp(-t * 30);
-      phase += 2 * kPi * f / kRate;
-      phase2 += 2 * kPi * f * 1.48 / kRate;
+      phase += 2 * kPi * f / kHighRate;
+      phase2 += 2 * kPi * f * 1.48 / kHighRate;
       x[i] = std::sin(phase) * std::exp(-decay * t) + ring * std::sin(phase2) * std::exp(-decay * 1.3 * t) +
              noise_level * noise.next() * std::exp(-noise_decay * t);
     }
@@ -316,7 +334,7 @@ std::vector<double> drum_sound(int key) {
     x.assign(frames(seconds), 0.0);
     double last = 0, prev = 0;
     for (std::size_t i = 0; i < x.size(); ++i) {
-      const double t = static_cast<double>(i) / kRate;
+      const double t = static_cast<double>(i) / kHighRate;
       const double n = noise.next();
       const double high = brightness * (prev + n - last);
       last = n;
@@ -333,7 +351,7 @@ std::vector<double> drum_sound(int key) {
     case 39: {  // three quick noise bursts and a tail
       x.assign(frames(0.3), 0.0);
       for (std::size_t i = 0; i < x.size(); ++i) {
-        const double t = static_cast<double>(i) / kRate;
+        const double t = static_cast<double>(i) / kHighRate;
         const double burst = std::fmod(t, 0.011) < 0.004 && t < 0.035 ? 1.0 : 0.0;
         x[i] = noise.next() * (burst + std::exp(-t * 25) * (t >= 0.033));
       }
@@ -365,7 +383,7 @@ std::vector<double> drum_sound(int key) {
     case 73: case 74: {  // scraped: noise gated at a fast rate
       x.assign(frames(key == 73 ? 0.15 : 0.4), 0.0);
       for (std::size_t i = 0; i < x.size(); ++i) {
-        const double t = static_cast<double>(i) / kRate;
+        const double t = static_cast<double>(i) / kHighRate;
         x[i] = noise.next() * (std::fmod(t, 0.012) < 0.006 ? 1.0 : 0.2);
       }
       break;
@@ -390,14 +408,15 @@ std::vector<Instrument> procedural_set() {
   std::vector<Instrument> set(kEntries);
   for (int program = 0; program < 128; ++program) {
     const Recipe recipe = melodic_recipe(program);
+    const double rate = recording_rate(recipe);
     Instrument& ins = set[static_cast<std::size_t>(program)];
     ins.name = program_name(program);
-    ins.sample_rate_hz = kProceduralRateHz;
+    ins.sample_rate_hz = static_cast<std::uint32_t>(rate);
     ins.root_key = kRootKey;
-    ins.data = to_bytes(synthesize(recipe, static_cast<std::uint32_t>(program)));
+    ins.data = to_bytes(synthesize(recipe, static_cast<std::uint32_t>(program), rate));
     const auto last = static_cast<std::uint16_t>(ins.data.size() - 1);
     if (recipe.sustained) {
-      ins.loop_start = static_cast<std::uint16_t>(ins.data.size() - kLoopFrames);
+      ins.loop_start = static_cast<std::uint16_t>(ins.data.size() - loop_frames(rate));
       ins.loop_end = last;
     } else {
       // Decaying sounds: families that ring on after the key is let go keep LoopEnd 0xFFFF.
