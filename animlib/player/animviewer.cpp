@@ -23,22 +23,6 @@ constexpr LONG kRaisedPeriodMs = 10;  // what a period of 0 becomes
 constexpr UINT kTimerResolutionMs = 50;
 constexpr std::size_t kFileNameBytes = 128;
 
-// The frame buffer's block, unlocked as the scope ends.
-class FrameLock {
- public:
-  explicit FrameLock(HGLOBAL block) : block_(block), bytes_(static_cast<std::uint8_t*>(GlobalLock(block))) {}
-  ~FrameLock() {
-    if (bytes_ != nullptr) GlobalUnlock(block_);
-  }
-  FrameLock(const FrameLock&) = delete;
-  FrameLock& operator=(const FrameLock&) = delete;
-  std::uint8_t* bytes() const { return bytes_; }
-
- private:
-  HGLOBAL block_;
-  std::uint8_t* bytes_;
-};
-
 }  // namespace
 
 void CALLBACK film_tick(UINT, UINT, DWORD_PTR user, DWORD, DWORD) {
@@ -158,7 +142,7 @@ void TAnimviewer::SetTimer(LONG period_ms) {
 
 void TAnimviewer::Paint(const PAINTSTRUCT& paint) {
   if (frame_buffer_ == nullptr) return;
-  const FrameLock lock(frame_buffer_);
+  const orv::ScopedGlobalLock lock(frame_buffer_);
   if (lock.bytes() == nullptr) return;
   const BITMAPINFO* info = bitmap_info_.get();
   const UINT colours = info->bmiHeader.biBitCount == 8 ? DIB_PAL_COLORS : DIB_RGB_COLORS;

@@ -36,24 +36,10 @@ void expect_box(const MessageBoxCapture& capture, const char* text, const char* 
   EXPECT_EQ(capture.beeps(), std::vector<UINT>{MB_ICONHAND}) << what;
 }
 
-// The pixel block of an open record, locked for reading.
-class LockedPixels {
- public:
-  explicit LockedPixels(HGLOBAL block) : block_(block), bytes_(static_cast<const std::uint8_t*>(GlobalLock(block))) {}
-  ~LockedPixels() { GlobalUnlock(block_); }
-  LockedPixels(const LockedPixels&) = delete;
-  LockedPixels& operator=(const LockedPixels&) = delete;
-  const std::uint8_t* bytes() const { return bytes_; }
-
- private:
-  HGLOBAL block_;
-  const std::uint8_t* bytes_;
-};
-
 // What the record's bitmap shows, top line first.
 std::vector<std::uint8_t> shown(const TFlicRecord& record) {
   const auto& h = record.Info->bmiHeader;
-  LockedPixels pixels(record.Pixels);
+  orv::ScopedGlobalLock pixels(record.Pixels);
   std::vector<std::uint8_t> out;
   for (int y = 0; y < h.biHeight; ++y) {
     const std::uint8_t* row = pixels.bytes() + static_cast<std::size_t>(h.biHeight - 1 - y) * record.Stride;
@@ -132,7 +118,7 @@ TEST(FlicExports, OpenDecodesTheFirstFrameIntoAFreshBitmap) {
   EXPECT_EQ(shown(record), f.truth[0].pixels);
   {
     // Bottom-up rows: the top line is the last row of the block.
-    LockedPixels pixels(record.Pixels);
+    orv::ScopedGlobalLock pixels(record.Pixels);
     EXPECT_EQ(pixels.bytes()[5 * 8 + 2], f.truth[0].at(2, 0));
   }
   FLM_CLOSEFLIC(&record);

@@ -9,6 +9,7 @@
 #include <platform/types.h>
 
 #include <cstddef>
+#include <cstdint>
 
 inline constexpr UINT GMEM_FIXED = 0x0000;
 inline constexpr UINT GMEM_MOVEABLE = 0x0002;
@@ -56,5 +57,22 @@ namespace orv {
 // GlobalAlloc(GHND, bytes) for sizes counted in size_t: null when `bytes` does not fit the
 // block's DWORD size (rather than a block of the truncated size) or memory runs out.
 HGLOBAL global_alloc_bytes(std::size_t bytes);
+
+// A block locked for the life of the scope. bytes() is null when the lock failed (a bad handle,
+// an empty block), and then nothing is unlocked.
+class ScopedGlobalLock {
+ public:
+  explicit ScopedGlobalLock(HGLOBAL block) : block_(block), bytes_(static_cast<std::uint8_t*>(GlobalLock(block))) {}
+  ~ScopedGlobalLock() {
+    if (bytes_ != nullptr) GlobalUnlock(block_);
+  }
+  ScopedGlobalLock(const ScopedGlobalLock&) = delete;
+  ScopedGlobalLock& operator=(const ScopedGlobalLock&) = delete;
+  std::uint8_t* bytes() const { return bytes_; }
+
+ private:
+  HGLOBAL block_;
+  std::uint8_t* bytes_;
+};
 
 }  // namespace orv

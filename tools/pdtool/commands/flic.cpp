@@ -36,20 +36,6 @@ unsigned header_u16(const BYTE* header, std::size_t offset) {
   return orv::base::le16_at({header, kHeaderBytes}, offset).value_or(0);
 }
 
-// The pixel block of an open record, locked while alive.
-class LockedPixels {
- public:
-  explicit LockedPixels(HGLOBAL block) : block_(block), bytes_(static_cast<const std::uint8_t*>(GlobalLock(block))) {}
-  ~LockedPixels() { GlobalUnlock(block_); }
-  LockedPixels(const LockedPixels&) = delete;
-  LockedPixels& operator=(const LockedPixels&) = delete;
-  const std::uint8_t* bytes() const { return bytes_; }
-
- private:
-  HGLOBAL block_;
-  const std::uint8_t* bytes_;
-};
-
 // A FLIC opened through the library; closed when it goes.
 class OpenFlic {
  public:
@@ -124,7 +110,7 @@ class FlicFrameWriter {
     const TFlicRecord& record = flic_.record();
     if (record.PaletteChanged != 0 || !palette_set_) converter_.set_palette(record.Info->bmiColors);
     palette_set_ = true;
-    LockedPixels pixels(record.Pixels);
+    orv::ScopedGlobalLock pixels(record.Pixels);
     const std::size_t height = flic_.height();
     const std::size_t width = flic_.width();
     return writer_.write(path, [&](std::size_t y, std::uint8_t* out) {
