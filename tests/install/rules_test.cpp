@@ -112,6 +112,17 @@ TEST(DistDisks, FirstFitWithTheFirstDiskReservedAndLargeFilesAlone) {
   EXPECT_EQ(distdisks::files_section({files[0]}), "[FILES]\nA.EX_=A.EXE disk1 size2 nameThe\\program pgrp0\n");
 }
 
+TEST(DistDisks, NamesThatCompressAlikeGetADigit) {
+  std::vector<std::string> taken;
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"DEMO.FL_", "DEMO.FL_"}, {"DEMO.FL_", "DEMO1.FL_"}, {"demo.fl_", "demo2.fl_"},
+      {"LONGNAME.EX_", "LONGNAME.EX_"}, {"LONGNAME.EX_", "LONGNAM1.EX_"}, {"README._", "README._"},
+      {"README._", "README1._"}, {"LIBSEQLIB.SO_", "LIBSEQLIB.SO_"}, {"LIBSEQLIB.SO_", "LIBSEQL1.SO_"}};
+  for (const auto& [name, expected] : cases) EXPECT_EQ(distdisks::unique_disk_name(name, taken), expected) << name;
+  for (int n = 3; n <= 9; ++n) EXPECT_EQ(distdisks::unique_disk_name("DEMO.FL_", taken), "DEMO" + std::to_string(n) + ".FL_");
+  EXPECT_EQ(distdisks::unique_disk_name("DEMO.FL_", taken), "");
+}
+
 TEST(DistDisks, FilesTakeWholeClustersAndEachDiskOneForItsIdentification) {
   constexpr std::uint64_t kDisk = distdisks::kDiskCapacity;
   EXPECT_TRUE(distdisks::fits_on_a_disk(kDisk - 512));

@@ -1,10 +1,16 @@
 #include "tools/distdisks/disk_layout.h"
 
 #include <algorithm>
+#include <cctype>
 
 namespace orv::distdisks {
 
 namespace {
+
+std::string upper(std::string text) {
+  std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::toupper(c); });
+  return text;
+}
 
 std::uint64_t in_clusters(std::uint64_t bytes, std::uint64_t cluster) { return (bytes + cluster - 1) / cluster * cluster; }
 
@@ -26,6 +32,22 @@ int assign_disks(std::vector<DiskFile>& files, std::uint64_t first_disk_reserve,
     file.disk = static_cast<int>(disk) + 1;
   }
   return static_cast<int>(used.size());
+}
+
+std::string unique_disk_name(const std::string& name, std::vector<std::string>& taken) {
+  const auto is_taken = [&](const std::string& candidate) {
+    return std::find(taken.begin(), taken.end(), upper(candidate)) != taken.end();
+  };
+  std::string candidate = name;
+  const std::size_t dot = std::min(name.find('.'), name.size());
+  const std::string base = name.substr(0, dot);
+  const std::string extension = name.substr(dot);
+  for (int n = 1; is_taken(candidate) && n < 10; ++n) {
+    candidate = (base.size() < 8 ? base : base.substr(0, 7)) + std::to_string(n) + extension;
+  }
+  if (is_taken(candidate)) return "";
+  taken.push_back(upper(candidate));
+  return candidate;
 }
 
 std::string files_section(const std::vector<DiskFile>& files) {

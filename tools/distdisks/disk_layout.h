@@ -34,6 +34,13 @@ bool fits_on_a_disk(std::uint64_t stored_size, std::uint64_t capacity = kDiskCap
 int assign_disks(std::vector<DiskFile>& files, std::uint64_t first_disk_reserve,
                  std::uint64_t capacity = kDiskCapacity, std::uint64_t cluster = kClusterBytes);
 
+// `name` (a compressed name such as DEMO.FL_) made unique among `taken`, ignoring case: two
+// files can compress to the same name (DEMO.FLC and DEMO.FLM), so a later one gets a digit in its
+// base name, appended while the base is shorter than 8 characters, else in place of its last
+// character (DEMO1.FL_, then DEMO2.FL_). The name is added to `taken`; empty when digits 1..9
+// are all taken too.
+std::string unique_disk_name(const std::string& name, std::vector<std::string>& taken);
+
 // The [FILES] section for the files as laid out.
 std::string files_section(const std::vector<DiskFile>& files);
 

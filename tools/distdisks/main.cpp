@@ -73,6 +73,7 @@ int main(int argc, char** argv) {
   if (!manifest) return fail(std::string("cannot read ") + argv[3]);
   std::vector<orv::distdisks::DiskFile> files;
   std::vector<std::vector<std::uint8_t>> packed;
+  std::vector<std::string> disk_names;
   for (std::string line; std::getline(manifest, line);) {
     if (line.empty()) continue;
     std::vector<std::string> fields;
@@ -93,7 +94,8 @@ int main(int argc, char** argv) {
     const auto name = orv::szdd::compressed_name(fields[1]);
     packed.push_back(orv::szdd::compress(bytes, name.missing_char));
     orv::distdisks::DiskFile file;
-    file.source = name.name;
+    file.source = orv::distdisks::unique_disk_name(name.name, disk_names);
+    if (file.source.empty()) return fail("too many files compress to the name " + name.name);
     file.target = fields[1];
     file.description = fields.size() > 2 ? fields[2] : "";
     file.attributes = fields.size() > 3 ? fields[3] : "";
