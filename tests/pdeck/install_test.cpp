@@ -24,6 +24,13 @@ TEST(PdeckInstall, InstalledSuiteRunsAndTheDesktopEntryValidates) {
                            "share/icons/hicolor/128x128/apps/orvane-pdeck.png"}) {
     EXPECT_TRUE(std::filesystem::exists(prefix + "/" + file)) << file;
   }
+  // Every host module the build made (video and CD audio too) goes with the suite.
+  for (const auto& e : std::filesystem::directory_iterator(build + "/lib")) {
+    const std::string name = e.path().filename();
+    if (name.rfind("orvane-host-", 0) == 0) {
+      EXPECT_TRUE(std::filesystem::exists(prefix + "/lib/" + name)) << name;
+    }
+  }
   const std::string entry = dir.read("prefix/share/applications/orvane-pdeck.desktop").value_or("");
   EXPECT_NE(entry.find("Exec=\"" + prefix + "/bin/pdeck\" %f"), std::string::npos) << entry;
   EXPECT_NE(entry.find("video/x-orvane-flm;"), std::string::npos) << entry;
