@@ -32,8 +32,8 @@ class InstallFromDist : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     disks_ = std::make_unique<TempDir>();
-    const ToolRun r = run_command("'" ORVANE_DISTDISKS "' '" + disks_->at("dist") + "' '" ORVANE_DIST_TEMPLATE "' '"
-                                  ORVANE_DIST_MANIFEST "' 2>&1");
+    const ToolRun r = run_command("'" ORVANE_DISTDISKS "' --disk-bytes " + std::to_string(ORVANE_DIST_DISK_BYTES) + " '" +
+                                  disks_->at("dist") + "' '" ORVANE_DIST_TEMPLATE "' '" ORVANE_DIST_MANIFEST "' 2>&1");
     ASSERT_EQ(r.status, 0) << r.out;
   }
   static void TearDownTestSuite() { disks_.reset(); }
@@ -60,9 +60,18 @@ class InstallFromDist : public ::testing::Test {
   }
   static std::string next_disk(int n) { return "windows disk" + std::to_string(n) + ".txt\n" + retype(disk(n)) + "key Return\n"; }
   // The requests for every disk after the first, answered with its folder.
-  static std::string later_disks() {
+  // Answers the request for each further disk that holds a file to install (none is asked for
+  // when every file on it belongs to the demo group left out).
+  static std::string later_disks(bool without_demo = false) {
+    const std::vector<std::string> demo = files_with(" pgrp0 ");
     std::string answers;
-    for (int n = 2; fs::exists(disk(n)); ++n) answers += next_disk(n);
+    for (int n = 2; fs::exists(disk(n)); ++n) {
+      const std::vector<std::string> on = files_on(n);
+      const bool needed = !without_demo || std::any_of(on.begin(), on.end(), [&](const std::string& name) {
+        return std::find(demo.begin(), demo.end(), name) == demo.end();
+      });
+      if (needed) answers += next_disk(n);
+    }
     return answers;
   }
 
@@ -71,12 +80,13 @@ class InstallFromDist : public ::testing::Test {
 };
 std::unique_ptr<TempDir> InstallFromDist::disks_;
 
-TEST_F(InstallFromDist, EveryDiskFitsAFloppy) {
+// A floppy in a released build; sanitized programs get larger disks.
+TEST_F(InstallFromDist, EveryDiskFitsItsMedium) {
   int count = 0;
   for (int n = 1; fs::exists(disk(n)); ++n, ++count) {
     std::uintmax_t used = 0;  // in whole 512-byte clusters, as on the disk
     for (const auto& e : fs::directory_iterator(disk(n))) used += (fs::file_size(e.path()) + 511) / 512 * 512;
-    EXPECT_LE(used, 1457664u) << "disk " << n;
+    EXPECT_LE(used, std::uintmax_t{ORVANE_DIST_DISK_BYTES}) << "disk " << n;
   }
   EXPECT_GE(count, 2);
 }
@@ -157,7 +167,7 @@ TEST_F(InstallFromDist, AGroupLeftOutIsNotCopiedAndAChangedSizeIsShown) {
   const std::string target = dir_.at("TARGET");
   const ToolRun r = run_install(dir_, disk(1),
                                 up_to_copying(target, "windows before.txt\nclick-item 104\nwindows after.txt\n") +
-                                    later_disks() + "key Escape\nkey Return\n");
+                                    later_disks(true) + "key Escape\nkey Return\n");
   ASSERT_EQ(r.status, 0) << r.out;
   const std::string before = dir_.read("before.txt").value_or("");
   const std::string after = dir_.read("after.txt").value_or("");

@@ -9,6 +9,7 @@
 #include <szdd/compress.h>
 
 #include <cstdio>
+#include <cstring>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -59,8 +60,16 @@ std::string disk_id(int disk) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 4) {
-    std::fputs("usage: distdisks OUT-FOLDER TEMPLATE MANIFEST\n", stderr);
+  // --disk-bytes: larger disks for builds whose programs are instrumented and so several times
+  // their released size; the suite's own disks are floppies.
+  std::uint64_t disk_bytes = orv::distdisks::kDiskCapacity;
+  if (argc == 6 && std::strcmp(argv[1], "--disk-bytes") == 0) {
+    disk_bytes = std::strtoull(argv[2], nullptr, 10);
+    argc -= 2;
+    argv += 2;
+  }
+  if (argc != 4 || disk_bytes < 2 * orv::distdisks::kClusterBytes + kFirstDiskReserve) {
+    std::fputs("usage: distdisks [--disk-bytes N] OUT-FOLDER TEMPLATE MANIFEST\n", stderr);
     return 2;
   }
   const fs::path out = argv[1];
@@ -106,12 +115,12 @@ int main(int argc, char** argv) {
 
   // The installer copies whole files, so one that a disk cannot hold cannot be installed.
   for (const auto& f : files) {
-    if (!orv::distdisks::fits_on_a_disk(f.stored_size)) {
+    if (!orv::distdisks::fits_on_a_disk(f.stored_size, disk_bytes)) {
       return fail(f.target + " needs " + std::to_string(f.stored_size) + " bytes compressed, more than a disk holds (" +
-                  std::to_string(orv::distdisks::kDiskCapacity) + " bytes)");
+                  std::to_string(disk_bytes) + " bytes)");
     }
   }
-  const int disks = orv::distdisks::assign_disks(files, kFirstDiskReserve);
+  const int disks = orv::distdisks::assign_disks(files, kFirstDiskReserve, disk_bytes);
   for (int disk = 1; disk <= disks; ++disk) {
     const fs::path folder = out / ("DISK" + std::to_string(disk));
     fs::create_directories(folder, error);
