@@ -171,14 +171,13 @@ void Effects::dissolve() {
     used[static_cast<std::size_t>(cell)] = true;
     const int i = cell / kGrid;
     const int j = cell % kGrid;
-    for (int r = 0; r < visible.bh; ++r) {
-      const int row = visible.sy + r;
-      if (row % kGrid != i) continue;
-      const std::uint8_t* from = fresh.row(row);
+    // The cell's first row and column inside the visible block, then every tenth.
+    const int first_row = (i - visible.sy % kGrid + kGrid) % kGrid;
+    const int first_column = (j - visible.sx % kGrid + kGrid) % kGrid;
+    for (int r = first_row; r < visible.bh; r += kGrid) {
+      const std::uint8_t* from = fresh.row(visible.sy + r) + visible.sx;
       std::uint8_t* to = frame.row(frame.rect.y + visible.dy + r) + frame.rect.x + visible.dx;
-      const int first = visible.sx + ((j - visible.sx % kGrid) + kGrid) % kGrid;
-      for (int column = first; column < visible.sx + visible.bw; column += kGrid)
-        to[column - visible.sx] = from[column];
+      for (int c = first_column; c < visible.bw; c += kGrid) to[c] = from[c];
     }
     repaint_relative(0, 0, rect_.w, rect_.h);
     host_.update_window();

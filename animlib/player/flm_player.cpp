@@ -219,6 +219,25 @@ bool TFlmPlayer::jump(std::uint32_t position) {
   return memory_mode_ || Tell() == static_cast<LONG>(position);
 }
 
+// Nothing can look at the window between the steps of such an effect: the display shows the
+// screen when the message queue is idle and a session acts between messages. So every step is
+// drawn into the frame and the palette as it comes, but the window takes the last of them once.
+template <typename Run>
+void TFlmPlayer::run_whole(Run run) {
+  holding_ = true;
+  held_first_ = static_cast<int>(colours_.size());
+  held_end_ = 0;
+  repaint_held_ = false;
+  run();
+  holding_ = false;
+  if (held_first_ < held_end_) {
+    SetPaletteEntries(palette_, static_cast<UINT>(held_first_), static_cast<UINT>(held_end_ - held_first_),
+                      logical_palette_.entries() + held_first_);
+    realize_palette();
+  }
+  if (repaint_held_) UpdateWindow(window_);
+}
+
 TFlmPlayer::Flow TFlmPlayer::run_command() {
   std::uint8_t opcode = 0;
   std::uint16_t w = 0;
@@ -249,10 +268,10 @@ TFlmPlayer::Flow TFlmPlayer::run_command() {
     case kFadeIn: {
       Palette target{};
       if (!read_palette(target)) return Flow::film_ends;
-      effects_.fade_from_colour(Rgb{}, target, {});
+      run_whole([&] { effects_.fade_from_colour(Rgb{}, target, {}); });
       return Flow::next;
     }
-    case kFadeOut: effects_.fade_to_colour(Rgb{}, {}); return Flow::next;
+    case kFadeOut: run_whole([&] { effects_.fade_to_colour(Rgb{}, {}); }); return Flow::next;
     case kRotateDown:
     case kRotateUp: {
       std::uint8_t first = 0;
@@ -403,7 +422,7 @@ TFlmPlayer::Flow TFlmPlayer::transition_command(std::uint8_t opcode) {
   if (fresh.empty()) {
     // No buffers for this rectangle: the picture goes straight into the frame.
     if (!draw_into_frame(picture)) return Flow::film_ends;
-    effects_.start_transition(opcode, direction);
+    run_whole([&] { effects_.start_transition(opcode, direction); });
     return Flow::tick_ends;
   }
   // The new picture is the clipped rectangle's size; the picture's rows keep their own width.
@@ -415,7 +434,7 @@ TFlmPlayer::Flow TFlmPlayer::transition_command(std::uint8_t opcode) {
   target.height = fresh.size() >= static_cast<std::size_t>(shown.w) * static_cast<std::size_t>(shown.h) ? shown.h : 0;
   target.rect = PictureRect{0, 0, rect_.w, rect_.h};
   if (!decode_from_film(picture, target)) return Flow::film_ends;
-  effects_.start_transition(opcode, direction);
+  run_whole([&] { effects_.start_transition(opcode, direction); });
   return Flow::tick_ends;
 }
 
@@ -440,12 +459,12 @@ TFlmPlayer::Flow TFlmPlayer::fade_command(std::uint8_t opcode, std::uint16_t len
   std::span<const std::uint8_t> mask;
   if (given >= colours + kMaskBytes) mask = std::span<const std::uint8_t>(body).subspan(colours, kMaskBytes);
   if (opcode == kFadeToColour) {
-    effects_.fade_to_colour(colour, mask);
+    run_whole([&] { effects_.fade_to_colour(colour, mask); });
     return Flow::next;
   }
   Palette target{};
   for (std::size_t i = 0; i < target.size(); ++i) target[i] = rgb_at(&body[kColourBytes + kColourBytes * i]);
-  effects_.fade_from_colour(colour, target, mask);
+  run_whole([&] { effects_.fade_from_colour(colour, target, mask); });
   return Flow::next;
 }
 
@@ -584,7 +603,13 @@ void TFlmPlayer::invalidate(const Rect& frame_area) {
   InvalidateRect(window_, &area, FALSE);
 }
 
-void TFlmPlayer::update_window() { UpdateWindow(window_); }
+void TFlmPlayer::update_window() {
+  if (holding_) {
+    repaint_held_ = true;
+    return;
+  }
+  UpdateWindow(window_);
+}
 
 void TFlmPlayer::palette_changed(int first, int count) {
   first = std::clamp(first, 0, static_cast<int>(colours_.size()));
@@ -592,6 +617,13 @@ void TFlmPlayer::palette_changed(int first, int count) {
   for (int i = first; i < first + count; ++i) {
     const Rgb& c = colours_[static_cast<std::size_t>(i)];
     logical_palette_.set(static_cast<unsigned>(i), c.red, c.green, c.blue);
+  }
+  if (holding_) {
+    if (count > 0) {
+      held_first_ = std::min(held_first_, first);
+      held_end_ = std::max(held_end_, first + count);
+    }
+    return;
   }
   SetPaletteEntries(palette_, static_cast<UINT>(first), static_cast<UINT>(count), logical_palette_.entries() + first);
   realize_palette();

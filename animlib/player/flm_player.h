@@ -86,6 +86,10 @@ class TFlmPlayer : public TAnimviewer, private flm::EffectHost {
   void release_song(TMidiSong* song);
   bool music_on() const;
   bool samples_on() const { return (options_ & FO_SAMPLES) != 0; }
+  // Runs an effect that ends inside this tick (the dissolve, the fades) and shows only where it
+  // ends: its palette changes and repaints wait until it returns.
+  template <typename Run>
+  void run_whole(Run run);
   flm::PictureRect clipped_rect() const;
 
   // EffectHost
@@ -120,6 +124,11 @@ class TFlmPlayer : public TAnimviewer, private flm::EffectHost {
   std::string source_name_;  // the film's file as the caller named it, for PCMLIB
   std::vector<TMidiSong*> songs_;  // started and not yet reported ended by SM_PLAYEND
   std::mt19937 random_{kDefaultSeed};
+  // While run_whole runs: the palette entries changed ([first, end)) and whether a repaint is due.
+  bool holding_ = false;
+  int held_first_ = 0;
+  int held_end_ = 0;
+  bool repaint_held_ = false;
 };
 
 }  // namespace orv::animlib

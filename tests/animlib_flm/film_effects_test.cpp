@@ -102,6 +102,27 @@ TEST_F(FilmEffects, FadesEndOnTheirPaletteInTheirOwnTick) {
   }
 }
 
+TEST_F(FilmEffects, EffectsThatEndInTheirTickLeaveTheNextEffectShowingEachStep) {
+  // A fade or a dissolve shows only its end; a rotation after it must still show every step.
+  struct Row {
+    const char* name;
+    Bytes effect;
+    std::vector<std::string> shown;
+  };
+  const Row rows_table[] = {
+      // The fade goes on to the rotation in the same tick.
+      {"fade in", cat({{5}, le16(0), test_palette()}), {"1111", "2222", "3333", "1111"}},
+      {"dissolve", transition(8, 16, {1, 1, 1, 1}), {"1111", "1111", "2222", "3333", "1111"}},
+  };
+  const Bytes rotation = cat({{7}, le16(0), le16(1), {1, 3}});
+  for (const Row& row : rows_table) {
+    SCOPED_TRACE(row.name);
+    Film film = start();
+    film.raw(row.effect).raw(rotation).op(9, 4, {2, 2, 2, 2}).end();
+    EXPECT_EQ(rows(film, static_cast<int>(row.shown.size())), row.shown);
+  }
+}
+
 TEST_F(FilmEffects, AShakeEndsWithThePictureBackInPlace) {
   Film film;
   film.palette();
