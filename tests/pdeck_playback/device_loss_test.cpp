@@ -3,8 +3,10 @@
 // shows the stop and offers Start again; pdtool names the device and fails.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "media_files.h"
@@ -57,6 +59,64 @@ TEST(PdeckDeviceLoss, ThePlayerStopsWhenItsOutputGoesAwayAndOffersStartAgain) {
     EXPECT_TRUE(button_enabled(lost, 200)) << lost;
     EXPECT_FALSE(button_enabled(lost, 201)) << lost;
     EXPECT_EQ(dir.read("boxes.txt").value_or(""), "");
+  }
+}
+
+// Milliseconds of sound in a wave capture, from its header's byte rate and data size.
+long captured_ms(const std::string& wave) {
+  const auto le32 = [&](std::size_t at) {
+    std::uint32_t v = 0;
+    for (int i = 3; i >= 0; --i) v = v << 8 | static_cast<unsigned char>(wave[at + static_cast<std::size_t>(i)]);
+    return v;
+  };
+  if (wave.size() < 44 || le32(28) == 0) return -1;
+  return static_cast<long>(std::uint64_t{le32(40)} * 1000 / le32(28));
+}
+
+// Under the repeating play modes the player would start the medium again, or the program's next,
+// into the device that has gone, for ever: after a device failure it stops as at a normal end.
+TEST(PdeckDeviceLoss, ARepeatingPlayModeStopsAtTheFailedDeviceInsteadOfPlayingOn) {
+  const char* const repeat_all = "key F9\nkey F9\nkey F9\n";  // from normal play, which the command line sets
+  const struct {
+    const char* name;
+    const char* argument;
+    const char* midi_mode;
+    const char* keys;
+    const char* loss;
+    const char* caption;  // what stays open
+  } cases[] = {
+      {"REPEAT ALL on a song", "ONE.MID", "0", repeat_all, "midi:3", "ONE.MID"},
+      // A program plays through; F9 makes it repeat.
+      {"REPEAT PROG on a program of two songs", "LIST.PGM", "0", "key F9\n", "midi:3", "ONE.MID"},
+      {"REPEAT ALL on a song through the synthesis", "ONE.MID", "1", repeat_all, "wave:1500", "ONE.MID"},
+      {"REPEAT ALL on a wave file through MCI", "TONE.WAV", "0", repeat_all, "wave:1500", "TONE.WAV"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    const std::string one = make_medium(dir, "ONE.MID");
+    dir.write("TWO.MID", song_bytes(10));
+    dir.write("LIST.PGM", program_bytes({"FILE^" + dos(one), "FILE^" + dos(dir.at("TWO.MID"))}));
+    make_medium(dir, "TONE.WAV");
+    dir.write("pdeck.ini", std::string("[WINDOW]\nSHOWCMD=NORMAL\n[DESKTOP]\nMIDIMODE=") + c.midi_mode + "\n");
+    const ToolRun r = run_pdeck(dir,
+                                std::string("wait 1000\n") + c.keys +
+                                    "key F5\nwait 6000\nwindows lost.txt\nboxes boxes.txt\nquit\n",
+                                dir.at(c.argument), std::string("ORVANE_DEVICE_LOSS=") + c.loss + " timeout 60");
+    ASSERT_EQ(r.status, 0) << r.out;
+    const std::string lost = dir.read("lost.txt").value_or("");
+    EXPECT_TRUE(lost.starts_with("0x10001 Orv_MediaWindow 0 \"" + std::string(c.caption) + "\" ")) << lost;
+    EXPECT_TRUE(button_enabled(lost, 200)) << lost;
+    EXPECT_FALSE(button_enabled(lost, 201)) << lost;
+    EXPECT_EQ(dir.read("boxes.txt").value_or(""), "");
+    // What the device took before it went, once: a second play would have added to it.
+    if (std::string_view(c.loss).starts_with("midi")) {
+      EXPECT_EQ(read_midi_log(dir.read("midi.log").value_or("")).size(), 3u);
+    } else {
+      const long ms = captured_ms(dir.read("wave.wav").value_or(""));
+      EXPECT_GT(ms, 0);
+      EXPECT_LE(ms, 1500);
+    }
   }
 }
 
