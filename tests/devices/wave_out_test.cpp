@@ -277,7 +277,8 @@ TEST_F(WaveOut, ACaptureThatCannotBeWrittenGivesEveryBufferBackAndFailsLaterCall
   for (std::size_t i = 0; i < 3; ++i) EXPECT_EQ(done[i].p1, reinterpret_cast<DWORD_PTR>(&headers[i])) << i;
   EXPECT_EQ(done[2].at_us, 200000);
   EXPECT_EQ(waveOutWrite(out, &headers[0], sizeof headers[0]), MMSYSERR_ERROR);
-  EXPECT_EQ(orv::mm::take_device_failure(), "wave output \"Wave capture\" failed: cannot write " + path + ": File too large");
+  EXPECT_EQ(orv::mm::take_device_failure(),
+            "wave output \"Wave capture\" failed: cannot write " + path + ": File too large");
   for (auto& h : headers) waveOutUnprepareHeader(out, &h, sizeof h);
   EXPECT_EQ(waveOutClose(out), MMSYSERR_NOERROR);
   EXPECT_EQ(read_file_bytes(path), orv::testing::wav_image(22050, 1, 16, data[0]));
@@ -306,7 +307,8 @@ TEST_F(WaveOut, ACaptureThatCannotKeepWhatPlayedBeforeAResetFailsTheDeviceOnce) 
   advance_ms(1);
 
   EXPECT_EQ(waveOutWrite(out, &h, sizeof h), MMSYSERR_ERROR);
-  EXPECT_EQ(orv::mm::take_device_failure(), "wave output \"Wave capture\" failed: cannot write " + path + ": File too large");
+  EXPECT_EQ(orv::mm::take_device_failure(),
+            "wave output \"Wave capture\" failed: cannot write " + path + ": File too large");
   EXPECT_EQ(done_headers(), std::vector<DWORD_PTR>{reinterpret_cast<DWORD_PTR>(&h)});
   waveOutUnprepareHeader(out, &h, sizeof h);
   EXPECT_EQ(waveOutClose(out), MMSYSERR_NOERROR);

@@ -152,7 +152,8 @@ void expect_failures(const std::vector<ToolLoss>& losses, const char* device_fil
     const std::string out = dir.at(device_file);
     dir.write("TUNE.MID", song_bytes(10));
     dir.write("TONE.WAV", tone_bytes(8000));
-    std::string command = replace_all(loss.command, "{SONG_FILM}", compile_film(dir, "SONG", "song file=TUNE.MID", film_ms));
+    std::string command =
+        replace_all(loss.command, "{SONG_FILM}", compile_film(dir, "SONG", "song file=TUNE.MID", film_ms));
     command = replace_all(command, "{SAMPLE_FILM}", compile_film(dir, "SAMPLE", "sample file=TONE.WAV", film_ms));
     command = replace_all(replace_all(command, "{SONG}", dir.at("TUNE.MID")), "{WAVE}", dir.at("TONE.WAV"));
     const ToolRun r = run_command(replace_all(loss.env, "{OUT}", out) + " timeout 60 '" + ORVANE_BIN_DIR +
@@ -193,7 +194,8 @@ TEST(PdtoolDeviceLoss, PlayingToADeviceThatGoesAwayNamesItAndFails) {
 // was unplugged: the real host backend, on the real clock.
 TEST(PdtoolDeviceLoss, ASoundServerDeviceThatGoesAwayIsNamedToo) {
   const std::string sdl = "SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=/dev/full SDL_DISKAUDIODELAY=1 ORVANE_WAVE_OUT=sdl";
-  if (run_command(sdl + " '" + ORVANE_BIN_DIR + "/pdtool' devices").out.find("SDL default output") == std::string::npos) {
+  const ToolRun devices = run_command(sdl + " '" + ORVANE_BIN_DIR + "/pdtool' devices");
+  if (devices.out.find("SDL default output") == std::string::npos) {
     GTEST_SKIP() << "SDL audio is not in this build or would not start";
   }
   const char* const gone = "wave output \"SDL default output\" failed: the device went away";
