@@ -10,14 +10,37 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <system_error>
 #include <vector>
 
+namespace {
+
+// The folder of this run for the script and the pictures the decompiler writes beside it; the
+// fuzzer's exit removes it (a crash leaves it, with the files of the input that crashed).
+class ScratchFolder {
+ public:
+  ScratchFolder()
+      : path_(std::filesystem::temp_directory_path() / ("flm-decompile-fuzz-" + std::to_string(getpid()))) {
+    std::filesystem::create_directories(path_);
+  }
+  ~ScratchFolder() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
+  }
+  ScratchFolder(const ScratchFolder&) = delete;
+  ScratchFolder& operator=(const ScratchFolder&) = delete;
+
+  const std::filesystem::path& path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
+};
+
+}  // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static const std::filesystem::path folder = [] {
-    auto path = std::filesystem::temp_directory_path() / ("flm-decompile-fuzz-" + std::to_string(getpid()));
-    std::filesystem::create_directories(path);
-    return path;
-  }();
+  static const ScratchFolder scratch;
+  const std::filesystem::path& folder = scratch.path();
   // A header in front, so the fuzzer spends its time on the commands.
   std::vector<std::uint8_t> film = {'Z', '&', 'Q', 'F', 'L', 'M', 0x40, 0x01, 0xC8, 0x00};
   film.resize(43, 0);

@@ -280,8 +280,11 @@ void MediaWindow::Timer(TMessage& msg) {
   }
 }
 
-void MediaWindow::EndOfMedium(TMessage&) {
-  if (!StopRequested) {
+void MediaWindow::EndOfMedium(TMessage& msg) {
+  // A device that failed would fail again: the player stops there instead of going on or repeating.
+  const bool device_failed = (msg.Message == SM_PLAYEND && msg.WParam == SM_PLAYEND_DEVICELOST) ||
+                             (msg.Message == MM_MCINOTIFY && msg.WParam == MCI_NOTIFY_FAILURE);
+  if (!StopRequested && !device_failed) {
     if (settings.play_mode == 1) PostMessage(HWindow, PD_PLAYNEXT, 0, 0);
     if (settings.play_mode == 2) PostMessage(HWindow, PD_PLAYNEXTLOOP, 0, 0);
     if (settings.play_mode == 3) PostMessage(HWindow, PD_REPLAY, 0, 0);

@@ -11,6 +11,7 @@
 #include <cctype>
 #include <cstdio>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -135,23 +136,33 @@ class AlsaOutPort final : public mm::MidiOutPort {
       snd_seq_event_t ev;
       snd_seq_ev_clear(&ev);
       const long used = snd_midi_event_encode(encoder_, message.data() + pos, static_cast<long>(message.size() - pos), &ev);
-      if (used <= 0) return MMSYSERR_ERROR;
+      if (used <= 0) {
+        failure_ = "ALSA could not encode a message";
+        return MMSYSERR_ERROR;
+      }
       pos += static_cast<std::size_t>(used);
       if (ev.type == SND_SEQ_EVENT_NONE) continue;  // needs more bytes
       snd_seq_ev_set_source(&ev, own_port_);
       snd_seq_ev_set_dest(&ev, dest_.client, dest_.port);
       snd_seq_ev_set_direct(&ev);
       // A port that went away (the synthesizer quit) refuses the event.
-      if (snd_seq_event_output_direct(client_->seq(), &ev) < 0) return MMSYSERR_NODRIVER;
+      if (const int err = snd_seq_event_output_direct(client_->seq(), &ev); err < 0) {
+        failure_ = "cannot send to " + std::to_string(dest_.client) + ":" + std::to_string(dest_.port) + ": " +
+                   snd_strerror(err);
+        return MMSYSERR_NODRIVER;
+      }
     }
     return MMSYSERR_NOERROR;
   }
+
+  std::string failure() const override { return failure_; }
 
  private:
   std::unique_ptr<Client> client_;
   int own_port_;
   PortAddress dest_;
   snd_midi_event_t* encoder_;
+  std::string failure_;  // the last send that failed
 };
 
 class AlsaOutDriver final : public mm::MidiOutDriver {

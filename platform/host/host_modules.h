@@ -19,8 +19,8 @@
 
 namespace orv::host {
 
-// Changed whenever a table changes, so that a module from another build is refused.
-inline constexpr int kHostModuleVersion = 1;
+// Changed whenever a table or a backend page changes, so that a module from another build is refused.
+inline constexpr int kHostModuleVersion = 2;
 
 struct SdlModule {
   int version = kHostModuleVersion;

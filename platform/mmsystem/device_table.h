@@ -20,6 +20,7 @@
 #include <mutex>
 #include <new>
 #include <set>
+#include <string>
 #include <utility>
 
 #include "mmsystem/handle_table.h"
@@ -91,6 +92,7 @@ struct OpenDevice {
   Handle handle = nullptr;
   std::shared_ptr<Driver> driver;
   std::size_t index = 0;
+  std::string name;  // the device's name as `pdtool devices` lists it, kept from the open
   Notifier notifier;
   std::mutex port_mutex;  // the calls on `port`, one at a time and in the order the callers got it
   std::unique_ptr<Port> port;

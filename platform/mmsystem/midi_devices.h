@@ -29,12 +29,13 @@ MMRESULT open_midi_device(typename Kind::Handle* out, UINT device, DWORD_PTR cal
     std::size_t index = device;
     if (device == MIDI_MAPPER) {
       if (MMRESULT r = choice.driver->mapper_port(index); r != MMSYSERR_NOERROR) return r;
-    } else if (device >= choice.driver->ports().size()) {
-      return MMSYSERR_BADDEVICEID;
     }
+    const auto ports = choice.driver->ports();
+    if (index >= ports.size()) return device == MIDI_MAPPER ? MIDIERR_NODEVICE : MMSYSERR_BADDEVICEID;
     auto dev = std::make_shared<typename Kind::Device>();
     dev->driver = choice.driver;
     dev->index = index;
+    dev->name = ports[index].name;
     dev->notifier = notifier;
     return device_table<Kind>().open(
         std::move(dev), [](auto& d) { return d.driver->open(d.index, d.port); }, out);

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <mutex>
 
+#include "mmsystem/device_failure.h"
 #include "mmsystem/device_table.h"
 #include "mmsystem/drivers.h"
 #include "mmsystem/midi_devices.h"
@@ -20,6 +21,20 @@ struct MidiOutDevice : OpenDevice<HMIDIOUT, MidiOutDriver, MidiOutPort> {
 
   // A long message is sent before midiOutLongMsg returns: no buffer stays with the device.
   bool busy() const { return false; }
+
+  // Sends with port_mutex held. The first send that fails is kept for the user: the caller only
+  // sees a code, and a player stops quietly on it.
+  MMRESULT send(std::span<const std::uint8_t> message) {
+    const MMRESULT r = port->send(message);
+    if (r != MMSYSERR_NOERROR && !failed_) {
+      failed_ = true;
+      note_playing_device_failed("MIDI output", name, port->failure());
+    }
+    return r;
+  }
+
+ private:
+  bool failed_ = false;
 };
 
 struct MidiOutKind {
@@ -82,7 +97,7 @@ MMRESULT midiOutShortMsg(HMIDIOUT out, DWORD msg) {
   return table().with_port(out, [&](MidiOutDevice& dev) {
     if (length == 0) return MMSYSERR_INVALPARAM;  // no status byte, or a system exclusive byte
     const std::span<const std::uint8_t> message(bytes, length);
-    const MMRESULT r = dev.port->send(message);
+    const MMRESULT r = dev.send(message);
     if (r == MMSYSERR_NOERROR) track(dev, message);
     return r;
   });
@@ -109,7 +124,7 @@ MMRESULT midiOutLongMsg(HMIDIOUT out, LPMIDIHDR header, UINT size) {
     if (!dev->port) return MMSYSERR_NODRIVER;
     header->dwFlags &= ~MHDR_DONE;
     if (header->dwBufferLength > 0) {
-      r = dev->port->send({reinterpret_cast<const std::uint8_t*>(header->lpData), header->dwBufferLength});
+      r = dev->send({reinterpret_cast<const std::uint8_t*>(header->lpData), header->dwBufferLength});
     }
     header->dwFlags |= MHDR_DONE;
   }
@@ -124,7 +139,7 @@ MMRESULT midiOutReset(HMIDIOUT out) {
     MMRESULT result = MMSYSERR_NOERROR;
     auto send = [&](std::uint8_t status, std::uint8_t d1, std::uint8_t d2) {
       const std::uint8_t bytes[3] = {status, d1, d2};
-      if (MMRESULT r = dev.port->send(bytes); r != MMSYSERR_NOERROR) result = r;
+      if (MMRESULT r = dev.send(bytes); r != MMSYSERR_NOERROR) result = r;
     };
     // First end every note we know sounds (some synthesizers ignore "all notes off"), then bring
     // each channel's controllers back: sustain off, all notes off, reset all controllers.

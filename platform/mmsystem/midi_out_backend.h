@@ -35,6 +35,9 @@ class MidiOutPort {
   // system exclusive message F0 .. F7. MMSYSERR_NOERROR, or an error when the host device is gone
   // (MMSYSERR_NODRIVER) or refuses it (MMSYSERR_ERROR); the platform returns it to the caller.
   virtual MMRESULT send(std::span<const std::uint8_t> message) = 0;
+  // After a send failed: what went wrong, for the user ("cannot write PATH: REASON"); empty when
+  // all there is to say is that the device went away.
+  virtual std::string failure() const { return {}; }
 };
 
 class MidiOutDriver {

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "mmsystem/device_failure.h"
 #include "mmsystem/drivers.h"
 #include "mmsystem/session_file.h"
 
@@ -28,16 +29,17 @@ class LogPort final : public MidiOutPort {
   ~LogPort() override { std::fclose(file_); }
 
   MMRESULT send(std::span<const std::uint8_t> message) override {
-    if (failed_) return MMSYSERR_ERROR;
+    if (!failure_.empty()) return MMSYSERR_ERROR;
     if (messages_left_ && (*messages_left_)-- == 0) {
       errno = kDeviceLostErrno;
     } else if (write_line(message)) {
       return MMSYSERR_NOERROR;
     }
-    failed_ = true;
-    note_write_failure(path_, errno != 0 ? errno : EIO);
+    failure_ = write_failure(path_, errno != 0 ? errno : EIO);
     return MMSYSERR_ERROR;
   }
+
+  std::string failure() const override { return failure_; }
 
  private:
   // Called from the sequencer's timer callback: formats on the stack, allocating nothing.
@@ -65,7 +67,7 @@ class LogPort final : public MidiOutPort {
   std::string path_;
   orv::clock::Micros opened_us_;
   std::optional<std::uint64_t> messages_left_;  // a port that goes away after so many, for tests
-  bool failed_ = false;
+  std::string failure_;  // set by the first send that failed
 };
 
 class SinglePortDriver : public MidiOutDriver {
@@ -97,7 +99,7 @@ class LogDriver final : public SinglePortDriver {
   MMRESULT open(std::size_t, std::unique_ptr<MidiOutPort>& port) override {
     std::FILE* file = std::fopen(path_.c_str(), first_open_in_process(path_) ? "w" : "a");
     if (!file) {
-      note_write_failure(path_, errno);
+      note_device_failure(write_failure(path_, errno));
       return MMSYSERR_ERROR;
     }
     port = std::make_unique<LogPort>(file, path_, orv::clock::now_us());

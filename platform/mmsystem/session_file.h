@@ -14,10 +14,6 @@ namespace orv::mm {
 // True the first time a path is asked for in this process (the caller then truncates).
 bool first_open_in_process(const std::string& host_path);
 
-// Keeps "cannot write PATH: <strerror(error_number)>" as the device failure, unless one is kept
-// already (take_device_failure() in <platform/device_listing.h>).
-void note_write_failure(const std::string& host_path, int error_number);
-
 // How much a file device takes before it goes away, for tests of what its callers do then (see
 // <platform/testing/hooks.h>): ORVANE_DEVICE_LOSS="midi:N" for N messages of the MIDI log,
 // "wave:MS" for MS milliseconds of sound in the wave capture; none when not set for `device`.

@@ -79,6 +79,7 @@ MMRESULT open_wave_device(typename Kind::Handle* out, UINT device, const WAVEFOR
     auto dev = std::make_shared<typename Kind::Device>();
     dev->driver = choice.driver;
     dev->index = index;
+    dev->name = devices[index].name;
     dev->format = format;
     dev->notifier = notifier;
     return device_table<Kind>().open(

@@ -4,7 +4,9 @@
 
 #include <deque>
 #include <mutex>
+#include <string>
 
+#include "mmsystem/device_failure.h"
 #include "mmsystem/device_table.h"
 #include "mmsystem/drivers.h"
 #include "mmsystem/sound_player.h"
@@ -65,8 +67,8 @@ class WaveOutDevice final : public OpenDevice<HWAVEOUT, WaveOutDriver, WaveOutSt
     notify(kDone, reinterpret_cast<DWORD_PTR>(header));
   }
 
-  void lost() override { die(MMSYSERR_NODRIVER); }
-  void failed() override { die(MMSYSERR_ERROR); }
+  void lost() override { die(MMSYSERR_NODRIVER, {}); }
+  void failed(const std::string& why) override { die(MMSYSERR_ERROR, why); }
 
  private:
   struct Queued {
@@ -74,11 +76,15 @@ class WaveOutDevice final : public OpenDevice<HWAVEOUT, WaveOutDriver, WaveOutSt
     WAVEHDR* header;
   };
 
-  void die(MMRESULT error) {
+  // The caller only sees a code, and a player stops quietly on it: the user hears why from the
+  // kept failure.
+  void die(MMRESULT error, const std::string& why) {
     {
       std::lock_guard guard(mutex_);
-      if (dead_ == MMSYSERR_NOERROR) dead_ = error;
+      if (dead_ != MMSYSERR_NOERROR) return;
+      dead_ = error;
     }
+    note_playing_device_failed("wave output", name, why);
     // Nothing will play them now: hand every buffer back so that no caller waits forever.
     return_all();
   }

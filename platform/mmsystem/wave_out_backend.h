@@ -22,7 +22,8 @@
 // - When the host device goes away, the stream calls sink.lost() once (from any thread) and
 //   reports nothing after; the platform then returns the caller's buffers and fails later calls
 //   with MMSYSERR_NODRIVER. A stream that cannot keep what it played (a capture file that cannot
-//   be written) calls sink.failed() in the same way; later calls fail with MMSYSERR_ERROR.
+//   be written) calls sink.failed(why) in the same way, `why` saying it for the user ("cannot
+//   write PATH: REASON"); later calls fail with MMSYSERR_ERROR.
 // The platform serialises submit/pause/resume/reset/played_bytes on one stream. The stream calls
 // the sink from a thread of its own (the clock's timer thread, or the test thread under the manual
 // clock), never from inside one of those calls and never while a host audio lock is held: the sink
@@ -47,7 +48,7 @@ class WaveOutSink {
   virtual ~WaveOutSink() = default;
   virtual void finished(std::uint64_t token) = 0;
   virtual void lost() = 0;
-  virtual void failed() = 0;
+  virtual void failed(const std::string& why) = 0;
 };
 
 class WaveOutStream {

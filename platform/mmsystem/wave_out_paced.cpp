@@ -18,7 +18,9 @@
 #include <map>
 #include <mutex>
 #include <optional>
+#include <string>
 
+#include "mmsystem/device_failure.h"
 #include "mmsystem/drivers.h"
 #include "mmsystem/session_file.h"
 #include "mmsystem/sink_gate.h"
@@ -32,8 +34,9 @@ using orv::clock::Micros;
 class PlayedBytes {
  public:
   virtual ~PlayedBytes() = default;
-  // False when the bytes could not be kept (the device is then lost).
+  // False when the bytes could not be kept (the device is then lost); failure() then says why.
   virtual bool consume(std::span<const std::uint8_t> bytes) = 0;
+  virtual std::string failure() const { return {}; }
 };
 
 class PacedStream final : public WaveOutStream {
@@ -84,7 +87,7 @@ class PacedStream final : public WaveOutStream {
     // What of the front buffer has played so far is kept, so the capture matches the position.
     if (!state_->items.empty() && !state_->dead) {
       const auto played = std::min<std::uint64_t>(front_played_locked(), state_->items.front().bytes.size());
-      state_->out->consume(state_->items.front().bytes.first(played));
+      if (!state_->out->consume(state_->items.front().bytes.first(played))) fail_later_locked(state_);
     }
     state_->items.clear();
     state_->due = kNone;
@@ -146,12 +149,21 @@ class PacedStream final : public WaveOutStream {
     state->pending[at] = orv::clock::schedule_at(at, [weak, at] { on_event(weak, at); });
   }
 
+  // The sink hears of a failure met inside a stream call from the clock, not from inside the call.
+  static void fail_later_locked(const std::shared_ptr<State>& state) {
+    state->dead = true;
+    std::weak_ptr<State> weak = state;
+    orv::clock::schedule_at(orv::clock::now_us(), [weak, why = state->out->failure()] {
+      if (auto s = weak.lock()) s->gate.call([&](WaveOutSink& sink) { sink.failed(why); });
+    });
+  }
+
   static void on_event(const std::weak_ptr<State>& weak, Micros at) {
     auto state = weak.lock();
     if (!state) return;
     std::uint64_t token = 0;
     bool finished = false;
-    bool failed = false;
+    std::optional<std::string> failure;
     {
       std::lock_guard guard(state->mutex);
       state->pending.erase(at);
@@ -164,7 +176,7 @@ class PacedStream final : public WaveOutStream {
         finished = true;
         state->due = kNone;
         if (!state->out->consume(item.bytes)) {
-          failed = true;
+          failure = state->out->failure();
           state->dead = true;
           state->items.clear();
         } else if (!state->items.empty()) {
@@ -176,8 +188,8 @@ class PacedStream final : public WaveOutStream {
       }
       ensure_event_locked(state);
     }
-    if (failed) {
-      state->gate.call([](WaveOutSink& sink) { sink.failed(); });
+    if (failure) {
+      state->gate.call([&](WaveOutSink& sink) { sink.failed(*failure); });
     } else if (finished) {
       state->gate.call([token](WaveOutSink& sink) { sink.finished(token); });
     }
@@ -193,15 +205,15 @@ class Discard final : public PlayedBytes {
 
 // Appends the played bytes to a WAV file and keeps its sizes current after every write, so the
 // file is complete whenever someone reads it. (base::WavWriter keeps them current only every
-// second, and cannot go on with a file, as a later open in the same run does.) A write that fails
-// is kept as the device failure.
+// second, and cannot go on with a file, as a later open in the same run does.) Once a write has
+// failed, failure() says why.
 class CaptureFile final : public PlayedBytes {
  public:
   static std::unique_ptr<CaptureFile> open(const std::string& path, const PcmFormat& format, MMRESULT& error) {
     const bool fresh = first_open_in_process(path);
     int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | (fresh ? O_TRUNC : 0), 0666);
     if (fd < 0) {
-      note_write_failure(path, errno);
+      note_device_failure(write_failure(path, errno));
       error = MMSYSERR_ERROR;
       return nullptr;
     }
@@ -225,6 +237,7 @@ class CaptureFile final : public PlayedBytes {
       file->bytes_left_ = *ms * format.rate_hz / 1000 * format.block_align();
     }
     if (!file->write_header()) {
+      note_device_failure(file->failure_);
       error = MMSYSERR_ERROR;
       return nullptr;
     }
@@ -233,11 +246,13 @@ class CaptureFile final : public PlayedBytes {
 
   ~CaptureFile() override { ::close(fd_); }
 
+  std::string failure() const override { return failure_; }
+
   bool consume(std::span<const std::uint8_t> bytes) override {
     if (bytes.empty()) return true;
     if (bytes_left_) {
       if (*bytes_left_ < bytes.size()) {
-        note_write_failure(path_, kDeviceLostErrno);
+        failure_ = write_failure(path_, kDeviceLostErrno);
         return false;
       }
       *bytes_left_ -= bytes.size();
@@ -264,7 +279,7 @@ class CaptureFile final : public PlayedBytes {
       const ssize_t n = ::pwrite(fd_, bytes.data() + done, bytes.size() - done, offset + static_cast<off_t>(done));
       if (n < 0 && errno == EINTR) continue;
       if (n <= 0) {
-        note_write_failure(path_, n < 0 ? errno : ENOSPC);
+        failure_ = write_failure(path_, n < 0 ? errno : ENOSPC);
         return false;
       }
       done += static_cast<std::size_t>(n);
@@ -277,6 +292,7 @@ class CaptureFile final : public PlayedBytes {
   base::WavFormat format_;
   std::uint32_t data_bytes_;
   std::optional<std::uint64_t> bytes_left_;  // a device that goes away after so much sound, for tests
+  std::string failure_;
 };
 
 class PacedDriver final : public WaveOutDriver {

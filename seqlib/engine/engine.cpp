@@ -235,8 +235,10 @@ void Engine::service_sound() {
       if (sound_->drain()) reset();
       return;
     case SoundState::heard:
-    case SoundState::lost:
       reset();
+      return;
+    case SoundState::lost:
+      reset(SM_PLAYEND_DEVICELOST);
       return;
   }
 }
@@ -313,7 +315,7 @@ void Engine::clock_step() {
   dispatch_due();
   // The port went away: the play stops as if reset, and its owner hears of it (SM_PLAYEND).
   if (mode_ == MIDI_MODE_PLAYING && midi_.lost()) {
-    reset();
+    reset(SM_PLAYEND_DEVICELOST);
     return;
   }
   if (mode_ != MIDI_MODE_RECORDING && tracks_ended()) {
@@ -483,7 +485,7 @@ void Engine::set_tempo(BYTE beats_per_minute) {
   clock_.set_ticks_per_second(ticks_per_second_at_bpm(song->Division, beats_per_minute));
 }
 
-void Engine::reset() {
+void Engine::reset(WPARAM ended_by) {
   if (init_count_ == 0) return;
   loop_ = false;
   position_ = 0;
@@ -497,13 +499,13 @@ void Engine::reset() {
     stop_timer();
     mode_ = MIDI_MODE_IDLE;
     if (sound_ != nullptr) sound_->close();
-    notify(SM_PLAYEND, 0, song);
+    notify(SM_PLAYEND, ended_by, song);
   }
   if (out_device_ != MIDI_DEVICE_NONE) {
     if (mode_ == MIDI_MODE_PLAYING) {
       stop_timer();
       mode_ = MIDI_MODE_IDLE;
-      notify(SM_PLAYEND, 0, song);
+      notify(SM_PLAYEND, ended_by, song);
     }
     midi_.reset_if_sent();
     midi_.release_sysex();

@@ -50,7 +50,8 @@ class Engine {
   void callback(short reason);
   void seek(DWORD pos);
   void set_tempo(BYTE beats_per_minute);
-  void reset();
+  // `ended_by` is SM_PLAYEND's wParam: 0, or SM_PLAYEND_DEVICELOST when the output failed.
+  void reset(WPARAM ended_by = 0);
   BYTE mode_for_caller() const { return init_count_ > 0 ? mode_ : 0; }
   void send_message(BYTE channel, const TMidiEvent& event);
   DWORD play_time() const;

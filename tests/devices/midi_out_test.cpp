@@ -78,7 +78,11 @@ TEST_F(MidiOut, ALogThatCannotBeWrittenFailsEveryMessageFromTheFirst) {
   (void)orv::mm::take_device_failure();
   EXPECT_EQ(midiOutShortMsg(out, 0x643C90), MMSYSERR_ERROR);
   EXPECT_EQ(midiOutShortMsg(out, 0x003C80), MMSYSERR_ERROR);
-  EXPECT_EQ(orv::mm::take_device_failure(), "cannot write " + path_ + ": No space left on device");
+  // Kept once, naming the port as the device list does.
+  EXPECT_EQ(orv::mm::take_device_failure(),
+            "MIDI output \"MIDI log\" failed: cannot write " + path_ + ": No space left on device");
+  EXPECT_EQ(midiOutShortMsg(out, 0x643C90), MMSYSERR_ERROR);
+  EXPECT_EQ(orv::mm::take_device_failure(), "");
   EXPECT_EQ(midiOutClose(out), MMSYSERR_NOERROR);
 }
 

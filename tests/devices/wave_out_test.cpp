@@ -277,10 +277,41 @@ TEST_F(WaveOut, ACaptureThatCannotBeWrittenGivesEveryBufferBackAndFailsLaterCall
   for (std::size_t i = 0; i < 3; ++i) EXPECT_EQ(done[i].p1, reinterpret_cast<DWORD_PTR>(&headers[i])) << i;
   EXPECT_EQ(done[2].at_us, 200000);
   EXPECT_EQ(waveOutWrite(out, &headers[0], sizeof headers[0]), MMSYSERR_ERROR);
-  EXPECT_EQ(orv::mm::take_device_failure(), "cannot write " + path + ": File too large");
+  EXPECT_EQ(orv::mm::take_device_failure(),
+            "wave output \"Wave capture\" failed: cannot write " + path + ": File too large");
   for (auto& h : headers) waveOutUnprepareHeader(out, &h, sizeof h);
   EXPECT_EQ(waveOutClose(out), MMSYSERR_NOERROR);
   EXPECT_EQ(read_file_bytes(path), orv::testing::wav_image(22050, 1, 16, data[0]));
+}
+
+TEST_F(WaveOut, ACaptureThatCannotKeepWhatPlayedBeforeAResetFailsTheDeviceOnce) {
+  const std::string path = dir_.at("full.wav");
+  HWAVEOUT out = open("capture:" + path);
+  ASSERT_NE(out, nullptr);
+  (void)orv::mm::take_device_failure();
+  auto bytes = pattern_bytes(4410, 1);
+  WAVEHDR h = header(bytes);
+  waveOutPrepareHeader(out, &h, sizeof h);
+  ASSERT_EQ(waveOutWrite(out, &h, sizeof h), MMSYSERR_NOERROR);
+  advance_ms(25);
+  // Room for the header and a little: the 25 ms the reset keeps do not fit.
+  struct rlimit old {};
+  ::getrlimit(RLIMIT_FSIZE, &old);
+  auto old_handler = ::signal(SIGXFSZ, SIG_IGN);
+  struct rlimit small = old;
+  small.rlim_cur = 44 + 100;
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+  waveOutReset(out);
+  ::setrlimit(RLIMIT_FSIZE, &old);
+  ::signal(SIGXFSZ, old_handler);
+  advance_ms(1);
+
+  EXPECT_EQ(waveOutWrite(out, &h, sizeof h), MMSYSERR_ERROR);
+  EXPECT_EQ(orv::mm::take_device_failure(),
+            "wave output \"Wave capture\" failed: cannot write " + path + ": File too large");
+  EXPECT_EQ(done_headers(), std::vector<DWORD_PTR>{reinterpret_cast<DWORD_PTR>(&h)});
+  waveOutUnprepareHeader(out, &h, sizeof h);
+  EXPECT_EQ(waveOutClose(out), MMSYSERR_NOERROR);
 }
 
 TEST_F(WaveOut, ACaptureOnAFullDiskFailsTheOpen) {

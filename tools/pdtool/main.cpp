@@ -105,7 +105,8 @@ int run(const std::vector<std::string>& args) {
   if (parsed.manual_clock_requested()) orv::clock::use_manual(orv::clock::AutoAdvance::when_idle);
   const int code = command->run(parsed);
   pdtool::print_pending_message_boxes();
-  // A MIDI log or wave capture that could not be written lost what was played: never a success.
+  // An output device that failed (a MIDI port or sound device gone, a log or capture that could
+  // not be written) lost what was played: never a success.
   if (const std::string failure = orv::mm::take_device_failure(); !failure.empty()) {
     pdtool::fail(failure);
     return code == pdtool::kExitSuccess ? pdtool::kExitFailure : code;

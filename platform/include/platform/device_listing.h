@@ -10,9 +10,11 @@ namespace orv::mm {
 // Several lines of text, each ending in '\n'.
 std::string describe_devices();
 
-// The first failure of a device writing a file (a MIDI log, a wave capture) since the last call:
-// "cannot write PATH: REASON", or empty when there was none. The device call that met it returned
-// MMSYSERR_ERROR (and so does every later call on that device), so its caller can name it.
+// The first device failure since the last call, or empty when there was none: a MIDI or wave
+// output that failed while it played ("MIDI output \"MIDI log\" failed: cannot write PATH: REASON",
+// "wave output \"SDL default output\" failed: the device went away"), or "cannot write PATH: REASON"
+// for a MIDI log or wave capture that could not be opened. The device call that met it returned an
+// error (and so does every later call on that device).
 std::string take_device_failure();
 
 }  // namespace orv::mm

@@ -21,6 +21,7 @@ struct TMidiEvent;
 
 // Notifications posted to the window given to MIDI_PLAYBUFFER.
 inline constexpr UINT SM_PLAYEND = 969;          // wParam 0, lParam the song: playback stopped or ended
+inline constexpr WPARAM SM_PLAYEND_DEVICELOST = 1;  // SM_PLAYEND's wParam instead when the output failed
 inline constexpr UINT SM_LYRIC = 0x0400 + 50;    // lParam the lyric's text, owned by the song
 inline constexpr UINT SM_CUE = 0x0400 + 51;      // lParam the cue event's four data bytes, Data1 lowest
 inline constexpr UINT SM_BAR = 0x0400 + 52;      // metronome while recording
