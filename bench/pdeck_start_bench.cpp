@@ -1,17 +1,20 @@
 // PDECK from start to its panel painted on the X display and closed again, beside the platform's
-// bare window doing the same: wall and processor time, and peak resident memory. Run it in X, for
-// example under `xvfb-run -a -s '-screen 0 1024x768x24'`.
+// bare window doing the same: wall and processor time, and peak resident memory. It runs in X:
+// without a display it starts itself again under xvfb-run.
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
 
+#include <unistd.h>
+
 #include "support/compare.h"
 
-int main() {
+int main(int, char** argv) {
   if (std::getenv("DISPLAY") == nullptr) {
-    std::fprintf(stderr, "pdeck_start_bench: needs an X display (run it under xvfb-run)\n");
+    execlp("xvfb-run", "xvfb-run", "-a", "-s", "-screen 0 1024x768x24", argv[0], static_cast<char*>(nullptr));
+    std::fprintf(stderr, "pdeck_start_bench: needs an X display, and xvfb-run could not start one\n");
     return 1;
   }
   const std::filesystem::path dir = std::filesystem::temp_directory_path() / "pdeck_start_bench";
