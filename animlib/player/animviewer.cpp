@@ -178,7 +178,7 @@ void TAnimviewer::Paint(const PAINTSTRUCT& paint) {
     w = fit.width;
     h = fit.height;
   }
-  StretchDIBits(dc, 0, 0, w, h, 0, 0, width_, height_, lock.bytes(), info, colours, SRCCOPY);
+  scaled_painter_.paint(dc, 0, 0, w, h, width_, height_, info, lock.bytes(), colours);
 }
 
 bool TAnimviewer::FillBuffer(LONG& remaining, std::uint8_t*& cursor, LONG look_ahead) {

@@ -11,6 +11,7 @@
 #include <platform/gdi.h>
 #include <platform/logical_palette.h>
 #include <platform/mmsystem.h>
+#include <platform/scaled_frame_painter.h>
 #include <platform/types.h>
 #include <platform/user.h>
 
@@ -74,6 +75,7 @@ class TAnimviewer {
   HWND notify_ = nullptr;
   std::unique_ptr<BITMAPINFO> bitmap_info_;
   gdi::FramePainter frame_painter_;  // unscaled paints draw only what changed
+  gdi::ScaledFramePainter scaled_painter_;  // and so do stretched ones
   std::vector<std::uint8_t> chunk_buffer_;
   HPALETTE palette_ = nullptr;
   gdi::LogicalPalette logical_palette_;
