@@ -48,6 +48,7 @@ struct Axis {
           std::min(starts[static_cast<std::size_t>(s)], starts[static_cast<std::size_t>(s) + 1]);
     }
   }
+  int sample(int step) const { return samples[static_cast<std::size_t>(step)]; }
   int first_step(int index) const { return starts[static_cast<std::size_t>(index)]; }
 };
 
@@ -169,18 +170,22 @@ void ScaledFramePainter::paint(HDC dc, int x, int y, int width, int height, int 
     std::memcpy(shown_row(row) + first, view->visible_row_bytes(first_row + row) + first,
                 static_cast<std::size_t>(last - first));
   };
+  // The source pixels sampled inside the drawn part: only they are compared and remembered.
+  const Rect reach = drawn.bounds();
+  const Rect sampled{m.columns.sample(reach.left - p.left), m.rows.sample(reach.top - p.top),
+                     m.columns.sample(reach.right - 1 - p.left) + 1, m.rows.sample(reach.bottom - 1 - p.top) + 1};
   Region unknown(drawn);
   unknown.subtract(m.known);
   if (!unknown.empty()) {
     for (const Rect& r : drawn.rects()) draw(*surface, r, *view, first_row, p, m.columns, m.rows);
-    for (int row = 0; row < source_height; ++row) remember(row, 0, source_width);
+    for (int row = sampled.top; row < sampled.bottom; ++row) remember(row, sampled.left, sampled.right);
   } else {
     // Every drawable pixel is known: only the destination of each changed run of source pixels.
     std::vector<Band>& bands = m.bands;
     bands.clear();
-    for (int row = 0; row < source_height; ++row) {
+    for (int row = sampled.top; row < sampled.bottom; ++row) {
       const auto [first, last] =
-          changed_columns(view->visible_row_bytes(first_row + row), shown_row(row), 0, source_width);
+          changed_columns(view->visible_row_bytes(first_row + row), shown_row(row), sampled.left, sampled.right);
       if (first < last) add_to_bands(bands, row, first, last);
     }
     for (const Band& b : bands) {
@@ -195,7 +200,8 @@ void ScaledFramePainter::paint(HDC dc, int x, int y, int width, int height, int 
       for (int row = b.top; row < b.bottom; ++row) remember(row, b.left, b.right);
     }
   }
-  // Outside the clip a changed source pixel may not have been drawn: only the drawn part stays known.
+  // Outside the clip a changed source pixel may not have been drawn, nor remembered: only the
+  // drawn part stays known.
   m.known = drawn;
   m.writes = surface->writes();
 }
