@@ -69,6 +69,9 @@ class TAnimviewer {
   void realize_palette();
   // Whole-window repaint is needed instead of a rectangle: scaled, iconic or maximised.
   bool coordinates_differ() const;
+  // Invalidates what shows `area` of the frame: the rectangle itself unscaled, the pixels that
+  // sample it when stretched or zoomed, the whole window when iconic or maximised.
+  void invalidate_frame_area(const RECT& area);
   void close_file();
 
   HWND window_ = nullptr;
@@ -103,6 +106,8 @@ class TAnimviewer {
 
  private:
   void fill_info(TFilmInfo& info);
+  // The size a stretched or zoomed frame is drawn at, from the window's top-left corner.
+  SIZE stretched_size() const;
   void play();
   void stop();
   void seek_frame(LONG frame);

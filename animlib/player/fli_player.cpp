@@ -82,13 +82,12 @@ void TFliPlayer::invalidate(const FrameChanges& changes) {
     palette_changed();  // repaints the whole window
     return;
   }
-  if (changes.whole || coordinates_differ()) {
-    if (changes.whole || !changes.touched.empty()) InvalidateRect(window_, nullptr, FALSE);
+  if (changes.whole) {
+    InvalidateRect(window_, nullptr, FALSE);
     return;
   }
   if (changes.touched.empty()) return;
-  const RECT touched{changes.touched.left, changes.touched.top, changes.touched.right, changes.touched.bottom};
-  InvalidateRect(window_, &touched, FALSE);
+  invalidate_frame_area(RECT{changes.touched.left, changes.touched.top, changes.touched.right, changes.touched.bottom});
 }
 
 void TFliPlayer::Rewind() {
