@@ -200,9 +200,11 @@ void ScaledFramePainter::paint(HDC dc, int x, int y, int width, int height, int 
       for (int row = b.top; row < b.bottom; ++row) remember(row, b.left, b.right);
     }
   }
-  // Outside the clip a changed source pixel may not have been drawn, nor remembered: only the
-  // drawn part stays known.
-  m.known = drawn;
+  // Beside the drawn part, the destination of the sampled pixels may show a change the clip kept
+  // out; what lies further out samples pixels neither compared nor remembered, so stays as known.
+  m.known.subtract(Rect{p.left + m.columns.first_step(sampled.left), p.top + m.rows.first_step(sampled.top),
+                        p.left + m.columns.first_step(sampled.right), p.top + m.rows.first_step(sampled.bottom)});
+  m.known.unite(drawn);
   m.writes = surface->writes();
 }
 

@@ -92,8 +92,9 @@ struct Scene {
 };
 
 // What a case draws: a picture of `width` x `height` stretched onto (x, y, dest_width,
-// dest_height); `before` runs before the first paint, `between` after it and `later` after the
-// second, each followed by a further frame made by `change`. `source_width`/`source_height` 0 take the picture's.
+// dest_height); `before` runs before the first paint, `between` before the second, `later` before
+// the third and `last` before the fourth; `change` makes the next frame after each paint.
+// `source_width`/`source_height` 0 take the picture's.
 struct Case {
   const char* name;
   int width;
@@ -109,6 +110,7 @@ struct Case {
   int source_width = 0;
   int source_height = 0;
   std::function<void(Picture&, int)> change = next_frame;
+  std::function<void(Scene&)> last = nullptr;  // before the fourth paint
 };
 
 using Paint = std::function<void(const Scene&)>;
@@ -148,7 +150,7 @@ std::vector<std::vector<std::uint32_t>> play(const Case& c, const Paint& paint) 
     const auto pixels = std::as_const(surface).pixels();  // looking is no write
     shots.emplace_back(pixels.begin(), pixels.end());
   };
-  const std::function<void(Scene&)> steps[] = {c.before, c.between, c.later, nullptr};
+  const std::function<void(Scene&)> steps[] = {c.before, c.between, c.later, c.last};
   for (int k = 0; k < 4; ++k) {
     if (steps[k]) steps[k](scene);
     shoot();
@@ -227,6 +229,10 @@ TEST(ScaledFramePainter, ShowsWhatStretchDIBitsShowsFrameAfterFrame) {
        [](Scene& s) { clip_to(s.dc, {{0, 0, 25, 13}, {29, 15, 80, 32}}); }, unclip},
       {"clipped to odd columns, twice the size", 41, 17, 0, 0, 82, 34,
        [](Scene& s) { clip_to(s.dc, {{3, 1, 75, 29}}); }},
+      // Each clip ends inside the pixels of one source pixel: their other part has missed a change.
+      {"clipped to one side, then the other, then not", 37, 15, 0, 0, 83, 41, nullptr,
+       [](Scene& s) { clip_to(s.dc, {{0, 0, 40, 41}}); }, [](Scene& s) { clip_to(s.dc, {{33, 10, 83, 30}}); },
+       false, 0, 0, next_frame, unclip},
       {"clipped, three times the size", 37, 15, 0, 0, 111, 45, nullptr,
        [](Scene& s) { clip_to(s.dc, {{4, 2, 97, 43}}); }, unclip},
   };
