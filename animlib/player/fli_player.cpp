@@ -87,7 +87,8 @@ void TFliPlayer::invalidate(const FrameChanges& changes) {
     return;
   }
   if (changes.touched.empty()) return;
-  invalidate_frame_area(RECT{changes.touched.left, changes.touched.top, changes.touched.right, changes.touched.bottom});
+  const Rect& touched = changes.touched;
+  invalidate_frame_area(RECT{touched.left, touched.top, touched.right, touched.bottom});
 }
 
 void TFliPlayer::Rewind() {

@@ -100,8 +100,8 @@ void scale_row(const DibView& view, int row, const Placement& p, const Axis& col
 
 // Draws `r` (device coordinates, inside the destination): a row that samples the same source
 // row as the row above is a copy of it.
-void draw(Surface& surface, const Rect& r, const DibView& view, int first_row, const Placement& p,
-          const Axis& columns, const Axis& rows) {
+void draw(Surface& surface, const Rect& r, const DibView& view, int first_row, const Placement& p, const Axis& columns,
+          const Axis& rows) {
   const int step = r.left - p.left;
   const auto bytes = static_cast<std::size_t>(r.width()) * sizeof(std::uint32_t);
   int previous = -1;
@@ -138,6 +138,7 @@ void ScaledFramePainter::paint(HDC dc, int x, int y, int width, int height, int 
                      source_height <= view->height() && std::llabs(left) <= kMaxCoordinate &&
                      std::llabs(top) <= kMaxCoordinate;
   if (!plain) {
+    // Not remembered: the next paint draws everything.
     m.surface = nullptr;
     m.known = Region{};
     StretchDIBits(dc, x, y, width, height, 0, 0, source_width, source_height, bits, info, color_use, SRCCOPY);
@@ -148,8 +149,8 @@ void ScaledFramePainter::paint(HDC dc, int x, int y, int width, int height, int 
   Region drawn(Rect{p.left, p.top, p.left + width, p.top + height});
   drawn.intersect(d->effective_clip);
   if (drawn.empty()) return;
-  const bool same = m.surface == surface && m.writes == surface->writes() && m.table == view->colour_table() &&
-                    m.placement == p;
+  const bool same =
+      m.surface == surface && m.writes == surface->writes() && m.table == view->colour_table() && m.placement == p;
   if (!same) {
     m.known = Region{};
     m.surface = surface;
@@ -170,6 +171,11 @@ void ScaledFramePainter::paint(HDC dc, int x, int y, int width, int height, int 
     std::memcpy(shown_row(row) + first, view->visible_row_bytes(first_row + row) + first,
                 static_cast<std::size_t>(last - first));
   };
+  // The destination pixels that sample a rectangle of source pixels.
+  auto destination = [&](const Rect& source) {
+    return Rect{p.left + m.columns.first_step(source.left), p.top + m.rows.first_step(source.top),
+                p.left + m.columns.first_step(source.right), p.top + m.rows.first_step(source.bottom)};
+  };
   // The source pixels sampled inside the drawn part: only they are compared and remembered.
   const Rect reach = drawn.bounds();
   const Rect sampled{m.columns.sample(reach.left - p.left), m.rows.sample(reach.top - p.top),
@@ -189,8 +195,7 @@ void ScaledFramePainter::paint(HDC dc, int x, int y, int width, int height, int 
       if (first < last) add_to_bands(bands, row, first, last);
     }
     for (const Band& b : bands) {
-      const Rect target{p.left + m.columns.first_step(b.left), p.top + m.rows.first_step(b.top),
-                        p.left + m.columns.first_step(b.right), p.top + m.rows.first_step(b.bottom)};
+      const Rect target = destination(Rect{b.left, b.top, b.right, b.bottom});
       if (!target.empty()) {
         for (const Rect& r : drawn.rects()) {
           const Rect piece = target.intersect(r);
@@ -202,8 +207,7 @@ void ScaledFramePainter::paint(HDC dc, int x, int y, int width, int height, int 
   }
   // Beside the drawn part, the destination of the sampled pixels may show a change the clip kept
   // out; what lies further out samples pixels neither compared nor remembered, so stays as known.
-  m.known.subtract(Rect{p.left + m.columns.first_step(sampled.left), p.top + m.rows.first_step(sampled.top),
-                        p.left + m.columns.first_step(sampled.right), p.top + m.rows.first_step(sampled.bottom)});
+  m.known.subtract(destination(sampled));
   m.known.unite(drawn);
   m.writes = surface->writes();
 }

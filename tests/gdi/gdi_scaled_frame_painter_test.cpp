@@ -23,7 +23,10 @@ constexpr POINT kOrigin{2, 1};
 // `palette_indices`. Rows are padded to 4 bytes, as the player's frame buffer is.
 struct Picture {
   Picture(int w, int h, bool palette_indices)
-      : width(w), height(h), stride((w + 3) / 4 * 4), indexed(palette_indices),
+      : width(w),
+        height(h),
+        stride((w + 3) / 4 * 4),
+        indexed(palette_indices),
         rows(static_cast<std::size_t>(stride) * static_cast<std::size_t>(h)) {
     header.biSize = 40;
     header.biWidth = stride;
@@ -57,8 +60,8 @@ struct Picture {
   std::vector<std::uint8_t> rows;
 };
 
-// Frame k changes two corners, the last column, a block of two rows and a few scattered pixels and leaves the rest,
-// so that a sample taken from the wrong source pixel, a change left undrawn or a pixel drawn over
+// Frame k changes two corners, the last column, a block of two rows and a few scattered pixels
+// and leaves the rest, so that a sample taken from the wrong source pixel, a change left undrawn or a pixel drawn over
 // by something else and not repainted shows.
 void next_frame(Picture& p, int k) {
   auto value = [k](int i) { return static_cast<std::uint8_t>(97 * k + 31 * i + 5); };
@@ -206,7 +209,8 @@ TEST(ScaledFramePainter, ShowsWhatStretchDIBitsShowsFrameAfterFrame) {
        nullptr, true},
       {"the context moved", 40, 16, 0, 0, 80, 32, nullptr,
        [](Scene& s) {
-         orv::gdi::set_window_dc_geometry(s.dc, POINT{6, 4}, Region(orv::gdi::Rect{0, 0, kSurfaceWidth, kSurfaceHeight}));
+         orv::gdi::set_window_dc_geometry(s.dc, POINT{6, 4},
+                                          Region(orv::gdi::Rect{0, 0, kSurfaceWidth, kSurfaceHeight}));
        }},
       {"a smaller destination", 40, 16, 0, 0, 80, 32, nullptr,
        [](Scene& s) {
@@ -223,18 +227,35 @@ TEST(ScaledFramePainter, ShowsWhatStretchDIBitsShowsFrameAfterFrame) {
          s.source_width = 50;
          s.source_height = 20;
        }},
-      {"the first paint clipped", 40, 16, 0, 0, 80, 32, [](Scene& s) { clip_to(s.dc, {{0, 0, 37, 32}}); }, unclip},
+      {"the first paint clipped", 40, 16, 0, 0, 80, 32,
+       [](Scene& s) {
+         clip_to(s.dc, {{0, 0, 37, 32}});
+       },
+       unclip},
       // Changes the clip kept out are not on the surface, so they must not count as shown.
       {"the second paint clipped to two rectangles", 40, 16, 0, 0, 80, 32, nullptr,
-       [](Scene& s) { clip_to(s.dc, {{0, 0, 25, 13}, {29, 15, 80, 32}}); }, unclip},
+       [](Scene& s) {
+         clip_to(s.dc, {{0, 0, 25, 13}, {29, 15, 80, 32}});
+       },
+       unclip},
       {"clipped to odd columns, twice the size", 41, 17, 0, 0, 82, 34,
-       [](Scene& s) { clip_to(s.dc, {{3, 1, 75, 29}}); }},
+       [](Scene& s) {
+         clip_to(s.dc, {{3, 1, 75, 29}});
+       }},
       // Each clip ends inside the pixels of one source pixel: their other part has missed a change.
       {"clipped to one side, then the other, then not", 37, 15, 0, 0, 83, 41, nullptr,
-       [](Scene& s) { clip_to(s.dc, {{0, 0, 40, 41}}); }, [](Scene& s) { clip_to(s.dc, {{33, 10, 83, 30}}); },
+       [](Scene& s) {
+         clip_to(s.dc, {{0, 0, 40, 41}});
+       },
+       [](Scene& s) {
+         clip_to(s.dc, {{33, 10, 83, 30}});
+       },
        false, 0, 0, next_frame, unclip},
       {"clipped, three times the size", 37, 15, 0, 0, 111, 45, nullptr,
-       [](Scene& s) { clip_to(s.dc, {{4, 2, 97, 43}}); }, unclip},
+       [](Scene& s) {
+         clip_to(s.dc, {{4, 2, 97, 43}});
+       },
+       unclip},
   };
   const Paint general = [](const Scene& s) {
     StretchDIBits(s.dc, s.x, s.y, s.width, s.height, 0, 0, s.source_width, s.source_height, s.picture.rows.data(),
@@ -265,7 +286,9 @@ TEST(ScaledFramePainter, TellsSurfacesWithEqualWriteCountsApart) {
   HDC expected_dc = orv::gdi::create_window_dc(&expected, kOrigin, everywhere);
   Picture picture(40, 16, false);
   orv::gdi::ScaledFramePainter painter;
-  auto paint = [&](HDC dc) { painter.paint(dc, 0, 0, 80, 32, 40, 16, picture.info(), picture.rows.data(), DIB_RGB_COLORS); };
+  auto paint = [&](HDC dc) {
+    painter.paint(dc, 0, 0, 80, 32, 40, 16, picture.info(), picture.rows.data(), DIB_RGB_COLORS);
+  };
   paint(first_dc);
   next_frame(picture, 0);
   paint(second_dc);

@@ -22,8 +22,8 @@ class ScaledFramePainter {
 
   // Shows what StretchDIBits(dc, x, y, width, height, 0, 0, source_width, source_height, bits,
   // info, color_use, SRCCOPY) shows.
-  void paint(HDC dc, int x, int y, int width, int height, int source_width, int source_height,
-             const BITMAPINFO* info, const void* bits, UINT color_use);
+  void paint(HDC dc, int x, int y, int width, int height, int source_width, int source_height, const BITMAPINFO* info,
+             const void* bits, UINT color_use);
 
  private:
   struct Memory;
