@@ -152,6 +152,11 @@ void TAnimviewer::Paint(const PAINTSTRUCT& paint) {
     frame_painter_.paint(dc, paint.rcPaint, info, lock.bytes(), colours);
     return;
   }
+  const SIZE size = stretched_size();
+  scaled_painter_.paint(dc, 0, 0, size.cx, size.cy, width_, height_, info, lock.bytes(), colours);
+}
+
+SIZE TAnimviewer::stretched_size() const {
   int w = client_.right - client_.left;
   int h = client_.bottom - client_.top;
   if ((options_ & FO_ZOOM2) != 0) {
@@ -162,7 +167,27 @@ void TAnimviewer::Paint(const PAINTSTRUCT& paint) {
     w = fit.width;
     h = fit.height;
   }
-  StretchDIBits(dc, 0, 0, w, h, 0, 0, width_, height_, lock.bytes(), info, colours, SRCCOPY);
+  return SIZE{w, h};
+}
+
+void TAnimviewer::invalidate_frame_area(const RECT& area) {
+  if (IsIconic(window_) || IsZoomed(window_) || width_ == 0 || height_ == 0) {
+    InvalidateRect(window_, nullptr, FALSE);
+    return;
+  }
+  if ((options_ & (FO_STRETCH | FO_ZOOM2)) == 0) {
+    InvalidateRect(window_, &area, FALSE);
+    return;
+  }
+  // Destination step k samples frame pixel k * frame size / size, so the first step at or past
+  // pixel p is p * size / frame size rounded up.
+  const SIZE size = stretched_size();
+  auto first_step = [](LONG p, LONG steps, LONG count) {
+    return static_cast<LONG>((static_cast<long long>(p) * steps + count - 1) / count);
+  };
+  const RECT scaled{first_step(area.left, size.cx, width_), first_step(area.top, size.cy, height_),
+                    first_step(area.right, size.cx, width_), first_step(area.bottom, size.cy, height_)};
+  InvalidateRect(window_, &scaled, FALSE);
 }
 
 bool TAnimviewer::FillBuffer(LONG& remaining, std::uint8_t*& cursor, LONG look_ahead) {

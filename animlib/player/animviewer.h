@@ -11,6 +11,7 @@
 #include <platform/gdi.h>
 #include <platform/logical_palette.h>
 #include <platform/mmsystem.h>
+#include <platform/scaled_frame_painter.h>
 #include <platform/types.h>
 #include <platform/user.h>
 
@@ -68,12 +69,16 @@ class TAnimviewer {
   void realize_palette();
   // Whole-window repaint is needed instead of a rectangle: scaled, iconic or maximised.
   bool coordinates_differ() const;
+  // Invalidates what shows `area` of the frame: the rectangle itself unscaled, the pixels that
+  // sample it when stretched or zoomed, the whole window when iconic or maximised.
+  void invalidate_frame_area(const RECT& area);
   void close_file();
 
   HWND window_ = nullptr;
   HWND notify_ = nullptr;
   std::unique_ptr<BITMAPINFO> bitmap_info_;
   gdi::FramePainter frame_painter_;  // unscaled paints draw only what changed
+  gdi::ScaledFramePainter scaled_painter_;  // and so do stretched ones
   std::vector<std::uint8_t> chunk_buffer_;
   HPALETTE palette_ = nullptr;
   gdi::LogicalPalette logical_palette_;
@@ -101,6 +106,8 @@ class TAnimviewer {
 
  private:
   void fill_info(TFilmInfo& info);
+  // The size a stretched or zoomed frame is drawn at, from the window's top-left corner.
+  SIZE stretched_size() const;
   void play();
   void stop();
   void seek_frame(LONG frame);

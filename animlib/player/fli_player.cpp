@@ -82,13 +82,13 @@ void TFliPlayer::invalidate(const FrameChanges& changes) {
     palette_changed();  // repaints the whole window
     return;
   }
-  if (changes.whole || coordinates_differ()) {
-    if (changes.whole || !changes.touched.empty()) InvalidateRect(window_, nullptr, FALSE);
+  if (changes.whole) {
+    InvalidateRect(window_, nullptr, FALSE);
     return;
   }
   if (changes.touched.empty()) return;
-  const RECT touched{changes.touched.left, changes.touched.top, changes.touched.right, changes.touched.bottom};
-  InvalidateRect(window_, &touched, FALSE);
+  const Rect& touched = changes.touched;
+  invalidate_frame_area(RECT{touched.left, touched.top, touched.right, touched.bottom});
 }
 
 void TFliPlayer::Rewind() {

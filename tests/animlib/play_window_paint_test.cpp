@@ -134,5 +134,50 @@ TEST_F(PlayWindowPaint, PaletteChangesAndDeltaFramesRepaintWhatChanged) {
   EXPECT_EQ(difference(client_image(play), seek_frame(path, 3)), "");
 }
 
+TEST_F(PlayWindowPaint, ScaledDeltaFramesRepaintThePixelsThatSampleWhatChanged) {
+  // An 8 x 4 film whose bar moves a column a frame, over the whole height.
+  struct Case {
+    const char* what;
+    DWORD options;
+    int client_w, client_h;
+    int w, h;  // the frame's size in the play window
+  };
+  const Case cases[] = {
+      {"stretched by a fraction", FO_STRETCH, 20, 11, 20, 11},
+      {"zoomed", FO_ZOOM2, 16, 8, 16, 8},
+      {"stretched in aspect", FO_STRETCH | FO_ASPECT, 20, 11, 20, 10},
+      {"shrunk", FO_STRETCH, 5, 3, 5, 3},
+  };
+  const std::string path = write("scaled.flc", flic::write(film_file(8, 4, 6)));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    HWND main = main_window(0, 0, c.client_w, c.client_h, c.options);
+    HWND play = play_window_of(main);
+    ASSERT_EQ(open_file(main, path), 1);
+    SendMessage(main, FM_PLAY, 0, 0);
+    input::run_until_idle();
+    for (int k = 1; k < 6; ++k) {
+      advance_ms(kPeriodMs);
+      MSG tick{};
+      ASSERT_TRUE(PeekMessage(&tick, play, FM_TICK, FM_TICK, PM_REMOVE));
+      DispatchMessage(&tick);
+      // Only the columns that show the bar's old and new place; the picture below must show
+      // that they are all of them.
+      RECT update{};
+      GetUpdateRect(play, &update, FALSE);
+      EXPECT_LT(update.right - update.left, c.w) << k;
+      EXPECT_EQ(update.top, 0) << k;
+      EXPECT_EQ(update.bottom, c.h) << k;
+      input::run_until_idle();
+      RECT client{};
+      GetClientRect(play, &client);
+      Image wanted(client.right, client.bottom);
+      draw_scaled(wanted, seek_frame(path, k), 0, 0, c.w, c.h);
+      EXPECT_EQ(difference(client_image(play), wanted), "") << "frame " << k;
+    }
+    DestroyWindow(main);
+  }
+}
+
 }  // namespace
 }  // namespace orv::testing::film
