@@ -5,20 +5,10 @@
 #include <cstring>
 #include <vector>
 
+#include "gdi/changed_runs.h"
 #include "gdi/dib.h"
 
 namespace orv::gdi {
-namespace {
-
-// A run of picture rows whose changed columns are drawn as one rectangle.
-struct Band {
-  int top = 0;
-  int bottom = 0;
-  int left = 0;
-  int right = 0;
-};
-
-}  // namespace
 
 // What the pixels inside `known` show: the colour indices of `shown`, through `table`, as long as
 // the surface has had no other write and the context has not moved. Pixels the clip kept out
@@ -34,38 +24,6 @@ struct FramePainter::Memory {
   Region known;                     // picture coordinates
   std::vector<Band> bands;          // kept to spare an allocation a paint
 };
-
-namespace {
-
-std::uint64_t word_at(const std::uint8_t* p) {
-  std::uint64_t w = 0;
-  std::memcpy(&w, p, sizeof w);
-  return w;
-}
-
-// The columns of `now` in [left, right) that differ from `before`: [first, last), empty if none.
-// A word at a time from both ends: a row's change is usually a short run far from both.
-std::pair<int, int> changed_columns(const std::uint8_t* now, const std::uint8_t* before, int left, int right) {
-  if (std::memcmp(now + left, before + left, static_cast<std::size_t>(right - left)) == 0) return {0, 0};
-  constexpr int kWord = 8;
-  int first = left;
-  while (first + kWord <= right && word_at(now + first) == word_at(before + first)) first += kWord;
-  while (now[first] == before[first]) ++first;
-  int last = right;
-  while (last - kWord >= first && word_at(now + last - kWord) == word_at(before + last - kWord)) last -= kWord;
-  while (now[last - 1] == before[last - 1]) --last;
-  return {first, last};
-}
-
-// A row joins the band above when their columns nearly agree; a long row (a line drawn across)
-// beside a short run (a sprite) makes a band of its own rather than widening every row.
-constexpr int kBandSlack = 16;
-bool joins(const Band& band, int first, int last) {
-  const int united = std::max(band.right, last) - std::min(band.left, first);
-  return united <= std::min(band.right - band.left, last - first) + kBandSlack;
-}
-
-}  // namespace
 
 FramePainter::FramePainter() : memory_(std::make_unique<Memory>()) {}
 FramePainter::~FramePainter() = default;
@@ -127,15 +85,7 @@ void FramePainter::paint(HDC dc, const RECT& area, const BITMAPINFO* info, const
       const auto [first, last] =
           changed_columns(view->visible_row_bytes(y), m.shown.data() + width * static_cast<std::size_t>(y),
                           part.left, part.right);
-      if (first >= last) continue;
-      if (!bands.empty() && bands.back().bottom == y && joins(bands.back(), first, last)) {
-        Band& b = bands.back();
-        b.bottom = y + 1;
-        b.left = std::min(b.left, first);
-        b.right = std::max(b.right, last);
-      } else {
-        bands.push_back(Band{y, y + 1, first, last});
-      }
+      if (first < last) add_to_bands(bands, y, first, last);
     }
     for (const Band& b : bands) {
       copy_rows(*d, b.left, b.top, b.right - b.left, b.bottom - b.top, *view, b.left, b.top);
