@@ -115,9 +115,10 @@ void Control::notify(WORD code) const {
 }
 
 HBRUSH Control::control_color(HDC dc, WORD type) const {
-  // The defaults first, so that a parent that only returns a brush still gets sensible text.
-  const int background =
-      type == CTLCOLOR_BTN ? COLOR_BTNFACE : (type == CTLCOLOR_SCROLLBAR ? COLOR_SCROLLBAR : COLOR_WINDOW);
+  // The defaults first, so that a parent that only returns a brush still gets sensible text. Check
+  // boxes, radio buttons and group captions sit on the window colour, as the dialogs do; a push
+  // button's face is grey whatever this says.
+  const int background = type == CTLCOLOR_SCROLLBAR ? COLOR_SCROLLBAR : COLOR_WINDOW;
   SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
   SetBkColor(dc, GetSysColor(background));
   HBRUSH brush = nullptr;
