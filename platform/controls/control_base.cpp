@@ -115,10 +115,12 @@ void Control::notify(WORD code) const {
 }
 
 HBRUSH Control::control_color(HDC dc, WORD type) const {
-  // The defaults first, so that a parent that only returns a brush still gets sensible text. Check
-  // boxes, radio buttons and group captions sit on the window colour, as the dialogs do; a push
-  // button's face is grey whatever this says.
-  const int background = type == CTLCOLOR_SCROLLBAR ? COLOR_SCROLLBAR : COLOR_WINDOW;
+  // Check boxes, radio buttons and group captions sit on the window colour, as the dialogs do.
+  return control_color(dc, type, type == CTLCOLOR_SCROLLBAR ? COLOR_SCROLLBAR : COLOR_WINDOW);
+}
+
+HBRUSH Control::control_color(HDC dc, WORD type, int background) const {
+  // The defaults first, so that a parent that only returns a brush still gets sensible text.
   SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
   SetBkColor(dc, GetSysColor(background));
   HBRUSH brush = nullptr;
