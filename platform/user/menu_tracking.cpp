@@ -230,10 +230,9 @@ void close_from(Tracker& t, std::size_t depth) {
   }
 }
 
-// Opens `menu` with its top-left corner at `at` (kept on the screen; `flip_x` is where it goes
-// when it does not fit to the right).
-// Opens `menu` at `at`; one that would leave the screen goes left of `flip_x`, and above
-// `flip_y` when that is given, else up against the screen's bottom.
+// Opens `menu` with its top-left corner at `at`, kept on the screen: `flip_x` is where it goes
+// when it does not fit to the right, and `flip_y` (when given) what it sits above when it does
+// not fit below; else it goes up against the screen's bottom.
 void open_level(Tracker& t, HMENU menu, POINT at, int flip_x, int index_in_parent, int flip_y = -1) {
   MenuRecord* m = find_menu(menu);
   if (m == nullptr || m->items.empty()) return;
@@ -249,7 +248,8 @@ void open_level(Tracker& t, HMENU menu, POINT at, int flip_x, int index_in_paren
   const gdi::Rect screen = gdi::screen().bounds();
   if (at.x + size.cx > screen.right) at.x = std::max(0, flip_x - static_cast<int>(size.cx));
   if (at.y + size.cy > screen.bottom) {
-    at.y = flip_y >= size.cy ? flip_y - static_cast<int>(size.cy) : std::max(0, screen.bottom - static_cast<int>(size.cy));
+    const int height = static_cast<int>(size.cy);
+    at.y = flip_y >= height ? flip_y - height : std::max(0, screen.bottom - height);
   }
   level.rect = {at.x, at.y, at.x + size.cx, at.y + size.cy};
   register_menu_class();
