@@ -150,7 +150,8 @@ TEST_F(PaintingTest, AChildLargerThanItsParentsClientAreaLeavesTheFrameWhole) {
     std::vector<std::uint32_t> out;
     for (int y = outer.top; y < outer.bottom; ++y) {
       for (int x = outer.left; x < outer.right; ++x) {
-        if (x < inner.left || x >= inner.right || y < inner.top || y >= inner.bottom) out.push_back(pixel(x, y));
+        const bool in_client = x >= inner.left && x < inner.right && y >= inner.top && y < inner.bottom;
+        if (!in_client) out.push_back(pixel(x, y));
       }
     }
     return out;
