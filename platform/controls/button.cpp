@@ -279,7 +279,9 @@ void Button::paint_title(HDC dc, const RECT& r, UINT align) {
 
 void Button::paint(HDC dc) {
   RECT r = client();
-  HBRUSH background = control_color(dc, color_type());
+  // A push button's cut corners stay grey unless its parent says otherwise.
+  const bool push = type() == BS_PUSHBUTTON || type() == BS_DEFPUSHBUTTON || type() == BS_USERBUTTON;
+  HBRUSH background = push ? control_color(dc, color_type(), COLOR_BTNFACE) : control_color(dc, color_type());
   switch (type()) {
     case BS_OWNERDRAW:
       draw_owner(dc, ODA_DRAWENTIRE);

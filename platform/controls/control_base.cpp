@@ -115,9 +115,12 @@ void Control::notify(WORD code) const {
 }
 
 HBRUSH Control::control_color(HDC dc, WORD type) const {
+  // Check boxes, radio buttons and group captions sit on the window colour, as the dialogs do.
+  return control_color(dc, type, type == CTLCOLOR_SCROLLBAR ? COLOR_SCROLLBAR : COLOR_WINDOW);
+}
+
+HBRUSH Control::control_color(HDC dc, WORD type, int background) const {
   // The defaults first, so that a parent that only returns a brush still gets sensible text.
-  const int background =
-      type == CTLCOLOR_BTN ? COLOR_BTNFACE : (type == CTLCOLOR_SCROLLBAR ? COLOR_SCROLLBAR : COLOR_WINDOW);
   SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
   SetBkColor(dc, GetSysColor(background));
   HBRUSH brush = nullptr;

@@ -49,6 +49,8 @@ class Control {
   // and returns the brush to paint with; the parent sets the text and background colours on
   // `dc`. With no answer the defaults of `type` apply.
   HBRUSH control_color(HDC dc, WORD type) const;
+  // The same with the system colour `background` when the parent does not answer.
+  HBRUSH control_color(HDC dc, WORD type, int background) const;
   // Redraws now.
   void redraw() const;
   RECT client() const;

@@ -123,8 +123,10 @@ HWND create_from_template(HINSTANCE instance, const DialogTemplate& t, HWND owne
 
   HWND first = GetNextDlgTabItem(dialog, nullptr, FALSE);
   if (SendMessage(dialog, WM_INITDIALOG, reinterpret_cast<WPARAM>(first), init) != 0 && IsWindow(dialog)) {
-    // TRUE: the dialog manager sets the focus; FALSE: the procedure did.
-    if (first != nullptr && IsWindow(first)) focus_control(dialog, first);
+    // TRUE: the dialog manager sets the focus; FALSE: the procedure did. The set-up may have
+    // disabled or hidden the first tab stop, so it is looked for again.
+    first = GetNextDlgTabItem(dialog, nullptr, FALSE);
+    if (first != nullptr) focus_control(dialog, first);
   }
   if (!IsWindow(dialog)) return nullptr;
   if ((t.style & WS_VISIBLE) && !(dialog_state(dialog) && dialog_state(dialog)->ended)) {

@@ -69,10 +69,18 @@ RECT vertical_gutter(HWND hwnd) {
 
 void paint_thumb(HWND hwnd, const ScrollState& state) {
   RECT gutter = vertical_gutter(hwnd);
-  RECT thumb = thumb_rect(gutter, state);
-  if (thumb.bottom <= thumb.top) return;
+  if (gutter.bottom - gutter.top < 2 * kArrow + 1) return;
   HDC dc = GetWindowDC(hwnd);
   if (dc == nullptr) return;
+  // Scrolling repaints the client only: the track between the arrows is cleared first so that the
+  // thumb does not leave copies of itself where it was.
+  fill_solid(dc, RECT{gutter.left + 1, gutter.top + kArrow, gutter.right - 1, gutter.bottom - kArrow},
+             GetSysColor(COLOR_SCROLLBAR));
+  RECT thumb = thumb_rect(gutter, state);
+  if (thumb.bottom <= thumb.top) {
+    ReleaseDC(hwnd, dc);
+    return;
+  }
   fill_solid(dc, thumb, GetSysColor(COLOR_BTNFACE));
   frame_solid(dc, thumb, GetSysColor(COLOR_WINDOWFRAME));
   draw_edges(dc, RECT{thumb.left + 1, thumb.top + 1, thumb.right - 1, thumb.bottom - 1},

@@ -261,10 +261,13 @@ gdi::Region visible_region(const WindowRecord& w, bool client_only) {
     cur = parent;
   }
   if (!(w.iconic && !is_child_style(w))) {
+    // Children show only inside the client area: a child larger than it must not take the
+    // frame away from its parent, which would then stay unpainted.
+    const gdi::Rect client = client_rect_on_screen(w);
     for (HWND child : w.children) {
       WindowRecord* c = find_window(child);
       if (c != nullptr && is_child_style(*c) && !(c->ex_style & WS_EX_TRANSPARENT) && is_shown(*c)) {
-        vis.subtract(placed_rect(*c));
+        vis.subtract(placed_rect(*c).intersect(client));
       }
     }
   }

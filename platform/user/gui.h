@@ -138,6 +138,10 @@ void paint_menu_bar(HWND hwnd, HDC window_dc, const gdi::Rect& bar);
 // Mouse press on the menu bar / keyboard access (Alt, F10, Alt+letter: `key` the letter).
 void track_menu_bar(HWND hwnd, POINT screen_point, int key);
 void track_system_menu(HWND hwnd, bool from_keyboard);
+// The system menu of a minimised window after a click on its icon: the press at `press` (screen)
+// and `press_time`; a second press on the icon soon enough makes the pair a double click, which
+// restores the window as it would without the menu in between.
+void track_icon_menu(HWND hwnd, POINT press, LONG press_time);
 bool menu_item_enabled(HMENU menu, UINT id, bool* found);
 bool menu_has_item(HMENU menu, UINT id);
 void destroy_window_menus(HWND hwnd);

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
 #include <optional>
 #include <string>
 #include <vector>
@@ -43,6 +44,8 @@ struct Tracker {
   std::vector<Level> levels;
   std::optional<std::pair<UINT, bool>> chosen;  // id, from a system menu
   bool done = false;
+  std::optional<POINT> icon_press;  // the press on the owner's icon that opened its system menu
+  LONG icon_press_time = 0;
 };
 
 Tracker*& current() {
@@ -227,9 +230,10 @@ void close_from(Tracker& t, std::size_t depth) {
   }
 }
 
-// Opens `menu` with its top-left corner at `at` (kept on the screen; `flip_x` is where it goes
-// when it does not fit to the right).
-void open_level(Tracker& t, HMENU menu, POINT at, int flip_x, int index_in_parent) {
+// Opens `menu` with its top-left corner at `at`, kept on the screen: `flip_x` is where it goes
+// when it does not fit to the right, and `flip_y` (when given) what it sits above when it does
+// not fit below; else it goes up against the screen's bottom.
+void open_level(Tracker& t, HMENU menu, POINT at, int flip_x, int index_in_parent, int flip_y = -1) {
   MenuRecord* m = find_menu(menu);
   if (m == nullptr || m->items.empty()) return;
   const bool system = t.system;
@@ -243,7 +247,10 @@ void open_level(Tracker& t, HMENU menu, POINT at, int flip_x, int index_in_paren
   level.items = layout_popup(*m, &size);
   const gdi::Rect screen = gdi::screen().bounds();
   if (at.x + size.cx > screen.right) at.x = std::max(0, flip_x - static_cast<int>(size.cx));
-  if (at.y + size.cy > screen.bottom) at.y = std::max(0, screen.bottom - static_cast<int>(size.cy));
+  if (at.y + size.cy > screen.bottom) {
+    const int height = static_cast<int>(size.cy);
+    at.y = flip_y >= height ? flip_y - height : std::max(0, screen.bottom - height);
+  }
   level.rect = {at.x, at.y, at.x + size.cx, at.y + size.cy};
   register_menu_class();
   level.window = CreateWindowEx(WS_EX_TOPMOST, kMenuClass, "", WS_POPUP | WS_BORDER, at.x, at.y, size.cx, size.cy,
@@ -453,6 +460,20 @@ int bar_item_at(const Tracker& t, POINT p) {
   return -1;
 }
 
+// Whether a left press at `p` is the second of a double click on the icon whose system menu this is.
+bool second_press_on_icon(const Tracker& t, UINT message, POINT p) {
+  if (!t.icon_press || !IsIconic(t.owner)) return false;
+  if (message != WM_LBUTTONDOWN && message != WM_NCLBUTTONDOWN && message != WM_LBUTTONDBLCLK &&
+      message != WM_NCLBUTTONDBLCLK) {
+    return false;
+  }
+  const WindowRecord* w = find_window(t.owner);
+  return w != nullptr && placed_rect(*w).contains(p.x, p.y) &&
+         std::abs(p.x - t.icon_press->x) <= GetSystemMetrics(SM_CXDOUBLECLK) &&
+         std::abs(p.y - t.icon_press->y) <= GetSystemMetrics(SM_CYDOUBLECLK) &&
+         GetMessageTime() - t.icon_press_time <= static_cast<LONG>(GetDoubleClickTime());
+}
+
 void on_mouse(Tracker& t, UINT message, POINT p) {
   const bool down = message == WM_LBUTTONDOWN || message == WM_RBUTTONDOWN || message == WM_NCLBUTTONDOWN ||
                     message == WM_NCRBUTTONDOWN;
@@ -473,7 +494,11 @@ void on_mouse(Tracker& t, UINT message, POINT p) {
       }
       return;
     }
-    if (down) t.done = true;  // a press outside every menu closes them
+    const bool double_click = message == WM_LBUTTONDBLCLK || message == WM_NCLBUTTONDBLCLK;
+    if (down || double_click) {
+      t.done = true;  // a press outside every menu closes them
+      if (second_press_on_icon(t, message, p)) t.chosen = std::pair<UINT, bool>{SC_RESTORE, true};
+    }
     return;
   }
   auto [level_index, item] = *where;
@@ -590,7 +615,9 @@ void track_menu_bar(HWND hwnd, POINT screen_point, int key) {
   run(t);
 }
 
-void track_system_menu(HWND hwnd, bool from_keyboard) {
+namespace {
+
+void system_menu(HWND hwnd, bool from_keyboard, std::optional<POINT> icon_press, LONG icon_press_time) {
   WindowRecord* w = find_window(hwnd);
   if (w == nullptr || current() != nullptr) return;
   HMENU menu = GetSystemMenu(hwnd, FALSE);
@@ -599,6 +626,8 @@ void track_system_menu(HWND hwnd, bool from_keyboard) {
   t.owner = hwnd;
   t.top = menu;
   t.system = true;
+  t.icon_press = icon_press;
+  t.icon_press_time = icon_press_time;
   SendMessage(hwnd, WM_INITMENU, reinterpret_cast<WPARAM>(menu), 0);
   gdi::Rect placed = placed_rect(*w);
   POINT at{placed.left, placed.bottom};
@@ -607,10 +636,17 @@ void track_system_menu(HWND hwnd, bool from_keyboard) {
     WindowFrame frame(fs, w->width, w->height);
     at = POINT{placed.left + frame.system_box().left, placed.top + frame.caption().bottom + 1};
   }
-  open_level(t, menu, at, at.x, 0);
+  // An icon's menu that does not fit below it goes above it, leaving the icon free for a second click.
+  open_level(t, menu, at, at.x, 0, w->iconic ? placed.top : -1);
   if (from_keyboard && !t.levels.empty()) t.levels.back().selected = 0;
   run(t);
 }
+
+}  // namespace
+
+void track_system_menu(HWND hwnd, bool from_keyboard) { system_menu(hwnd, from_keyboard, std::nullopt, 0); }
+
+void track_icon_menu(HWND hwnd, POINT press, LONG press_time) { system_menu(hwnd, false, press, press_time); }
 
 }  // namespace orv::user::gui
 

@@ -59,6 +59,7 @@ void track_move_size(HWND hwnd, LRESULT hit, POINT start) {
   WindowRecord* w = find_window(hwnd);
   if (w == nullptr || (w->maximized && !w->iconic)) return;
   const bool keyboard = hit == HTNOWHERE;
+  const LONG press_time = GetMessageTime();
   if (keyboard) GetCursorPos(&start);
   const gdi::Rect placed = placed_rect(*w);
   const RECT initial{placed.left, placed.top, placed.right, placed.bottom};
@@ -132,7 +133,7 @@ void track_move_size(HWND hwnd, LRESULT hit, POINT start) {
   }
   if (w->iconic && is_top_level(*w) && !keyboard && dx == 0 && dy == 0) {
     // A click on an icon, not a drag: its system menu.
-    if (w->style & WS_SYSMENU) track_system_menu(hwnd, false);
+    if (w->style & WS_SYSMENU) track_icon_menu(hwnd, start, press_time);
   }
 }
 

@@ -176,5 +176,28 @@ TEST_F(ButtonTest, GroupBoxLetsTheMouseThroughAndTakesNoClicks) {
   EXPECT_TRUE(parent_log().commands.empty());
 }
 
+TEST_F(ButtonTest, WithoutAnAnswerToCtlColorLabelsShowTheWindowColourAndPushButtonCornersGrey) {
+  // A dialog that leaves WM_CTLCOLOR to the default: its labels sit on its own background, not on
+  // grey bars (the caption's background and the space right of each label).
+  HWND parent = make_parent();
+  make_control(parent, "BUTTON", "Demo", BS_GROUPBOX, 10, {10, 10, 200, 60});
+  make_control(parent, "BUTTON", "Demo", BS_AUTOCHECKBOX, 11, {20, 30, 190, 50});
+  make_control(parent, "BUTTON", "Demo", BS_AUTORADIOBUTTON, 12, {20, 70, 190, 90});
+  make_control(parent, "BUTTON", "OK", BS_PUSHBUTTON, 13, {20, 100, 120, 124});
+  orv::input::run_until_idle();
+  const gdi::Surface screen = orv::input::capture_screen();
+  const std::uint32_t window = gdi::xrgb_of(GetSysColor(COLOR_WINDOW));
+  ASSERT_NE(window, gdi::xrgb_of(GetSysColor(COLOR_BTNFACE)));
+  EXPECT_EQ(screen.at(180, 40), window) << "check box";
+  EXPECT_EQ(screen.at(180, 80), window) << "radio button";
+  int grey = 0;  // in the band of the group's caption
+  for (int y = 10; y < 24; ++y) {
+    for (int x = 10; x < 80; ++x) grey += screen.at(x, y) == gdi::xrgb_of(GetSysColor(COLOR_BTNFACE)) ? 1 : 0;
+  }
+  EXPECT_EQ(grey, 0) << "group caption";
+  // A push button's cut corners keep the grey of its face, on whatever background.
+  EXPECT_EQ(screen.at(20, 100), gdi::xrgb_of(GetSysColor(COLOR_BTNFACE))) << "push button corner";
+}
+
 }  // namespace
 }  // namespace orv::testing

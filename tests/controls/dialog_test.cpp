@@ -54,6 +54,7 @@ struct ProcLog {
   LPARAM init_param = 0;
   bool init_found_controls = false;
   bool init_returns_true = true;
+  bool init_disables_name = false;
   bool end_on_buttons = true;
   bool end_in_init = false;
   bool owner_disabled_in_command = false;
@@ -73,6 +74,7 @@ BOOL CALLBACK test_proc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
       log.init_param = lParam;
       log.init_found_controls = GetDlgItem(dialog, kName) != nullptr && GetDlgItem(dialog, IDCANCEL) != nullptr;
       if (log.end_in_init) EndDialog(dialog, 42);
+      if (log.init_disables_name) EnableWindow(GetDlgItem(dialog, kName), FALSE);
       if (!log.init_returns_true) SetFocus(GetDlgItem(dialog, IDCANCEL));
       return log.init_returns_true;
     case WM_COMMAND: {
@@ -166,6 +168,11 @@ TEST_F(DialogTest, InitDialogComesWithTheControlsTheParamAndTheFirstTabStop) {
   proc_log().init_returns_true = false;  // the procedure set the focus itself
   d = modeless();
   EXPECT_EQ(focus_id(), IDCANCEL);
+  DestroyWindow(d);
+  proc_log() = {};
+  proc_log().init_disables_name = true;  // the first tab stop is gone by the time the focus is given
+  modeless();
+  EXPECT_EQ(focus_id(), kAutosave);
 }
 
 TEST_F(DialogTest, TabVisitsTabStopsInOrderSkippingDisabledAndHiddenOnes) {

@@ -62,6 +62,33 @@ TEST_F(EditTest, DraggingTheThumbScrollsTheText) {
   EXPECT_EQ(selection(e), (std::pair<int, int>{0, 0})) << "the drag leaves the selection alone";
 }
 
+TEST_F(EditTest, AMovedThumbLeavesNoTraceWhereItWas) {
+  // Text that scrolls (lyrics added one by one, a scroll, a shorter text) repaints the client only;
+  // the thumb must still be drawn alone in its gutter (x 194..210, y 10..110 on the screen).
+  std::string text;
+  for (int i = 0; i < 30; ++i) text += "line " + std::to_string(i) + "\r\n";
+  HWND e = edit(ES_MULTILINE | WS_VSCROLL, text.c_str(), {10, 10, 210, 110});
+  orv::input::run_until_idle();
+  const std::uint32_t track = gdi::xrgb_of(GetSysColor(COLOR_SCROLLBAR));
+  auto thumb_rows = [&] {
+    const gdi::Surface screen = orv::input::capture_screen();
+    int rows = 0;
+    for (int y = 10 + 16; y < 110 - 16; ++y) rows += screen.at(202, y) != track ? 1 : 0;
+    return rows;
+  };
+  const int alone = thumb_rows();
+  ASSERT_GT(alone, 0);
+  SendMessage(e, EM_LINESCROLL, 0, 1000);
+  orv::input::run_until_idle();
+  EXPECT_EQ(thumb_rows(), alone) << "scrolled to the end";
+  SendMessage(e, EM_LINESCROLL, 0, MAKELPARAM(static_cast<WORD>(-1000), 0));
+  orv::input::run_until_idle();
+  EXPECT_EQ(thumb_rows(), alone) << "back at the top";
+  SetWindowText(e, "one line");
+  orv::input::run_until_idle();
+  EXPECT_EQ(thumb_rows(), 0) << "nothing to scroll";
+}
+
 TEST_F(EditTest, LimitStopsTypingWithABeepAndReportsMaxText) {
   HWND e = edit(ES_AUTOHSCROLL);
   SendMessage(e, EM_LIMITTEXT, 2, 0);

@@ -105,4 +105,30 @@ TEST_F(MoveSizeTest, AClickOnAnIconOpensItsSystemMenuWhereADragMovesIt) {
   DestroyWindow(w);
 }
 
+TEST_F(MoveSizeTest, ADoubleClickOnAnIconRestoresItsWindowWhereASlowSecondClickOnlyClosesTheMenu) {
+  // The icon sits at the bottom of the screen: its menu must open above it, or the second press
+  // would land on a menu item.
+  HWND w = make(WS_OVERLAPPEDWINDOW | WS_VISIBLE, {100, 100, 300, 250}, nullptr, 0, "Icon");
+  ShowWindow(w, SW_MINIMIZE);
+  run();
+  WINDOWPLACEMENT p{};
+  GetWindowPlacement(w, &p);
+  const POINT icon{p.ptMinPosition.x + 16, p.ptMinPosition.y + 16};
+  input::click(icon.x, icon.y);
+  advance_ms(1000);
+  input::click(icon.x, icon.y);
+  run();
+  EXPECT_TRUE(IsIconic(w));
+  advance_ms(1000);
+  input::double_click(icon.x, icon.y);
+  for (int i = 0; i < 3; ++i) input::key_press(VK_ESCAPE);  // closes what a missed double click left open
+  run();
+  EXPECT_FALSE(IsIconic(w));
+  RECT r{};
+  GetWindowRect(w, &r);
+  EXPECT_EQ(r.left, 100);
+  EXPECT_EQ(r.bottom, 250);
+  DestroyWindow(w);
+}
+
 }  // namespace

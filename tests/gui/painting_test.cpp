@@ -136,6 +136,38 @@ TEST_F(PaintingTest, ParentsNeverPaintOverTheirChildrenAndPaintBeforeThem) {
   EXPECT_EQ(pixel(110, 110), orv::gdi::xrgb(255, 0, 0));
 }
 
+TEST_F(PaintingTest, AChildLargerThanItsParentsClientAreaLeavesTheFrameWhole) {
+  // A film window shrunk below its film: the child reaches past the client area, under the frame.
+  const RECT where{100, 100, 300, 250};
+  HWND alone = make(WS_OVERLAPPEDWINDOW | WS_VISIBLE, where, nullptr, 0, "Frame");
+  run();
+  RECT outer{};
+  GetWindowRect(alone, &outer);
+  RECT inner{0, 0, 0, 0};
+  GetClientRect(alone, &inner);
+  MapWindowPoints(alone, nullptr, reinterpret_cast<POINT*>(&inner), 2);
+  const auto frame_pixels = [&] {
+    std::vector<std::uint32_t> out;
+    for (int y = outer.top; y < outer.bottom; ++y) {
+      for (int x = outer.left; x < outer.right; ++x) {
+        const bool in_client = x >= inner.left && x < inner.right && y >= inner.top && y < inner.bottom;
+        if (!in_client) out.push_back(pixel(x, y));
+      }
+    }
+    return out;
+  };
+  const std::vector<std::uint32_t> frame = frame_pixels();
+  DestroyWindow(alone);
+  HWND parent = make(WS_OVERLAPPEDWINDOW | WS_VISIBLE, {100, 100, 500, 450}, nullptr, 0, "Frame");
+  HWND child = make(WS_CHILD | WS_VISIBLE, {-30, -30, 330, 300}, parent, 3, "", kPlainClass);
+  paint_with(child, RGB(0, 255, 0));
+  run();
+  MoveWindow(parent, where.left, where.top, where.right - where.left, where.bottom - where.top, TRUE);
+  run();
+  EXPECT_TRUE(frame_pixels() == frame) << "the frame differs where the child lies under it";
+  EXPECT_EQ(pixel((inner.left + inner.right) / 2, (inner.top + inner.bottom) / 2), orv::gdi::xrgb(0, 255, 0));
+}
+
 TEST_F(PaintingTest, OwnContextsKeepTheirStateAndCommonOnesStartAfresh) {
   HWND own = make(WS_POPUP | WS_VISIBLE, {10, 10, 60, 60}, nullptr, 0, "", kOwnDcClass);
   HWND plain = make(WS_POPUP | WS_VISIBLE, {100, 10, 160, 60});

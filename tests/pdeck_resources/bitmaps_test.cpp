@@ -4,6 +4,7 @@
 #include <platform/gdi.h>
 #include <platform/gdi_surface.h>
 
+#include <resources/pdeck/layout.h>
 #include <resources/pdeck/resources.h>
 
 #include <string>
@@ -143,6 +144,19 @@ TEST(PdeckBitmaps, IndicatorsAndDeviceFramesDifferFromEachOther) {
       }
     }
   }
+}
+
+TEST(PdeckBitmaps, TheSongPanelWithoutItsTextHasNoEmptyDeviceBay) {
+  // Without the song text no device picture lies over the song panel's bay: the panel itself
+  // must fill it, where the panel with the text leaves it to the picture.
+  const orv::pdeck::layout::Place& bay = orv::pdeck::layout::kSongPicture.place;
+  const auto plain = pixels(30);
+  const auto with_text = pixels(35);
+  int differing = 0;
+  for (int y = bay.y; y < bay.y + bay.height; ++y) {
+    for (int x = bay.x; x < bay.x + bay.width; ++x) differing += plain.at(x, y) != with_text.at(x, y) ? 1 : 0;
+  }
+  EXPECT_GT(differing, bay.width * bay.height / 4);
 }
 
 }  // namespace

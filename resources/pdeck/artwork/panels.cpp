@@ -108,6 +108,12 @@ void draw_panel(Canvas& c, int background) {
       badges(c, {"GENERAL MIDI", "32 VOICES", "LYRICS"});
       vents(c, {45, 60, 153, 18});
       bay(c, layout::kSongPicture.place);
+      if (background == layout::kBackgroundSong) {
+        // Without the song text no module picture is shown: the bay is grilled over, not empty.
+        const layout::Place& p = layout::kSongPicture.place;
+        c.fill({p.x, p.y, p.width, p.height}, shade(colour::kPlate, 0.7));
+        vents(c, {p.x + 6, p.y + 6, p.width - 12, p.height - 12});
+      }
       break;
     case layout::kBackgroundVideo:
       header(c, "VIDEO DECK  /  ANIMATION PLAYER");
