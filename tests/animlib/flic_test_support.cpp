@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <set>
 
 #include <unistd.h>
 
@@ -55,6 +56,24 @@ bool read_ppm(const std::string& path, RgbFrame& frame) {
   return static_cast<bool>(in);
 }
 
+namespace {
+
+// The folders temp_path made, removed as the test program ends.
+struct TestFolders {
+  std::set<std::string> made;
+  ~TestFolders() {
+    std::error_code ignored;
+    for (const std::string& folder : made) std::filesystem::remove_all(folder, ignored);
+  }
+};
+
+TestFolders& test_folders() {
+  static TestFolders folders;
+  return folders;
+}
+
+}  // namespace
+
 std::string temp_path(const std::string& name) {
   const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
   std::string leaf = "orvane_flic_" + std::to_string(::getpid());
@@ -64,6 +83,7 @@ std::string temp_path(const std::string& name) {
   }
   const std::string folder = ::testing::TempDir() + leaf;
   std::filesystem::create_directories(folder);
+  test_folders().made.insert(folder);
   return folder + "/" + name;
 }
 

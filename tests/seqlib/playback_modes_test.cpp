@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <new>
 #include <stdexcept>
@@ -401,6 +402,9 @@ TEST_F(PlaybackModes, AProgramThatEndsWhileSeqlibIsInitialisedExitsCleanly) {
         MIDI_INIT(-2, -1, -2, 10, 10);
         MIDI_SENDMESSAGE(0, &note);
         MIDI_DELETEFILE(song_.get());  // only SEQLIB's own state is left at exit
+        // std::exit skips the fixture's destructor, which would remove the child's folder.
+        std::error_code ignored;
+        std::filesystem::remove_all(std::filesystem::path(log_path()).parent_path(), ignored);
         std::exit(0);
       },
       ::testing::ExitedWithCode(0), "");
