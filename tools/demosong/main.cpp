@@ -72,25 +72,26 @@ class Track {
 const std::array<std::array<BYTE, 3>, 4> kChords = {{{60, 64, 67}, {57, 60, 64}, {53, 57, 60}, {55, 59, 62}}};
 const std::array<BYTE, 4> kRoots = {36, 33, 29, 31};
 
-struct Syllable {
+struct MelodyNote {
   std::uint32_t beat8;  // in eighth notes from the bar's start
   std::uint32_t eighths;
   BYTE key;
-  const char* text;
+  const char* text;  // the lyric line this note starts, or null
 };
 
-// Four bars of melody with their syllables; a "\" starts a new lyric line.
-const std::vector<std::vector<Syllable>> kVerse = {
-    {{0, 2, 67, "\\Play "}, {2, 2, 69, "the "}, {4, 3, 67, "song "}, {7, 1, 64, "a"}},
-    {{0, 2, 64, "cross "}, {2, 2, 67, "the "}, {4, 4, 69, "night, "}},
-    {{0, 2, 69, "\\wave "}, {2, 2, 72, "and "}, {4, 3, 69, "ta"}, {7, 1, 67, "ble "}},
-    {{0, 2, 67, "make "}, {2, 2, 71, "it "}, {4, 4, 74, "bright."}},
+// Four bars of melody; a phrase's first note carries its whole line of lyrics, since the player
+// shows each lyric event on a line of its own.
+const std::vector<std::vector<MelodyNote>> kVerse = {
+    {{0, 2, 67, "Play the song across the night,"}, {2, 2, 69, nullptr}, {4, 3, 67, nullptr}, {7, 1, 64, nullptr}},
+    {{0, 2, 64, nullptr}, {2, 2, 67, nullptr}, {4, 4, 69, nullptr}},
+    {{0, 2, 69, "wave and table make it bright."}, {2, 2, 72, nullptr}, {4, 3, 69, nullptr}, {7, 1, 67, nullptr}},
+    {{0, 2, 67, nullptr}, {2, 2, 71, nullptr}, {4, 4, 74, nullptr}},
 };
-const std::vector<std::vector<Syllable>> kChorus = {
-    {{0, 3, 72, "\\Or"}, {3, 1, 71, "va"}, {4, 4, 72, "ne, "}},
-    {{0, 2, 69, "hear "}, {2, 2, 72, "it "}, {4, 4, 76, "ring, "}},
-    {{0, 3, 77, "\\ev"}, {3, 1, 76, "ery "}, {4, 2, 74, "voice "}, {6, 2, 72, "can "}},
-    {{0, 4, 71, "sing "}, {4, 4, 72, "along."}},
+const std::vector<std::vector<MelodyNote>> kChorus = {
+    {{0, 3, 72, "Orvane, hear it ring,"}, {3, 1, 71, nullptr}, {4, 4, 72, nullptr}},
+    {{0, 2, 69, nullptr}, {2, 2, 72, nullptr}, {4, 4, 76, nullptr}},
+    {{0, 3, 77, "every voice can sing along."}, {3, 1, 76, nullptr}, {4, 2, 74, nullptr}, {6, 2, 72, nullptr}},
+    {{0, 4, 71, nullptr}, {4, 4, 72, nullptr}},
 };
 
 }  // namespace
@@ -122,10 +123,10 @@ int main(int argc, char** argv) {
     const auto& tune = section % 2 == 0 ? kVerse : kChorus;
     for (int bar = 0; bar < 4; ++bar) {
       const std::uint32_t at = static_cast<std::uint32_t>(section * 4 + bar) * kBar;
-      for (const Syllable& s : tune[static_cast<std::size_t>(bar)]) {
+      for (const MelodyNote& s : tune[static_cast<std::size_t>(bar)]) {
         const std::uint32_t t = at + s.beat8 * kDivision / 2;
         melody.note(t, s.eighths * kDivision / 2 - 10, s.key, 100);
-        melody.add(Event{t, kLyric, 0, 0, 0, s.text});
+        if (s.text != nullptr) melody.add(Event{t, kLyric, 0, 0, 0, s.text});
       }
       for (BYTE key : kChords[static_cast<std::size_t>(bar)]) chords.note(at, kBar - 2, key, 64);
       const BYTE root = kRoots[static_cast<std::size_t>(bar)];
