@@ -135,6 +135,16 @@ struct Pair {
   }
 };
 
+// A StretchDIBits placement: destination x, y, width, height and the source's width and height.
+struct Stretch {
+  int x;
+  int y;
+  int width;
+  int height;
+  int source_width;
+  int source_height;
+};
+
 Rect random_rect(Input& in, int low, int high) {
   const int left = in.in(low, high);
   const int top = in.in(low, high);
@@ -190,11 +200,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   orv::gdi::FramePainter unscaled;
   orv::gdi::ScaledFramePainter scaled;
   std::size_t active = 0;
+  // The last placements, for paints again at the same place: only those take the painters' paths
+  // that draw just what changed.
+  Rect area{0, 0, picture.width, picture.height};
+  Stretch stretch{0, 0, picture.width, picture.height, picture.width, picture.height};
   std::string log = "picture " + std::to_string(picture.width) + "x" + std::to_string(picture.height) +
                     (picture.top_down ? " top-down" : "") + (picture.indexed ? " palette indices" : "") + "\n";
   for (int step = 0; step < kMaxSteps && !in.done(); ++step) {
     Pair& pair = *pairs[active];
-    switch (in.byte() % 11) {
+    switch (in.byte() % 14) {
       case 0: {  // a block of the frame changes
         const Rect r = random_rect(in, 0, 40).intersect(Rect{0, 0, picture.width, picture.height});
         const std::uint8_t value = in.byte();
@@ -215,8 +229,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
         break;
       }
-      case 2: {  // an unscaled paint of a rectangle of the frame
-        const Rect area = random_rect(in, -8, 44);
+      case 2:  // an unscaled paint of a rectangle of the frame
+        area = random_rect(in, -8, 44);
+        [[fallthrough]];
+      case 13: {  // the same rectangle again
         const Rect wanted = area.intersect(Rect{0, 0, picture.width, picture.height});
         unscaled.paint(pair.painted.dc, RECT{area.left, area.top, area.right, area.bottom}, picture.header(),
                        picture.rows.data(), picture.colours());
@@ -229,13 +245,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         log += "paint " + describe(area) + " on " + std::to_string(active) + "\n";
         break;
       }
-      case 3: {  // a stretched paint, mirrored, shrunk or off the surface as it comes
-        const int x = in.in(-40, 60);
-        const int y = in.in(-40, 50);
-        const int width = in.in(-70, 90);
-        const int height = in.in(-70, 90);
-        const int source_width = in.in(0, picture.width + 1);
-        const int source_height = in.in(0, picture.height + 1);
+      case 3:  // a stretched paint, mirrored, shrunk or off the surface as it comes
+        stretch = Stretch{in.in(-40, 60), in.in(-40, 50), in.in(-70, 90), in.in(-70, 90), in.in(0, picture.width + 1),
+                          in.in(0, picture.height + 1)};
+        [[fallthrough]];
+      case 11:
+      case 12: {  // the same placement again
+        const auto [x, y, width, height, source_width, source_height] = stretch;
         scaled.paint(pair.painted.dc, x, y, width, height, source_width, source_height, picture.header(),
                      picture.rows.data(), picture.colours());
         StretchDIBits(pair.expected.dc, x, y, width, height, 0, 0, source_width, source_height, picture.rows.data(),
@@ -306,7 +322,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         log += "picture " + std::to_string(picture.width) + "x" + std::to_string(picture.height) +
                (picture.top_down ? " top-down" : "") + (picture.indexed ? " palette indices" : "") + "\n";
         break;
-      default:  // paints go to the other surface
+      case 10:  // paints go to the other surface
         active = 1 - active;
         log += "switch to " + std::to_string(active) + "\n";
         break;
