@@ -96,7 +96,8 @@ HPALETTE make_palette() {
   log->palNumEntries = 256;
   for (int i = 0; i < 256; ++i) {
     const PALETTEENTRY e{static_cast<BYTE>(i), static_cast<BYTE>(255 - i), static_cast<BYTE>(i * 3), 0};
-    std::memcpy(block.data() + offsetof(LOGPALETTE, palPalEntry) + static_cast<std::size_t>(i) * sizeof e, &e, sizeof e);
+    std::memcpy(block.data() + offsetof(LOGPALETTE, palPalEntry) + static_cast<std::size_t>(i) * sizeof e, &e,
+                sizeof e);
   }
   return CreatePalette(log);
 }
@@ -156,6 +157,11 @@ std::string describe(const Rect& r) {
          std::to_string(r.bottom) + ")";
 }
 
+std::string describe(const Picture& p) {
+  return "picture " + std::to_string(p.width) + "x" + std::to_string(p.height) + (p.top_down ? " top-down" : "") +
+         (p.indexed ? " palette indices" : "") + "\n";
+}
+
 void select_clip(HDC dc, const std::vector<Rect>& rects) {
   if (rects.empty()) {
     SelectClipRgn(dc, nullptr);
@@ -204,8 +210,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // that draw just what changed.
   Rect area{0, 0, picture.width, picture.height};
   Stretch stretch{0, 0, picture.width, picture.height, picture.width, picture.height};
-  std::string log = "picture " + std::to_string(picture.width) + "x" + std::to_string(picture.height) +
-                    (picture.top_down ? " top-down" : "") + (picture.indexed ? " palette indices" : "") + "\n";
+  std::string log = describe(picture);
   for (int step = 0; step < kMaxSteps && !in.done(); ++step) {
     Pair& pair = *pairs[active];
     switch (in.byte() % 14) {
@@ -246,8 +251,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         break;
       }
       case 3:  // a stretched paint, mirrored, shrunk or off the surface as it comes
-        stretch = Stretch{in.in(-40, 60), in.in(-40, 50), in.in(-70, 90), in.in(-70, 90), in.in(0, picture.width + 1),
-                          in.in(0, picture.height + 1)};
+        stretch.x = in.in(-40, 60);
+        stretch.y = in.in(-40, 50);
+        stretch.width = in.in(-70, 90);
+        stretch.height = in.in(-70, 90);
+        stretch.source_width = in.in(0, picture.width + 1);
+        stretch.source_height = in.in(0, picture.height + 1);
         [[fallthrough]];
       case 11:
       case 12: {  // the same placement again
@@ -257,8 +266,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         StretchDIBits(pair.expected.dc, x, y, width, height, 0, 0, source_width, source_height, picture.rows.data(),
                       picture.header(), picture.colours(), SRCCOPY);
         log += "stretch to " + std::to_string(x) + "," + std::to_string(y) + " " + std::to_string(width) + "x" +
-               std::to_string(height) + " from " + std::to_string(source_width) + "x" +
-               std::to_string(source_height) + " on " + std::to_string(active) + "\n";
+               std::to_string(height) + " from " + std::to_string(source_width) + "x" + std::to_string(source_height) +
+               " on " + std::to_string(active) + "\n";
         break;
       }
       case 4: {  // a clip of none, one or two rectangles
@@ -301,8 +310,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const POINT origin{in.in(-16, 24), in.in(-16, 24)};
         const Rect visible = random_rect(in, -4, 64);
         pair.both([&](Side& s) { orv::gdi::set_window_dc_geometry(s.dc, origin, Region(visible)); });
-        log += "move to " + std::to_string(origin.x) + "," + std::to_string(origin.y) + " seeing " +
-               describe(visible) + "\n";
+        log += "move to " + std::to_string(origin.x) + "," + std::to_string(origin.y) + " seeing " + describe(visible) +
+               "\n";
         break;
       }
       case 8: {  // the surface takes a new size, as a resized screen does
@@ -313,14 +322,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
           s.surface.resize(width, height);
           orv::gdi::set_window_dc_geometry(s.dc, origin, Region(s.surface.bounds()));
         });
-        log += "resize " + std::to_string(active) + " to " + std::to_string(width) + "x" + std::to_string(height) +
-               "\n";
+        log +=
+            "resize " + std::to_string(active) + " to " + std::to_string(width) + "x" + std::to_string(height) + "\n";
         break;
       }
       case 9:  // another picture
         picture.make(in);
-        log += "picture " + std::to_string(picture.width) + "x" + std::to_string(picture.height) +
-               (picture.top_down ? " top-down" : "") + (picture.indexed ? " palette indices" : "") + "\n";
+        log += describe(picture);
         break;
       case 10:  // paints go to the other surface
         active = 1 - active;
