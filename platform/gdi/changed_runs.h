@@ -2,20 +2,15 @@
 // into bands, for the painters that redraw only what a new frame changed.
 #pragma once
 
+#include <platform/gdi_surface.h>
+
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <utility>
+#include <vector>
 
 namespace orv::gdi {
-
-// A run of rows whose changed columns are drawn as one rectangle.
-struct Band {
-  int top = 0;
-  int bottom = 0;
-  int left = 0;
-  int right = 0;
-};
 
 inline std::uint64_t word_at(const std::uint8_t* p) {
   std::uint64_t w = 0;
@@ -40,22 +35,21 @@ inline std::pair<int, int> changed_columns(const std::uint8_t* now, const std::u
 // A row joins the band above when their columns nearly agree; a long row (a line drawn across)
 // beside a short run (a sprite) makes a band of its own rather than widening every row.
 constexpr int kBandSlack = 16;
-inline bool joins(const Band& band, int first, int last) {
+inline bool joins(const Rect& band, int first, int last) {
   const int united = std::max(band.right, last) - std::min(band.left, first);
   return united <= std::min(band.right - band.left, last - first) + kBandSlack;
 }
 
-// Adds the changed columns [first, last) of row `y` to `bands`, growing the last band when the
-// row continues it.
-template <class Bands>
-void add_to_bands(Bands& bands, int y, int first, int last) {
+// Adds the changed columns [first, last) of row `y` to `bands` (runs of rows whose changed columns
+// are drawn as one rectangle), growing the last band when the row continues it.
+inline void add_to_bands(std::vector<Rect>& bands, int y, int first, int last) {
   if (!bands.empty() && bands.back().bottom == y && joins(bands.back(), first, last)) {
-    Band& b = bands.back();
+    Rect& b = bands.back();
     b.bottom = y + 1;
     b.left = std::min(b.left, first);
     b.right = std::max(b.right, last);
   } else {
-    bands.push_back(Band{y, y + 1, first, last});
+    bands.push_back(Rect{first, y, last, y + 1});
   }
 }
 

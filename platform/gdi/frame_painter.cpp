@@ -22,7 +22,7 @@ struct FramePainter::Memory {
   int height = 0;
   std::vector<std::uint8_t> shown;  // width x height indices, top row first
   Region known;                     // picture coordinates
-  std::vector<Band> bands;          // kept to spare an allocation a paint
+  std::vector<Rect> bands;          // kept to spare an allocation a paint
 };
 
 FramePainter::FramePainter() : memory_(std::make_unique<Memory>()) {}
@@ -78,7 +78,7 @@ void FramePainter::paint(HDC dc, const RECT& area, const BITMAPINFO* info, const
   }
   // Every drawable pixel is known: only the changed part of each row, runs of changed rows drawn
   // together.
-  std::vector<Band>& bands = m.bands;
+  std::vector<Rect>& bands = m.bands;
   for (const Rect& part : drawn.rects()) {
     bands.clear();
     for (int y = part.top; y < part.bottom; ++y) {
@@ -87,9 +87,9 @@ void FramePainter::paint(HDC dc, const RECT& area, const BITMAPINFO* info, const
                           part.left, part.right);
       if (first < last) add_to_bands(bands, y, first, last);
     }
-    for (const Band& b : bands) {
+    for (const Rect& b : bands) {
       copy_rows(*d, b.left, b.top, b.right - b.left, b.bottom - b.top, *view, b.left, b.top);
-      remember(Rect{b.left, b.top, b.right, b.bottom});
+      remember(b);
     }
   }
   m.writes = surface->writes();

@@ -66,7 +66,7 @@ struct ScaledFramePainter::Memory {
   Axis rows;
   std::vector<std::uint8_t> shown;  // source_width x source_height indices, top row first
   Region known;                     // device coordinates
-  std::vector<Band> bands;          // kept to spare an allocation a paint
+  std::vector<Rect> bands;          // kept to spare an allocation a paint
 };
 
 namespace {
@@ -187,15 +187,15 @@ void ScaledFramePainter::paint(HDC dc, int x, int y, int width, int height, int 
     for (int row = sampled.top; row < sampled.bottom; ++row) remember(row, sampled.left, sampled.right);
   } else {
     // Every drawable pixel is known: only the destination of each changed run of source pixels.
-    std::vector<Band>& bands = m.bands;
+    std::vector<Rect>& bands = m.bands;
     bands.clear();
     for (int row = sampled.top; row < sampled.bottom; ++row) {
       const auto [first, last] =
           changed_columns(view->visible_row_bytes(first_row + row), shown_row(row), sampled.left, sampled.right);
       if (first < last) add_to_bands(bands, row, first, last);
     }
-    for (const Band& b : bands) {
-      const Rect target = destination(Rect{b.left, b.top, b.right, b.bottom});
+    for (const Rect& b : bands) {
+      const Rect target = destination(b);
       if (!target.empty()) {
         for (const Rect& r : drawn.rects()) {
           const Rect piece = target.intersect(r);
