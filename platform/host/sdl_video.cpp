@@ -155,6 +155,7 @@ class SdlDisplay final : public user::DisplayHost, public user::HostEventSource 
       return false;
     }
     tolerate_stale_wake_ups();
+    end_at_once_when_the_display_is_lost();
     SDL_Rect bounds{};
     if (SDL_GetDisplayBounds(0, &bounds) == 0 && bounds.w > 0 && bounds.h > 0) {
       origin_x_ = bounds.x;

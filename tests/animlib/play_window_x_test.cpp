@@ -1,5 +1,5 @@
 // `pdtool film play` in a real X server (Xvfb): the film plays in its window, Space pauses it and
-// Escape closes the window and ends pdtool.
+// Escape closes the window and ends pdtool; an X server that ends under it ends pdtool cleanly.
 #include <platform/gdi_surface.h>
 
 #include <fstream>
@@ -65,6 +65,22 @@ TEST_F(PlayWindowOnX, TheFilmPlaysSpacePausesAndEscapeCloses) {
   EXPECT_TRUE(shows_a_frame(*playing_shot, frames)) << "no frame of the film is on the X screen";
   EXPECT_TRUE(shows_a_frame(*paused1, frames));
   EXPECT_TRUE(same(*paused1, *paused2)) << "the film went on after Space";
+}
+
+TEST_F(PlayWindowOnX, AnXServerThatEndsWhileTheFilmPlaysEndsPdtoolWithAMessage) {
+  if (!have_program("xvfb-run") || !have_program("xdotool") || !have_program("pkill")) {
+    GTEST_SKIP() << "xvfb-run, xdotool or pkill is not installed";
+  }
+  flic::File file = film_file(48, 32, 60);
+  const std::string path = write("Gone.flc", flic::write(file));
+  // xvfb-run reports the server it started as gone; what counts is how pdtool ended.
+  const auto run = run_command("ASAN_OPTIONS=detect_leaks=0 flock /tmp/orvane-xvfb.lock timeout 90 xvfb-run -a -s '-screen 0 640x480x24' sh '" +
+                               std::string(ORVANE_DISPLAY_LOST_DRIVER) + "' '" + std::string(ORVANE_BIN_DIR) +
+                               "/pdtool' '" + path + "' '" + temp_.path() + "' 2>&1");
+  const std::string errors = temp_.read("stderr.txt").value_or("");
+  ASSERT_TRUE(temp_.read("status.txt").has_value()) << run.out << errors;
+  EXPECT_EQ(temp_.read("status.txt").value_or(""), "1\n") << errors;
+  EXPECT_EQ(errors, "pdtool: the X display went away\n");
 }
 
 }  // namespace
